@@ -1,0 +1,143 @@
+#include "ofUtils.h"
+
+#include "ofLog.h"
+
+#include <Poco/Path.h>
+#include <Poco/String.h>
+
+#include <climits>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t exePathBufferSize = 1024;
+
+// The size readlink would need for /proc/self/exe, found by growing a buffer; 0 if unknown.
+std::size_t executablePathSize() {
+    std::vector<char> buffer(exePathBufferSize);
+    while (buffer.size() < (std::size_t(1) << 20)) {
+        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) {
+            return 0;
+        }
+        if (std::size_t(n) < buffer.size()) {
+            return std::size_t(n) + 1;  // room for the terminating NUL
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void ofSetWorkingDirectoryToDefault() {
+    char path[exePathBufferSize];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof(path));
+    if (n < 0) {
+        ofLogFatalError("ofUtils") << "ofSetDataPathRoot(): couldn't read the executable's path";
+        return;
+    }
+    if (std::size_t(n) >= sizeof(path)) {
+        ofLogFatalError("ofUtils") << "ofSetDataPathRoot(): path buffer too small, need size "
+                                   << executablePathSize();
+        return;
+    }
+    std::string exe(path, std::size_t(n));
+    std::string folder = exe.substr(0, exe.find_last_of('/') + 1);
+    if (chdir(folder.c_str()) != 0) {
+        ofLogFatalError("ofUtils") << "ofSetWorkingDirectoryToDefault(): couldn't change to " << folder;
+    }
+}
+
+const Poco::Path& dataPathRoot() {
+    static const Poco::Path root("../../../data/");
+    return root;
+}
+
+std::string ofToDataPath(const std::string& path, bool makeAbsolute) {
+    Poco::Path inputPath(path, Poco::Path::PATH_UNIX);
+    if (inputPath.isAbsolute()) {
+        return path;
+    }
+    const std::string rootText = ofFilePath::removeTrailingSlash(dataPathRoot().toString());
+    Poco::Path outputPath;
+    if (inputPath.toString().find(rootText) == 0) {
+        outputPath = inputPath;
+    } else {
+        outputPath = Poco::Path(dataPathRoot()).resolve(inputPath);
+    }
+    if (makeAbsolute) {
+        return outputPath.absolute().toString();
+    }
+    return outputPath.toString();
+}
+
+std::string ofFilePath::removeTrailingSlash(const std::string& path) {
+    if (!path.empty() && (path.back() == '/' || path.back() == '\\')) {
+        return path.substr(0, path.size() - 1);
+    }
+    return path;
+}
+
+std::vector<std::string> ofSplitString(const std::string& source, const std::string& delimiter,
+                                       bool ignoreEmpty, bool trim) {
+    std::vector<std::string> result;
+    if (delimiter.empty()) {
+        result.push_back(source);
+        return result;
+    }
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = source.find(delimiter, start);
+        std::string field =
+            source.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (trim) {
+            Poco::trimInPlace(field);
+        }
+        if (!ignoreEmpty || !field.empty()) {
+            result.push_back(std::move(field));
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + delimiter.size();
+    }
+    return result;
+}
+
+int ofToInt(const std::string& text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (i < n && isSpace(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i >= n || text[i] < '0' || text[i] > '9') {
+        return 0;
+    }
+    // Accumulate in 64 bits, stopping once past the int range, so nothing overflows.
+    long long value = 0;
+    const long long limit = negative ? -(long long)INT_MIN : INT_MAX;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value <= limit) {
+            value = value * 10 + (text[i] - '0');
+        }
+    }
+    if (value > limit) {
+        return negative ? INT_MIN : INT_MAX;
+    }
+    return int(negative ? -value : value);
+}
+
+std::string ofToString(char c) {
+    return std::string(1, c);
+}
+
+std::string ofToString(int value) {
+    return std::to_string(value);
+}
