@@ -1,0 +1,83 @@
+// ofVbo: one vertex-array object with its vertex buffers (positions, colours, normals, texture
+// coordinates, indices). Attribute locations follow ofShader: 0 positions (3 floats), 1 colours
+// (4 floats), 2 normals (3 floats, normalised), 3 texture coordinates (2 floats).
+// Binding for drawing tells the programmable renderer which attributes are present, and the
+// renderer picks its program from that.
+#pragma once
+
+#include "ofColor.h"
+#include "ofMesh.h"
+#include "ofVec2f.h"
+#include "ofVec3f.h"
+
+class ofVbo {
+public:
+    ofVbo() = default;
+    ~ofVbo();
+    ofVbo(const ofVbo&) = delete;
+    ofVbo& operator=(const ofVbo&) = delete;
+
+    // Uploads every array of the mesh (indices whenever it has any); arrays the mesh lacks are
+    // switched off. A mesh without vertices is ignored with a warning. usage: GL_STATIC_DRAW, ...
+    void setMesh(const ofMesh& mesh, int usage);
+    // Same, with each optional array only when its flag allows it.
+    void setMesh(const ofMesh& mesh, int usage, bool useColors, bool useTextures, bool useNormals);
+
+    // (Re)allocate a buffer and upload into it.
+    void setVertexData(const ofVec3f* verts, int total, int usage);
+    void setColorData(const ofFloatColor* colors, int total, int usage);
+    void setNormalData(const ofVec3f* normals, int total, int usage);
+    void setTexCoordData(const ofVec2f* texCoords, int total, int usage);
+    void setIndexData(const unsigned int* indices, int total, int usage);
+    // Overwrite the start of an allocated buffer in place (total must not exceed the allocation).
+    void updateVertexData(const ofVec3f* verts, int total);
+    void updateColorData(const ofFloatColor* colors, int total);
+    void updateNormalData(const ofVec3f* normals, int total);
+    void updateTexCoordData(const ofVec2f* texCoords, int total);
+    void updateIndexData(const unsigned int* indices, int total);
+
+    void enableColors() { bUsingColors = colorId != 0; }
+    void enableNormals() { bUsingNormals = normalId != 0; }
+    void enableTexCoords() { bUsingTexCoords = texCoordId != 0; }
+    void enableIndices() { bUsingIndices = indexId != 0; }
+    void disableColors() { bUsingColors = false; }
+    void disableNormals() { bUsingNormals = false; }
+    void disableTexCoords() { bUsingTexCoords = false; }
+    void disableIndices() { bUsingIndices = false; }
+    bool getUsingColors() const { return bUsingColors; }
+    bool getUsingNormals() const { return bUsingNormals; }
+    bool getUsingTexCoords() const { return bUsingTexCoords; }
+    bool getUsingIndices() const { return bUsingIndices; }
+
+    bool getIsAllocated() const { return vertId != 0; }
+    int getNumVertices() const { return totalVerts; }
+    int getNumIndices() const { return totalIndices; }
+    unsigned int getVaoId() const { return vaoId; }
+    unsigned int getVertId() const { return vertId; }
+    unsigned int getColorId() const { return colorId; }
+    unsigned int getNormalId() const { return normalId; }
+    unsigned int getTexCoordId() const { return texCoordId; }
+    unsigned int getIndexId() const { return indexId; }
+
+    // Binds the vertex array with its enabled attributes and lets the renderer choose its program.
+    void bind();
+    void unbind();
+    // glDrawArrays(drawMode, first, total) between bind and unbind.
+    void draw(int drawMode, int first, int total);
+    // glDrawElements over `amt` unsigned-int indices between bind and unbind.
+    void drawElements(int drawMode, int amt);
+
+    // Deletes every buffer and the vertex array.
+    void clear();
+
+private:
+    void allocate(unsigned int& id, long bytes, const void* data, int usage, unsigned int target);
+    void update(unsigned int id, long bytes, const void* data, unsigned int target);
+
+    unsigned int vaoId = 0;
+    unsigned int vertId = 0, colorId = 0, normalId = 0, texCoordId = 0, indexId = 0;
+    long vertBytes = 0, colorBytes = 0, normalBytes = 0, texCoordBytes = 0, indexBytes = 0;  // allocations
+    int totalVerts = 0;
+    int totalIndices = 0;
+    bool bUsingColors = false, bUsingNormals = false, bUsingTexCoords = false, bUsingIndices = false;
+};
