@@ -1,10 +1,7 @@
 #include "ofMesh.h"
 
-#if __has_include("ofGraphics.h") && __has_include("ofBaseRenderer.h")
 #include "ofBaseRenderer.h"
 #include "ofGraphics.h"
-#define OF_MESH_HAS_RENDERER 1
-#endif
 
 #include <cmath>
 
@@ -147,14 +144,10 @@ void ofMesh::draw(ofPolyRenderMode renderType) {
     if (vertices.empty()) {
         return;
     }
-#ifdef OF_MESH_HAS_RENDERER
     auto& renderer = ofGetCurrentRenderer();
     if (renderer) {
         renderer->draw(*this, renderType, useColors, useTextures, useNormals);
     }
-#else
-    (void)renderType;
-#endif
 }
 
 ofMesh ofMesh::sphere(float radius, int res, ofPrimitiveMode mode) {
