@@ -1,0 +1,503 @@
+// Font loading (FreeType -> glyph table, outlines, atlas image -> texture), string layout,
+// drawing and measuring. The OpenGL side lives behind ofTexture and ofBlendState.
+#include "ofTrueTypeFont.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include "ofBlendState.h"
+#include "ofFontLookup.h"
+#include "ofGraphics.h"
+#include "ofLatin9.h"
+#include "ofLog.h"
+#include "ofUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const MODULE = "ofTrueTypeFont";
+constexpr int GL_NEAREST_FILTER = 0x2600;  // GL_NEAREST
+constexpr int GL_LINEAR_FILTER = 0x2601;   // GL_LINEAR
+constexpr int SPACE_ADVANCE_GLYPH = 'p' - 33;  // the space has no record; it borrows 'p''s advance
+
+int ttfGlobalDpi = 96;
+bool librariesInitialized = false;
+FT_Library library = nullptr;
+
+// The Unicode code point of a Latin-9 code: Latin-1 except for eight codes.
+FT_ULong latin9ToUnicode(int code) {
+    switch (code) {
+    case 164: return 0x20AC;  // euro sign
+    case 166: return 0x0160;  // S caron
+    case 168: return 0x0161;  // s caron
+    case 180: return 0x017D;  // Z caron
+    case 184: return 0x017E;  // z caron
+    case 188: return 0x0152;  // OE
+    case 189: return 0x0153;  // oe
+    case 190: return 0x0178;  // Y diaeresis
+    default: return FT_ULong(code);
+    }
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0;
+}
+
+// Shelf placement of the sorted records in a side x side square: calls place(record, x, y)
+// for each cell's top-left corner; false when the rows run past the bottom.
+template <class Place>
+bool placeShelves(const std::vector<charProps>& sorted, int side, int border, Place place) {
+    if (sorted.empty()) return true;
+    int x = 0, y = 0;
+    int rowHeight = int(sorted.front().texelHeight + 2 * border);
+    for (const charProps& r : sorted) {
+        if (float(x) + r.texelWidth + 2 * border > side) {
+            y += rowHeight;
+            rowHeight = int(r.texelHeight + 2 * border);
+            x = 0;
+            if (y + rowHeight > side) return false;
+        }
+        place(r, x, y);
+        x = int(float(x) + r.texelWidth + 2 * border);
+    }
+    return true;
+}
+
+// Two-channel buffer of a rendered glyph: luminance 255, coverage in alpha.
+ofPixels expandBitmap(const FT_Bitmap& bitmap, bool antialiased) {
+    int width = int(bitmap.width), rows = int(bitmap.rows);
+    ofPixels expanded;
+    expanded.allocate(width, rows, 2);
+    expanded.set(0, 255);
+    expanded.set(1, 0);
+    if (bitmap.buffer == nullptr) return expanded;
+    // Rows are `pitch` bytes apart; a negative pitch stores them bottom row first.
+    int stride = std::abs(bitmap.pitch);
+    for (int r = 0; r < rows; ++r) {
+        const unsigned char* row = bitmap.buffer + size_t(bitmap.pitch < 0 ? rows - 1 - r : r) * stride;
+        for (int k = 0; k < width; ++k) {
+            unsigned char alpha;
+            if (antialiased) {
+                alpha = row[k];
+            } else {  // one bit per pixel, most significant first
+                alpha = (row[k / 8] >> (7 - k % 8)) & 1 ? 255 : 0;
+            }
+            expanded[(r * width + k) * 2 + 1] = alpha;
+        }
+    }
+    return expanded;
+}
+
+ofVec3f outlinePoint(const FT_Vector& v) {
+    return ofVec3f(float(v.x) / 64.f, float(-v.y) / 64.f, 0);
+}
+
+// Contours of a FreeType outline as closed sub-paths: on-curve points as lines, conic
+// control points as quadratic segments (with the implied on-curve midpoints between two
+// conic points), pairs of cubic control points as cubic segments.
+void buildOutline(const FT_Outline& outline, ofPath& path) {
+    path.setUseShapeColor(false);
+    int start = 0;
+    for (int c = 0; c < outline.n_contours; ++c) {
+        int end = outline.contours[c];
+        if (end < start) break;  // malformed outline
+        auto point = [&](int k) { return outlinePoint(outline.points[k]); };
+        auto tag = [&](int k) { return FT_CURVE_TAG(outline.tags[k]); };
+        auto next = [&](int k) { return k == end ? start : k + 1; };
+        auto prev = [&](int k) { return k == start ? end : k - 1; };
+
+        ofVec3f curveStart = point(end);
+        if (tag(start) == FT_CURVE_TAG_CONIC && tag(end) == FT_CURVE_TAG_CONIC) {
+            curveStart = (point(end) + point(start)) * 0.5f;
+        }
+        for (int k = start; k <= end; ++k) {
+            ofVec3f p = point(k);
+            switch (tag(k)) {
+            case FT_CURVE_TAG_ON:
+                path.lineTo(p);
+                curveStart = p;
+                break;
+            case FT_CURVE_TAG_CONIC: {
+                int n = next(k);
+                if (tag(n) == FT_CURVE_TAG_CONIC) {
+                    ofVec3f mid = (p + point(n)) * 0.5f;
+                    path.quadBezierTo(curveStart, p, mid);
+                    curveStart = mid;
+                } else {
+                    path.quadBezierTo(curveStart, p, point(n));
+                }
+                break;
+            }
+            default:  // cubic control point: the second of a pair draws the segment
+                if (tag(prev(k)) == FT_CURVE_TAG_CUBIC) {
+                    path.bezierTo(point(prev(k)), p, point(next(k)));
+                }
+                break;
+            }
+        }
+        path.close();
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+bool compare_cps(const charProps& a, const charProps& b) {
+    if (a.texelHeight != b.texelHeight) return a.texelHeight > b.texelHeight;
+    return a.texelWidth > b.texelWidth;
+}
+
+ofTrueTypeFont::ofTrueTypeFont()
+    : dpi(ttfGlobalDpi), savedBlendSrc(ofBlendState().src), savedBlendDst(ofBlendState().dst) {
+    stringMesh.setMode(OF_PRIMITIVE_TRIANGLES);
+}
+
+ofTrueTypeFont::~ofTrueTypeFont() {
+    if (bLoaded) {
+        atlas.clear();
+        bLoaded = false;
+    }
+}
+
+void ofTrueTypeFont::setGlobalDpi(int newDpi) {
+    ttfGlobalDpi = newDpi;
+}
+
+int ofTrueTypeFont::getGlobalDpi() {
+    return ttfGlobalDpi;
+}
+
+bool ofTrueTypeFont::initLibraries() {
+    if (librariesInitialized) return true;
+    FT_Error error = FT_Init_FreeType(&library);
+    if (error) {
+        ofLogError(MODULE) << "loadFont(): couldn't initialize Freetype lib: FT_Error " << error;
+        return false;
+    }
+    librariesInitialized = true;
+    return true;
+}
+
+void ofTrueTypeFont::finishLibraries() {
+    if (librariesInitialized) {
+        FT_Done_FreeType(library);
+    }
+}
+
+bool ofTrueTypeFont::loadFont(std::string filename, int fontsize, bool antialiased,
+                              bool fullCharacterSet, bool makeContours, float simplifyAmt,
+                              int dpiArg) {
+    ofPixels atlasPixels;
+    if (!loadGlyphs(filename, fontsize, antialiased, fullCharacterSet, makeContours, simplifyAmt,
+                    dpiArg, &atlasPixels)) {
+        return false;
+    }
+    bLoaded = false;  // not loaded until the atlas is on the GPU
+    atlas.allocate(atlasPixels, false);
+    if (bAntialiased && fontsize > 20) {
+        atlas.setTextureMinMagFilter(GL_LINEAR_FILTER, GL_LINEAR_FILTER);
+    } else {
+        atlas.setTextureMinMagFilter(GL_NEAREST_FILTER, GL_NEAREST_FILTER);
+    }
+    atlas.loadData(atlasPixels);
+    bLoaded = true;
+    return true;
+}
+
+bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antialiased,
+                                bool fullCharacterSet, bool makeContours, float simplifyAmt,
+                                int dpiArg, ofPixels* atlasOut) {
+    initLibraries();  // without a library the face creation below fails and says so
+
+    // A failed load must not leave the previous font usable.
+    if (bLoaded) atlas.clear();
+    bLoaded = false;
+
+    dpi = dpiArg != 0 ? dpiArg : ttfGlobalDpi;
+    bAntialiased = antialiased;
+    bFullCharset = fullCharacterSet;
+    fontSize = fontsize;
+    bMakeOutlines = makeContours;
+    simplifyAmount = simplifyAmt;
+
+    // --- open the face (the messages call this step loadFontFace) ---
+    std::string name = filename;
+    int faceIndex = 0;
+    fontFilePath = ofToDataPath(filename, true);
+    if (!fileExists(fontFilePath)) {
+        if (filename == OF_TTF_SANS) {
+            name = "Helvetica Neue";
+            faceIndex = 4;
+        } else if (filename == OF_TTF_SERIF) {
+            name = "Times New Roman";
+        } else if (filename == OF_TTF_MONO) {
+            name = "Menlo Regular";
+        }
+        fontFilePath = ofFindSystemFontPath(name);
+        if (fontFilePath.empty()) {
+            ofLogError(MODULE) << "loadFontFace(): couldn't find font \"" << name << "\"";
+            return false;
+        }
+        ofLogVerbose(MODULE) << "loadFontFace(): \"" << name
+                             << "\" not a file in data loading system font from \"" << fontFilePath
+                             << "\"";
+    }
+    FT_Face face = nullptr;
+    FT_Error error = librariesInitialized
+                         ? FT_New_Face(library, fontFilePath.c_str(), faceIndex, &face)
+                         : FT_Err_Invalid_Library_Handle;
+    if (error) {
+        ofLogError(MODULE) << "loadFontFace(): couldn't create new face for \"" << name
+                           << "\": FT_Error " << error << " "
+                           << (error == 1 ? "INVALID FILENAME" : "unknown freetype");
+        return false;
+    }
+
+    FT_Set_Char_Size(face, FT_F26Dot6(fontsize) * 64, FT_F26Dot6(fontsize) * 64, FT_UInt(dpi),
+                     FT_UInt(dpi));
+    lineHeight = float(fontsize) * 1.43f;
+    numCharacters = bFullCharset ? 223 : 95;
+    glyphs.resize(size_t(numCharacters), charProps{});
+
+    if (bMakeOutlines) {
+        glyphOutlines.assign(size_t(numCharacters), ofPath());
+        glyphOutlinesMirrored.assign(size_t(numCharacters), ofPath());
+    }
+
+    // --- glyphs: metrics, outlines, expanded bitmaps ---
+    std::vector<ofPixels> expanded(static_cast<size_t>(numCharacters));
+    // 64 bits: the estimate of (width + 6) x (top + 6) over 223 glyphs overflows an int for
+    // fonts of a few thousand pixels.
+    int64_t areaSum = 0;
+    for (int i = 0; i < numCharacters; ++i) {
+        charProps& record = glyphs[size_t(i)];
+        record = charProps{};
+        record.character = i;
+        FT_UInt glyphIndex = FT_Get_Char_Index(face, latin9ToUnicode(i + 33));
+        error = FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT);
+        if (error) {
+            // An empty glyph: zero metrics, nothing in the atlas, no outline.
+            ofLogError(MODULE) << "loadFont(): FT_Load_Glyph failed for char " << i
+                               << ": FT_Error " << error;
+            expanded[size_t(i)].allocate(0, 0, 2);
+            areaSum += int64_t(2 * border) * (2 * border);
+            continue;
+        }
+        FT_GlyphSlot slot = face->glyph;
+        FT_Render_Glyph(slot, bAntialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
+
+        if (bMakeOutlines) {
+            ofPath& outline = glyphOutlines[size_t(i)];
+            buildOutline(slot->outline, outline);
+            ofPath& mirrored = glyphOutlinesMirrored[size_t(i)];
+            mirrored = outline;
+            mirrored.translate(ofVec3f(0, float(slot->bitmap_top), 0));
+            mirrored.scale(1, -1);
+            if (simplifyAmount > 0) outline.simplify(simplifyAmount);
+            outline.getTessellation();
+            if (simplifyAmount > 0) mirrored.simplify(simplifyAmount);
+            mirrored.getTessellation();
+        }
+
+        record.bitmapTop = slot->bitmap_top;
+        record.bitmapWidth = int(slot->bitmap.width);
+        record.advance = int(slot->advance.x >> 6);
+        record.bitmapRows = int(slot->bitmap.rows);
+        record.bitmapLeft = slot->bitmap_left;
+        record.texelWidth = float(record.bitmapWidth);
+        record.texelHeight = float(record.bitmapRows);
+        record.quadRight = float(record.bitmapLeft + record.bitmapWidth);
+        record.quadLeft = float(record.bitmapLeft);
+        record.quadBottom = float(record.bitmapRows - record.bitmapTop);
+        record.quadTop = float(-record.bitmapTop);
+
+        expanded[size_t(i)] = expandBitmap(slot->bitmap, bAntialiased);
+        // The estimate takes the top bearing, not the row count, as the height.
+        areaSum += int64_t(record.bitmapWidth + 2 * border) * (record.bitmapTop + 2 * border);
+    }
+    FT_Done_Face(face);
+
+    // --- the atlas: smallest power-of-two square, from the area estimate up, that the
+    // shelves fit in ---
+    std::vector<charProps> sorted = glyphs;
+    std::sort(sorted.begin(), sorted.end(), compare_cps);
+
+    // An estimate below 1 (glyphs hanging far below the baseline) would start the search
+    // at log(0) and never end.
+    float alpha = float(double(std::log(float(std::max<int64_t>(areaSum, 1)))) * 1.44269);
+    int side = 0;
+    for (;;) {
+        side = int(std::exp2(std::floor(double(alpha * 0.5f) + 0.5)));
+        if (placeShelves(sorted, side, border, [](const charProps&, int, int) {})) break;
+        alpha += 1;
+    }
+
+    ofPixels atlasPixels;
+    atlasPixels.allocate(side, side, 2);
+    atlasPixels.set(0, 255);
+    atlasPixels.set(1, 0);
+    placeShelves(sorted, side, border, [&](const charProps& r, int x, int y) {
+        charProps& target = glyphs[size_t(r.character)];
+        target.texLeft = float(x + border) / float(side);
+        target.texTop = float(y + border) / float(side);
+        target.texRight = (r.texelWidth + float(x) + float(border)) / float(side);
+        target.texBottom = (r.texelHeight + float(y) + float(border)) / float(side);
+        expanded[size_t(r.character)].pasteInto(atlasPixels, x + border, y + border);
+    });
+
+    // Colour comes from the drawing colour alone: white texels, coverage in alpha.
+    if (atlasOut != nullptr) {
+        ofPixels& rgba = *atlasOut;
+        rgba.allocate(side, side, 4);
+        ofPixels luminance = atlasPixels.getChannel(0);
+        ofPixels coverage = atlasPixels.getChannel(1);
+        rgba.setChannel(0, luminance);
+        rgba.setChannel(1, luminance);
+        rgba.setChannel(2, luminance);
+        rgba.setChannel(3, coverage);
+    }
+    bLoaded = true;
+    return true;
+}
+
+// --- drawing ---
+
+void ofTrueTypeFont::drawString(std::string s, float x, float y) {
+    if (bFullCharset) {
+        s = ofConvertUTF8ToLatin9(s);
+    }
+    if (!bLoaded) {
+        ofLogError(MODULE) << "drawString(): font not allocated: line " << 1094 << " in " << __FILE__;
+        return;
+    }
+    bool alreadyBound = bBound;
+    if (!alreadyBound) bind();
+    createStringMesh(s, x, y);
+    if (!alreadyBound) unbind();
+}
+
+void ofTrueTypeFont::bind() {
+    if (bBound) return;
+    ofBlendState saved = ofGetBlendState();
+    savedBlendEnabled = saved.enabled;
+    savedBlendSrc = saved.src;
+    savedBlendDst = saved.dst;
+    ofEnableSourceAlphaBlending();
+    atlas.bind();
+    stringMesh.clear();
+    bBound = true;
+}
+
+void ofTrueTypeFont::unbind() {
+    if (!bBound) return;
+    stringMesh.drawFaces();
+    atlas.unbind();
+    ofBlendState saved;
+    saved.enabled = savedBlendEnabled;
+    saved.src = savedBlendSrc;
+    saved.dst = savedBlendDst;
+    ofRestoreBlendState(saved);
+    bBound = false;
+}
+
+void ofTrueTypeFont::createStringMesh(const std::string& s, float x, float y) {
+    createStringMesh(s, x, y, ofIsVFlipped());
+}
+
+void ofTrueTypeFont::createStringMesh(const std::string& s, float x, float y, bool vFlipped) {
+    if (glyphs.size() < size_t(numCharacters) || numCharacters <= SPACE_ADVANCE_GLYPH) return;
+    float direction = vFlipped ? 1.f : -1.f;
+    float penX = x, penY = y;
+    for (unsigned char b : s) {
+        int p = int(b) - 33;
+        if (p >= numCharacters) continue;
+        if (b == '\n') {
+            penY += lineHeight * direction;
+            penX = x;
+        } else if (b == ' ') {
+            penX += float(glyphs[SPACE_ADVANCE_GLYPH].advance) * letterSpacing * spaceFactor;
+        } else if (p >= 0) {
+            drawChar(p, penX, penY, vFlipped);
+            penX += float(glyphs[size_t(p)].advance) * letterSpacing;
+        }
+    }
+}
+
+void ofTrueTypeFont::drawChar(int c, float x, float y) {
+    drawChar(c, x, y, ofIsVFlipped());
+}
+
+void ofTrueTypeFont::drawChar(int c, float x, float y, bool vFlipped) {
+    if (c < 0 || c >= numCharacters || size_t(c) >= glyphs.size()) return;
+    const charProps& r = glyphs[size_t(c)];
+    float left = x + r.quadLeft;
+    float right = x + r.quadRight;
+    float bottom = vFlipped ? r.quadBottom : -r.quadBottom;
+    float top = vFlipped ? r.quadTop : -r.quadTop;
+    bottom += y;
+    top += y;
+
+    unsigned int first = unsigned(stringMesh.getNumVertices());
+    stringMesh.addVertex(ofVec3f(right, bottom, 0));
+    stringMesh.addVertex(ofVec3f(left, bottom, 0));
+    stringMesh.addVertex(ofVec3f(left, top, 0));
+    stringMesh.addVertex(ofVec3f(right, top, 0));
+    stringMesh.addTexCoord(ofVec2f(r.texRight, r.texBottom));
+    stringMesh.addTexCoord(ofVec2f(r.texLeft, r.texBottom));
+    stringMesh.addTexCoord(ofVec2f(r.texLeft, r.texTop));
+    stringMesh.addTexCoord(ofVec2f(r.texRight, r.texTop));
+    const unsigned int quad[6] = {first, first + 1, first + 2, first + 2, first + 3, first};
+    stringMesh.addIndices(quad, 6);
+}
+
+ofRectangle ofTrueTypeFont::getStringBoundingBox(const std::string& s, float x, float y) const {
+    if (!bLoaded) {
+        ofLogError(MODULE) << "getStringBoundingBox(): font not allocated";
+        return ofRectangle(0, 0, 0, 0);
+    }
+    if (s.empty() || glyphs.empty() || numCharacters <= SPACE_ADVANCE_GLYPH) {
+        return ofRectangle(0, 0, 0, 0);
+    }
+    // Measured byte by byte, unconverted: a two-byte UTF-8 character counts as two glyphs.
+    float xo = 0, yo = 0;
+    float minX = -1, minY = -1, maxX = -1, maxY = -1;
+    bool first = true;
+    for (unsigned char b : s) {
+        int p = int(b) - 33;
+        if (p >= numCharacters) continue;
+        if (b == '\n') {
+            yo += lineHeight;  // the box is in the y-down frame whatever the renderer's flip
+            xo = 0;
+        } else if (b == ' ') {
+            xo += float(glyphs[SPACE_ADVANCE_GLYPH].advance) * letterSpacing * spaceFactor;
+        } else if (p >= 0) {
+            const charProps& r = glyphs[size_t(p)];
+            int width = int(float(r.bitmapWidth) * letterSpacing);
+            float left = x + xo + float(r.bitmapLeft);
+            float right = left + float(width);
+            float top = y + yo - float(r.bitmapTop);
+            float bottom = y + yo + float(r.bitmapRows) - float(r.bitmapTop);
+            xo += float(r.advance) * letterSpacing;
+            if (first) {
+                minX = left;
+                minY = top;
+                maxX = right;
+                maxY = bottom;
+                first = false;
+            } else {
+                minX = std::min(minX, left);
+                minY = std::min(minY, top);
+                maxX = std::max(maxX, right);
+                maxY = std::max(maxY, bottom);
+            }
+        }
+    }
+    return ofRectangle(minX, minY, maxX - minX, maxY - minY);
+}
