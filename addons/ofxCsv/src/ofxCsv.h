@@ -1,0 +1,85 @@
+// ofxCsv: reads a delimited text file into a table of string cells.
+//
+// One line is one row; fields are cut at every occurrence of the separator (no quoting, no
+// escaping). Empty lines and lines whose first character is the comment marker are skipped.
+// Cells stay text until asked for; getInt reads them with ofToInt.
+//
+// Storage: conceptually the table is a vector of rows of strings. Millions of small strings
+// cost far more in fresh memory than in parsing, so the reader keeps the file's bytes in one
+// buffer and one offset per kept line, and cuts a row into fields only when one of its cells is
+// asked for (the last row cut is cached, so reading a row's cells in turn scans it once).
+// Cells added by allocateData are empty by definition and are kept only as field counts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <sys/types.h>
+
+class ofxCsv {
+public:
+    ofxCsv() = default;
+
+    // loadFile(path, ",", "#").
+    void loadFile(std::string filePath);
+
+    // Reads the file named `filePath` (resolved in the data folder). A file that cannot be
+    // opened (missing, unreadable, a directory) prints "[ofxCsv] Error opening <name>.\n" on
+    // standard error and leaves the table as it was. A successful open replaces the table with
+    // the file's rows; a read error part-way keeps every complete line read before it.
+    // A UTF-8 byte order mark at the very start of the file is not part of the first line.
+    void loadFile(std::string filePath, std::string fileSeparator, std::string fileComments);
+
+    // Makes sure the cell exists (see allocateData), then returns a copy of its text.
+    std::string getString(int row, int col);
+    // Makes sure the cell exists, then returns ofToInt of its text.
+    int getInt(int row, int col);
+
+    // Appends empty rows until `row` exists (numRows follows), then empty fields to that row
+    // until `col` exists. Negative indices change nothing.
+    void allocateData(int row, int col);
+
+    // The number of fields of a row (0 for a row that does not exist).
+    int getNumFields(int row) const;
+
+    // Replaces the low-level read call used by loadFile; nullptr restores read(2). Only for
+    // tests that need a read error part-way through a file.
+    using ReadFunction = ssize_t (*)(int fd, void* buffer, std::size_t count);
+    static void setReadFunctionForTesting(ReadFunction function);
+
+    std::string filePath;             // name given to the last loadFile, as passed in
+    std::string fileSeparator = ",";  // separator used by the last loadFile
+    std::string fileComments;         // comment marker used by the last loadFile
+    int numRows = 0;                  // rows in the table
+
+private:
+    // Offset of a kept line in `text`; rows appended by allocateData have none.
+    static constexpr std::uint64_t noLine = ~std::uint64_t(0);
+
+    // One field of the cached row: [begin, end) in `text`.
+    struct FieldSpan {
+        std::uint64_t begin;
+        std::uint64_t end;
+    };
+
+    // The file's bytes, shared between copies of a reader (never changed after loading).
+    std::shared_ptr<const char> text;
+    std::uint64_t textSize = 0;
+    std::string separator = ",";  // the separator the current table was cut with
+
+    std::vector<std::uint64_t> lineStarts;  // one per row
+    // Field counts raised by allocateData beyond what a row's line holds (sparse).
+    std::unordered_map<std::size_t, std::size_t> grownFieldCounts;
+
+    // The fields of the row cut last.
+    long long cachedRow = -1;
+    std::vector<FieldSpan> cachedFields;
+
+    const std::vector<FieldSpan>& fieldsOf(std::size_t row);
+    std::size_t lineFieldCount(std::size_t row);
+    void invalidateCache();
+};
