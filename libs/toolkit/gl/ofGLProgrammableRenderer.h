@@ -70,7 +70,12 @@ public:
     explicit ofGLProgrammableRenderer(ofAppBaseWindow* window = nullptr);
     ~ofGLProgrammableRenderer() override;
 
-    // Once the context exists: bind the matrix stack to the current window, build the programs.
+    // The window whose framebuffer size the matrix stack uses. When none is given, the runner's
+    // window (ofGetWindowPtr()) is used. Not owned.
+    void setWindow(ofAppBaseWindow* window) { explicitWindow = window; }
+    ofAppBaseWindow* getWindow() const;
+
+    // Once the context exists: bind the matrix stack to the window, build the programs.
     void setup();
     // Frame bracket, called by the frame loop around each frame.
     void startRender();
@@ -202,6 +207,7 @@ private:
     void uploadCurrentMatrix();
     void setDefaultUniforms();
 
+    ofAppBaseWindow* explicitWindow;   // not owned; may be null
     ofMatrixStack matrixStack;
     ofFloatColor bgColor{1, 1, 1, 1};  // channels 0..1
     ofColor currentColor;              // (255, 255, 255, 255)

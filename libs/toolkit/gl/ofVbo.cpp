@@ -1,0 +1,192 @@
+#include "ofVbo.h"
+
+#include "ofGLProgrammableRenderer.h"
+#include "ofGraphics.h"
+#include "ofLog.h"
+#include "ofShader.h"
+
+#include <GL/glew.h>
+
+ofVbo::~ofVbo() {
+    clear();
+}
+
+void ofVbo::allocate(unsigned int& id, long bytes, const void* data, int usage, unsigned int /*target*/) {
+    if (id == 0) glGenBuffers(1, &id);
+    // Every upload goes through GL_ARRAY_BUFFER: binding an index buffer outside a vertex array
+    // would change whatever vertex array is bound. Buffer objects have no fixed type.
+    glBindBuffer(GL_ARRAY_BUFFER, id);
+    glBufferData(GL_ARRAY_BUFFER, bytes, data, usage);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void ofVbo::update(unsigned int id, long bytes, const void* data, unsigned int /*target*/) {
+    if (id == 0 || bytes <= 0) return;
+    glBindBuffer(GL_ARRAY_BUFFER, id);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void ofVbo::setMesh(const ofMesh& mesh, int usage) {
+    setMesh(mesh, usage, true, true, true);
+}
+
+void ofVbo::setMesh(const ofMesh& mesh, int usage, bool useColors, bool useTextures, bool useNormals) {
+    if (mesh.getNumVertices() == 0) {
+        ofLogWarning("ofVbo") << "setMesh(): ignoring mesh with no vertices";
+        return;
+    }
+    setVertexData(mesh.getVerticesPointer(), mesh.getNumVertices(), usage);
+    if (mesh.hasColors() && useColors) {
+        setColorData(mesh.getColorsPointer(), mesh.getNumColors(), usage);
+    } else {
+        disableColors();
+    }
+    // All normals, even more than there are vertices: the attribute only reads one per vertex.
+    if (mesh.hasNormals() && useNormals) {
+        setNormalData(mesh.getNormalsPointer(), mesh.getNumNormals(), usage);
+    } else {
+        disableNormals();
+    }
+    if (mesh.hasTexCoords() && useTextures) {
+        setTexCoordData(mesh.getTexCoordsPointer(), mesh.getNumTexCoords(), usage);
+    } else {
+        disableTexCoords();
+    }
+    if (mesh.hasIndices()) {
+        setIndexData(mesh.getIndexPointer(), mesh.getNumIndices(), usage);
+    } else {
+        disableIndices();
+    }
+}
+
+void ofVbo::setVertexData(const ofVec3f* verts, int total, int usage) {
+    vertBytes = long(total) * long(sizeof(ofVec3f));
+    allocate(vertId, vertBytes, verts, usage, GL_ARRAY_BUFFER);
+    totalVerts = total;
+}
+
+void ofVbo::setColorData(const ofFloatColor* colors, int total, int usage) {
+    colorBytes = long(total) * long(sizeof(ofFloatColor));
+    allocate(colorId, colorBytes, colors, usage, GL_ARRAY_BUFFER);
+    bUsingColors = true;
+}
+
+void ofVbo::setNormalData(const ofVec3f* normals, int total, int usage) {
+    normalBytes = long(total) * long(sizeof(ofVec3f));
+    allocate(normalId, normalBytes, normals, usage, GL_ARRAY_BUFFER);
+    bUsingNormals = true;
+}
+
+void ofVbo::setTexCoordData(const ofVec2f* texCoords, int total, int usage) {
+    texCoordBytes = long(total) * long(sizeof(ofVec2f));
+    allocate(texCoordId, texCoordBytes, texCoords, usage, GL_ARRAY_BUFFER);
+    bUsingTexCoords = true;
+}
+
+void ofVbo::setIndexData(const unsigned int* indices, int total, int usage) {
+    indexBytes = long(total) * long(sizeof(unsigned int));
+    allocate(indexId, indexBytes, indices, usage, GL_ELEMENT_ARRAY_BUFFER);
+    totalIndices = total;
+    bUsingIndices = true;
+}
+
+void ofVbo::updateVertexData(const ofVec3f* verts, int total) {
+    const long bytes = long(total) * long(sizeof(ofVec3f));
+    if (bytes <= vertBytes) update(vertId, bytes, verts, GL_ARRAY_BUFFER);
+    totalVerts = total;
+}
+
+void ofVbo::updateColorData(const ofFloatColor* colors, int total) {
+    const long bytes = long(total) * long(sizeof(ofFloatColor));
+    if (bytes <= colorBytes) update(colorId, bytes, colors, GL_ARRAY_BUFFER);
+}
+
+void ofVbo::updateNormalData(const ofVec3f* normals, int total) {
+    const long bytes = long(total) * long(sizeof(ofVec3f));
+    if (bytes <= normalBytes) update(normalId, bytes, normals, GL_ARRAY_BUFFER);
+}
+
+void ofVbo::updateTexCoordData(const ofVec2f* texCoords, int total) {
+    const long bytes = long(total) * long(sizeof(ofVec2f));
+    if (bytes <= texCoordBytes) update(texCoordId, bytes, texCoords, GL_ARRAY_BUFFER);
+}
+
+void ofVbo::updateIndexData(const unsigned int* indices, int total) {
+    const long bytes = long(total) * long(sizeof(unsigned int));
+    if (bytes <= indexBytes) update(indexId, bytes, indices, GL_ELEMENT_ARRAY_BUFFER);
+    totalIndices = total;
+}
+
+void ofVbo::bind() {
+    if (vaoId == 0) glGenVertexArrays(1, &vaoId);
+    glBindVertexArray(vaoId);
+
+    glBindBuffer(GL_ARRAY_BUFFER, vertId);
+    glEnableVertexAttribArray(ofShader::POSITION_ATTRIBUTE);
+    glVertexAttribPointer(ofShader::POSITION_ATTRIBUTE, 3, GL_FLOAT, GL_FALSE, sizeof(ofVec3f), nullptr);
+
+    if (bUsingColors) {
+        glBindBuffer(GL_ARRAY_BUFFER, colorId);
+        glEnableVertexAttribArray(ofShader::COLOR_ATTRIBUTE);
+        glVertexAttribPointer(ofShader::COLOR_ATTRIBUTE, 4, GL_FLOAT, GL_FALSE, sizeof(ofFloatColor), nullptr);
+    } else {
+        glDisableVertexAttribArray(ofShader::COLOR_ATTRIBUTE);
+    }
+    if (bUsingNormals) {
+        glBindBuffer(GL_ARRAY_BUFFER, normalId);
+        glEnableVertexAttribArray(ofShader::NORMAL_ATTRIBUTE);
+        glVertexAttribPointer(ofShader::NORMAL_ATTRIBUTE, 3, GL_FLOAT, GL_TRUE, sizeof(ofVec3f), nullptr);
+    } else {
+        glDisableVertexAttribArray(ofShader::NORMAL_ATTRIBUTE);
+    }
+    if (bUsingTexCoords) {
+        glBindBuffer(GL_ARRAY_BUFFER, texCoordId);
+        glEnableVertexAttribArray(ofShader::TEXCOORD_ATTRIBUTE);
+        glVertexAttribPointer(ofShader::TEXCOORD_ATTRIBUTE, 2, GL_FLOAT, GL_FALSE, sizeof(ofVec2f), nullptr);
+    } else {
+        glDisableVertexAttribArray(ofShader::TEXCOORD_ATTRIBUTE);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // Part of the vertex array's state.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bUsingIndices ? indexId : 0);
+
+    if (auto renderer = ofGetGLProgrammableRenderer()) {
+        renderer->setAttributes(true, bUsingColors, bUsingTexCoords, bUsingNormals);
+    }
+}
+
+void ofVbo::unbind() {
+    glBindVertexArray(0);
+}
+
+void ofVbo::draw(int drawMode, int first, int total) {
+    if (vertId == 0) return;
+    bind();
+    glDrawArrays(drawMode, first, total);
+    unbind();
+}
+
+void ofVbo::drawElements(int drawMode, int amt) {
+    if (vertId == 0 || indexId == 0) return;
+    bind();
+    glDrawElements(drawMode, amt, GL_UNSIGNED_INT, nullptr);
+    unbind();
+}
+
+void ofVbo::clear() {
+    // Ids are only non-zero once a context existed.
+    for (unsigned int* id : {&vertId, &colorId, &normalId, &texCoordId, &indexId}) {
+        if (*id != 0) {
+            glDeleteBuffers(1, id);
+            *id = 0;
+        }
+    }
+    if (vaoId != 0) {
+        glDeleteVertexArrays(1, &vaoId);
+        vaoId = 0;
+    }
+    vertBytes = colorBytes = normalBytes = texCoordBytes = indexBytes = 0;
+    totalVerts = totalIndices = 0;
+    bUsingColors = bUsingNormals = bUsingTexCoords = bUsingIndices = false;
+}
