@@ -1,0 +1,157 @@
+// The program's window, input delivery and ways of ending, seen from outside the process.
+#include "AppHarness.h"
+#include "ProbeApp.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+namespace {
+
+AppHarness::Options productOptions() {
+    return AppHarness::Options().withDataFolder(SATELLITES_SOURCE_DIR "/data");
+}
+
+// Starts `app` and waits until its window is up and (for the probe) its first frame is drawn.
+void startAndWait(AppHarness& app, bool probe) {
+    ASSERT_TRUE(app.start()) << app.lastError();
+    ASSERT_TRUE(app.waitForWindow()) << app.lastError() << "\nstderr:\n" << app.stderrText();
+    if (probe) {
+        ASSERT_TRUE(app.waitForStdout("probe frame 2\n")) << app.stdoutText();
+    }
+}
+
+void expectCleanExit(AppHarness& app) {
+    AppHarness::Exit exit = app.waitForExit();
+    EXPECT_FALSE(exit.timedOut) << "still running";
+    EXPECT_TRUE(exit.exited) << "killed by signal " << exit.signal;
+    EXPECT_EQ(exit.status, 0);
+}
+
+TEST(WindowApp, OpensItsUntitledWindowClearsItAndClosesOnEscape) {
+    AppHarness app(productOptions());
+    startAndWait(app, false);
+
+    AppHarness::Geometry g = app.geometry();
+    ASSERT_TRUE(g.valid);
+    EXPECT_EQ(g.width, 770);
+    EXPECT_EQ(g.height, 1085);
+    EXPECT_EQ(app.windowName(), "");
+
+    // Frames keep coming: the corners show the application's clear colour, not the toolkit's
+    // grey background or an undrawn window.
+    AppHarness::Image shot;
+    ASSERT_TRUE(AppHarness::waitUntil(
+        [&] {
+            shot = app.screenshot();
+            return shot.valid() && shot.pixel(2, 2) == AppHarness::Rgb{255, 255, 250};
+        },
+        20));
+    EXPECT_EQ(shot.width, 770);
+    EXPECT_EQ(shot.height, 1085);
+    EXPECT_EQ(shot.pixel(767, 1082), (AppHarness::Rgb{255, 255, 250}));
+
+    ASSERT_TRUE(app.key("Escape"));
+    expectCleanExit(app);
+    EXPECT_EQ(app.stderrText(), "");
+}
+
+TEST(WindowApp, ProductEndsWithStatusZeroOnSigterm) {
+    AppHarness app(productOptions());
+    startAndWait(app, false);
+    ASSERT_TRUE(app.sendSignal(SIGTERM));
+    expectCleanExit(app);
+}
+
+// Every way of ending runs the exit sequence once, from the main thread, and ends with status 0.
+struct Ending {
+    const char* name;
+    int signal;  // 0: not a signal
+    bool escape;
+};
+
+class WindowAppEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(WindowAppEnding, DeliversTheExitEventOnceAndEndsWithStatusZero) {
+    const Ending& ending = GetParam();
+    AppHarness app(probeOptions());
+    startAndWait(app, true);
+    if (ending.signal != 0) {
+        ASSERT_TRUE(app.sendSignal(ending.signal));
+    } else if (ending.escape) {
+        ASSERT_TRUE(app.key("Escape"));
+    } else {
+        ASSERT_TRUE(app.closeWindow());
+    }
+    expectCleanExit(app);
+    EXPECT_EQ(app.countInStdout("probe exit\n"), 1) << app.stdoutText();
+    EXPECT_EQ(app.stderrText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, WindowAppEnding,
+                         ::testing::Values(Ending{"Escape", 0, true}, Ending{"CloseButton", 0, false},
+                                           Ending{"Sigterm", SIGTERM, false}, Ending{"Sigint", SIGINT, false},
+                                           Ending{"Sighup", SIGHUP, false}, Ending{"Sigquit", SIGQUIT, false},
+                                           Ending{"Sigabrt", SIGABRT, false}),
+                         [](const ::testing::TestParamInfo<Ending>& info) { return info.param.name; });
+
+TEST(WindowApp, ClickWithoutMotionArrivesAtTheOrigin) {
+    AppHarness app(probeOptions());
+    startAndWait(app, true);
+    EXPECT_EQ(app.countInStdout("probe setup 770 1085\n"), 1) << app.stdoutText();
+
+    // xdotool has not moved the pointer: no position has been reported yet.
+    ASSERT_TRUE(app.click(AppHarness::Left));
+    ASSERT_TRUE(app.waitForStdout("probe mouseReleased")) << app.stdoutText();
+    EXPECT_EQ(app.countInStdout("probe mousePressed 0 0 0 mouse=0,0 held=1\n"), 1) << app.stdoutText();
+    EXPECT_EQ(app.countInStdout("probe mouseReleased 0 0 0 mouse=0,0 held=0\n"), 1) << app.stdoutText();
+    ASSERT_TRUE(app.key("Escape"));
+    expectCleanExit(app);
+}
+
+TEST(WindowApp, PressesArriveWithThePointerAndHeldStateReachesTheNextUpdate) {
+    AppHarness app(probeOptions());
+    startAndWait(app, true);
+
+    ASSERT_TRUE(app.moveMouse(120, 340));
+    ASSERT_TRUE(app.waitForStdout("probe mouseMoved 120 340 mouse=120,340\n")) << app.stdoutText();
+
+    ASSERT_TRUE(app.mouseDown(AppHarness::Left));
+    ASSERT_TRUE(app.waitForStdout("probe mousePressed 120 340 0 mouse=120,340 held=1\n")) << app.stdoutText();
+    ASSERT_TRUE(app.waitForStdout("probe update buttons=100 ")) << app.stdoutText();
+
+    // Motion with the button held is a drag, not a move.
+    ASSERT_TRUE(app.moveMouse(150, 360));
+    ASSERT_TRUE(app.waitForStdout("probe mouseDragged 150 360 0 mouse=150,360 held=1\n")) << app.stdoutText();
+    EXPECT_EQ(app.countInStdout("probe mouseMoved 150 360"), 0);
+
+    ASSERT_TRUE(app.mouseUp(AppHarness::Left));
+    ASSERT_TRUE(app.waitForStdout("probe mouseReleased 150 360 0 mouse=150,360 held=0\n")) << app.stdoutText();
+    ASSERT_TRUE(app.waitForStdout("probe update buttons=000 keys=0 ", 30, 2)) << app.stdoutText();
+
+    // The M key is held as 109.
+    ASSERT_TRUE(app.keyDown("m"));
+    ASSERT_TRUE(app.waitForStdout("probe keyPressed 109\n")) << app.stdoutText();
+    ASSERT_TRUE(app.waitForStdout("probe update buttons=000 keys=1 m=1 ")) << app.stdoutText();
+    ASSERT_TRUE(app.keyUp("m"));
+    ASSERT_TRUE(app.waitForStdout("probe keyReleased 109\n")) << app.stdoutText();
+
+    // Control-click: Left Control is held as 768 then 769, and the left button arrives as right.
+    ASSERT_TRUE(app.keyDown("Control_L"));
+    ASSERT_TRUE(app.waitForStdout("probe update buttons=000 keys=1 m=0 ctrl=1 lctrl=1\n")) << app.stdoutText();
+    const std::string out = app.stdoutText();
+    const std::size_t generic = out.find("probe keyPressed 768\n");
+    const std::size_t left = out.find("probe keyPressed 769\n");
+    ASSERT_NE(generic, std::string::npos);
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_LT(generic, left);
+    ASSERT_TRUE(app.click(AppHarness::Left));
+    ASSERT_TRUE(app.waitForStdout("probe mousePressed 150 360 2 mouse=150,360 held=1\n")) << app.stdoutText();
+    ASSERT_TRUE(app.keyUp("Control_L"));
+
+    ASSERT_TRUE(app.key("Escape"));
+    expectCleanExit(app);
+}
+
+}  // namespace

@@ -1,0 +1,582 @@
+#include "AppHarness.h"
+
+#include <X11/Xlib.h>  // Required for: the WM_DELETE_WINDOW client message (libX11 loaded at run time)
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int countOccurrences(const std::string& haystack, const std::string& needle) {
+    if (needle.empty()) {
+        return 0;
+    }
+    int n = 0;
+    for (std::size_t at = haystack.find(needle); at != std::string::npos;
+         at = haystack.find(needle, at + needle.size())) {
+        ++n;
+    }
+    return n;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Sends SIGTERM, waits up to `graceSeconds`, then SIGKILL; reaps the child.
+void stopChild(pid_t pid, double graceSeconds) {
+    if (pid <= 0) {
+        return;
+    }
+    kill(pid, SIGTERM);
+    auto start = std::chrono::steady_clock::now();
+    while (secondsSince(start) < graceSeconds) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::vector<char*> cStrings(const std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (const std::string& s : strings) {
+        out.push_back(const_cast<char*>(s.c_str()));
+    }
+    out.push_back(nullptr);
+    return out;
+}
+
+}  // namespace
+
+// Image ---------------------------------------------------------------------------------------
+
+AppHarness::Rgb AppHarness::Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        return Rgb{-1, -1, -1};
+    }
+    const std::size_t at = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
+    return Rgb{rgb[at], rgb[at + 1], rgb[at + 2]};
+}
+
+long AppHarness::Image::count(Rgb color, int tolerance) const {
+    long n = 0;
+    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3) {
+        if (std::abs(rgb[at] - color.r) <= tolerance && std::abs(rgb[at + 1] - color.g) <= tolerance &&
+            std::abs(rgb[at + 2] - color.b) <= tolerance) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+namespace {
+
+// Decodes an open PNG into 8-bit RGB; false on any libpng error. The caller owns `file`.
+bool decodePng(FILE* file, AppHarness::Image& image) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    // Whatever ImageMagick chose (palette, grey, 16 bits, alpha), read it as 8-bit RGB.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_gray_to_rgb(png);
+    png_read_update_info(png, info);
+    const int width = int(png_get_image_width(png, info));
+    const int height = int(png_get_image_height(png, info));
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    if (rowBytes != std::size_t(width) * 3) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    image.rgb.assign(rowBytes * std::size_t(height), 0);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        rows[std::size_t(y)] = image.rgb.data() + std::size_t(y) * rowBytes;
+    }
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    image.width = width;
+    image.height = height;
+    return true;
+}
+
+}  // namespace
+
+AppHarness::Image AppHarness::readPng(const std::string& path) {
+    Image image;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return image;
+    }
+    const bool ok = decodePng(file, image);
+    std::fclose(file);
+    return ok ? image : Image();
+}
+
+// Life cycle ----------------------------------------------------------------------------------
+
+AppHarness::AppHarness() : AppHarness(Options()) {}
+
+AppHarness::AppHarness(Options opts) : options(std::move(opts)) {
+    if (options.executable.empty()) {
+#ifdef SATELLITES_EXE
+        options.executable = SATELLITES_EXE;
+#endif
+    }
+}
+
+AppHarness::~AppHarness() {
+    stopAll();
+    if (!rootDir.empty()) {
+        std::error_code ignored;
+        fs::remove_all(rootDir, ignored);
+    }
+}
+
+void AppHarness::stopAll() {
+    if (programPid > 0 && !programReaped) {
+        kill(programPid, SIGKILL);
+        waitpid(programPid, nullptr, 0);
+        programReaped = true;
+    }
+    if (xvfbPid > 0) {
+        stopChild(xvfbPid, 5);
+        xvfbPid = -1;
+    }
+}
+
+void AppHarness::sleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+bool AppHarness::start(double timeoutSeconds) {
+    char pattern[] = "/tmp/satellites-app-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        error = "mkdtemp failed";
+        return false;
+    }
+    rootDir = pattern;
+    return startXvfb(timeoutSeconds) && layOutRoot() && launchProgram();
+}
+
+bool AppHarness::startXvfb(double timeoutSeconds) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        error = "pipe failed";
+        return false;
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+        error = "fork failed";
+        return false;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1200x24", "-noreset",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    xvfbPid = pid;
+
+    // Xvfb writes the display number it chose, then a line feed, once it accepts connections.
+    std::string number;
+    auto start = std::chrono::steady_clock::now();
+    while (secondsSince(start) < timeoutSeconds) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            char c;
+            ssize_t n = read(fds[0], &c, 1);
+            if (n <= 0) {
+                break;
+            }
+            if (c == '\n') {
+                break;
+            }
+            number += c;
+        }
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        error = "Xvfb did not report a display";
+        return false;
+    }
+    displayName = ":" + number;
+    return true;
+}
+
+std::string AppHarness::executablePath() const {
+    return rootDir + "/x/y/z/" + options.exeName;
+}
+
+bool AppHarness::layOutRoot() {
+    std::error_code ec;
+    fs::create_directories(rootDir + "/x/y/z", ec);
+    if (ec) {
+        error = "cannot create " + rootDir + "/x/y/z";
+        return false;
+    }
+    fs::copy_file(options.executable, executablePath(), fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        error = "cannot copy " + options.executable + ": " + ec.message();
+        return false;
+    }
+    if (!options.createDataFolder) {
+        return true;
+    }
+    fs::create_directories(dataFolder(), ec);
+    if (!options.dataFolder.empty()) {
+        for (const auto& entry : fs::directory_iterator(options.dataFolder, ec)) {
+            if (entry.is_regular_file()) {
+                fs::copy_file(entry.path(), dataFolder() + "/" + entry.path().filename().string(),
+                              fs::copy_options::overwrite_existing, ec);
+            }
+        }
+        if (ec) {
+            error = "cannot copy data folder " + options.dataFolder + ": " + ec.message();
+            return false;
+        }
+    }
+    for (const auto& [name, content] : options.dataFiles) {
+        const fs::path path = fs::path(dataFolder()) / name;
+        fs::create_directories(path.parent_path(), ec);
+        std::ofstream out(path, std::ios::binary);
+        out << content;
+        if (!out) {
+            error = "cannot write " + path.string();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AppHarness::launchProgram() {
+    const std::string out = rootDir + "/stdout.txt";
+    const std::string err = rootDir + "/stderr.txt";
+    const std::string exe = executablePath();
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0) {
+            env.emplace_back(*e);
+        }
+    }
+    env.push_back("DISPLAY=" + displayName);
+    for (const auto& [name, value] : options.environment) {
+        env.push_back(name + "=" + value);
+    }
+    std::vector<char*> envp = cStrings(env);
+
+    pid_t pid = fork();
+    if (pid < 0) {
+        error = "fork failed";
+        return false;
+    }
+    if (pid == 0) {
+        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int devnull = open("/dev/null", O_RDONLY);
+        dup2(devnull, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        // Start from the temp root: the program must find its data from its own location.
+        if (chdir(rootDir.c_str()) != 0) {
+            _exit(126);
+        }
+        char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+        execve(exe.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    programPid = pid;
+    programReaped = false;
+    return true;
+}
+
+// Output --------------------------------------------------------------------------------------
+
+std::string AppHarness::stdoutText() const {
+    return readFile(rootDir + "/stdout.txt");
+}
+
+std::string AppHarness::stderrText() const {
+    return readFile(rootDir + "/stderr.txt");
+}
+
+int AppHarness::countInStdout(const std::string& text) const {
+    return countOccurrences(stdoutText(), text);
+}
+
+int AppHarness::countInStderr(const std::string& text) const {
+    return countOccurrences(stderrText(), text);
+}
+
+bool AppHarness::waitForStdout(const std::string& text, double timeoutSeconds, int times) {
+    return waitUntil([&] { return countInStdout(text) >= times; }, timeoutSeconds);
+}
+
+bool AppHarness::waitForStderr(const std::string& text, double timeoutSeconds, int times) {
+    return waitUntil([&] { return countInStderr(text) >= times; }, timeoutSeconds);
+}
+
+// Commands on the display -------------------------------------------------------------------
+
+int AppHarness::runOnDisplay(const std::vector<std::string>& argv, std::string* output,
+                             double timeoutSeconds) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return -1;
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(fds[1], 1);
+        dup2(devnull, 2);
+        setenv("DISPLAY", displayName.c_str(), 1);
+        std::vector<char*> args = cStrings(argv);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string text;
+    auto start = std::chrono::steady_clock::now();
+    bool open = true;
+    int status = 0;
+    bool reaped = false;
+    while (secondsSince(start) < timeoutSeconds) {
+        if (open) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 10) > 0) {
+                char buffer[4096];
+                ssize_t n = read(fds[0], buffer, sizeof(buffer));
+                if (n > 0) {
+                    text.append(buffer, std::size_t(n));
+                } else {
+                    open = false;
+                }
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!open && waitpid(pid, &status, WNOHANG) == pid) {
+            reaped = true;
+            break;
+        }
+    }
+    close(fds[0]);
+    if (!reaped) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    if (output != nullptr) {
+        *output = text;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool AppHarness::waitForWindow(double timeoutSeconds) {
+    std::string out;
+    // --sync waits for the window to be mapped; the harness's timeout bounds that wait.
+    if (runOnDisplay({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(programPid)},
+                     &out, timeoutSeconds) != 0) {
+        error = "no window for pid " + std::to_string(programPid);
+        return false;
+    }
+    window = std::strtoul(out.c_str(), nullptr, 10);
+    return window != 0;
+}
+
+AppHarness::Geometry AppHarness::geometry() {
+    Geometry g;
+    std::string out;
+    if (window == 0 || runOnDisplay({"xwininfo", "-id", std::to_string(window)}, &out) != 0) {
+        return g;
+    }
+    auto field = [&](const std::string& name, int& value) {
+        std::size_t at = out.find(name);
+        if (at == std::string::npos) {
+            return false;
+        }
+        value = std::atoi(out.c_str() + at + name.size());
+        return true;
+    };
+    g.valid = field("Absolute upper-left X:", g.x) && field("Absolute upper-left Y:", g.y) &&
+              field("Width:", g.width) && field("Height:", g.height);
+    return g;
+}
+
+std::string AppHarness::windowName() {
+    std::string out;
+    runOnDisplay({"xdotool", "getwindowname", std::to_string(window)}, &out);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) {
+        out.pop_back();
+    }
+    return out;
+}
+
+bool AppHarness::moveMouse(int x, int y) {
+    return runOnDisplay({"xdotool", "mousemove", "--sync", "--window", std::to_string(window),
+                         std::to_string(x), std::to_string(y)}) == 0;
+}
+
+bool AppHarness::mouseDown(Button button) {
+    return runOnDisplay({"xdotool", "mousedown", std::to_string(int(button))}) == 0;
+}
+
+bool AppHarness::mouseUp(Button button) {
+    return runOnDisplay({"xdotool", "mouseup", std::to_string(int(button))}) == 0;
+}
+
+bool AppHarness::click(Button button) {
+    return runOnDisplay({"xdotool", "click", std::to_string(int(button))}) == 0;
+}
+
+bool AppHarness::focusWindow() {
+    return runOnDisplay({"xdotool", "windowfocus", "--sync", std::to_string(window)}) == 0;
+}
+
+bool AppHarness::key(const std::string& keys) {
+    return focusWindow() && runOnDisplay({"xdotool", "key", keys}) == 0;
+}
+
+bool AppHarness::keyDown(const std::string& keys) {
+    return focusWindow() && runOnDisplay({"xdotool", "keydown", keys}) == 0;
+}
+
+bool AppHarness::keyUp(const std::string& keys) {
+    return focusWindow() && runOnDisplay({"xdotool", "keyup", keys}) == 0;
+}
+
+bool AppHarness::closeWindow() {
+    // xdotool's windowclose destroys the window outright; a close button instead sends the
+    // WM_DELETE_WINDOW client message, which this does through libX11 loaded at run time.
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (x11 == nullptr || window == 0) {
+        return false;
+    }
+    auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+    auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(x11, "XInternAtom"));
+    auto sendEvent = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(x11, "XSendEvent"));
+    auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XFlush"));
+    auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
+    bool sent = false;
+    if (openDisplay && internAtom && sendEvent && flush && closeDisplay) {
+        if (Display* dpy = openDisplay(displayName.c_str())) {
+            XEvent event;
+            std::memset(&event, 0, sizeof(event));
+            event.xclient.type = ClientMessage;
+            event.xclient.window = Window(window);
+            event.xclient.message_type = internAtom(dpy, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = long(internAtom(dpy, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            sent = sendEvent(dpy, Window(window), False, NoEventMask, &event) != 0;
+            flush(dpy);
+            closeDisplay(dpy);
+        }
+    }
+    dlclose(x11);
+    return sent;
+}
+
+// Process -------------------------------------------------------------------------------------
+
+bool AppHarness::sendSignal(int signum) {
+    return programPid > 0 && !programReaped && kill(programPid, signum) == 0;
+}
+
+bool AppHarness::running() {
+    if (programPid <= 0 || programReaped) {
+        return false;
+    }
+    int status = 0;
+    if (waitpid(programPid, &status, WNOHANG) == programPid) {
+        programReaped = true;
+        programWaitStatus = status;
+        return false;
+    }
+    return true;
+}
+
+AppHarness::Exit AppHarness::waitForExit(double timeoutSeconds) {
+    Exit result;
+    if (!waitUntil([&] { return !running(); }, timeoutSeconds)) {
+        result.timedOut = true;
+        return result;
+    }
+    if (!programReaped) {
+        return result;
+    }
+    if (WIFEXITED(programWaitStatus)) {
+        result.exited = true;
+        result.status = WEXITSTATUS(programWaitStatus);
+    } else if (WIFSIGNALED(programWaitStatus)) {
+        result.signaled = true;
+        result.signal = WTERMSIG(programWaitStatus);
+    }
+    return result;
+}
+
+// Screenshots ---------------------------------------------------------------------------------
+
+AppHarness::Image AppHarness::screenshot() {
+    return screenshot(rootDir + "/screenshot.png");
+}
+
+AppHarness::Image AppHarness::screenshot(const std::string& path) {
+    if (window == 0) {
+        return Image();
+    }
+    if (runOnDisplay({"import", "-window", std::to_string(window), "PNG24:" + path}, nullptr, 30) != 0) {
+        return Image();
+    }
+    return readPng(path);
+}
