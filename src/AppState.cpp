@@ -1,0 +1,34 @@
+#include "AppState.h"
+
+// Definition order is construction order: keep it.
+int dayFactor = 2;
+int hourFactor = 6;
+int minQueries = 10;
+int globalY = 0;
+int boxVertexCount = 0;
+int globalIndexCount = 0;
+
+std::string hudTextSystems;
+std::string hudTextPillars;
+// font3D
+// fontHud
+ofMesh theMesh;
+// cam
+std::vector<Pillar> pillars;
+std::vector<Query> data;
+std::vector<SatelliteSystem> systems;
+
+void resetAppStateForTesting() {
+    dayFactor = 2;
+    hourFactor = 6;
+    minQueries = 10;
+    globalY = 0;
+    boxVertexCount = 0;
+    globalIndexCount = 0;
+    hudTextSystems.clear();
+    hudTextPillars.clear();
+    theMesh = ofMesh();
+    pillars.clear();
+    data.clear();
+    systems.clear();
+}

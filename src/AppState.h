@@ -1,0 +1,36 @@
+// The application's global objects: its whole state, with static lifetime.
+//
+// The six integers are constant-initialised, so they hold their values before any constructor
+// runs. The other objects are constructed before main in the order they are defined in
+// AppState.cpp (hudTextSystems first, systems last) and destroyed in reverse order at exit.
+// The factors never change after start; the three counters change only during setup.
+#pragma once
+
+#include "Pillar.h"
+#include "Query.h"
+#include "SatelliteSystem.h"
+
+#include "ofMesh.h"
+
+#include <string>
+#include <vector>
+
+extern int dayFactor;         // multiplier of every day value (scene x)
+extern int hourFactor;        // multiplier of every hour value (scene z)
+extern int minQueries;        // least run length that makes a user a system
+extern int globalY;           // vertical level counter: one step per system built
+extern int boxVertexCount;    // vertices of one system's sphere in theMesh
+extern int globalIndexCount;  // vertices already in theMesh, added to each new sphere's indices
+
+extern std::string hudTextSystems;  // heads-up list of the selected user's queries
+extern std::string hudTextPillars;  // heads-up list of the matching checkout titles
+// font3D (size 50, query labels) and fontHud (size 12, heads-up lists): ofTrueTypeFont
+extern ofMesh theMesh;  // every system's sphere, in the order of systems
+// cam: the ofEasyCam orbit camera
+extern std::vector<Pillar> pillars;          // every checkout record
+extern std::vector<Query> data;              // every query record
+extern std::vector<SatelliteSystem> systems;  // one per run of at least minQueries queries
+
+// Puts the counters, strings, mesh and record vectors back to their start values (the factors
+// and minQueries too). Only tests call this: the application fills its state once.
+void resetAppStateForTesting();

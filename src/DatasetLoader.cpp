@@ -1,0 +1,96 @@
+#include "DatasetLoader.h"
+
+#include "AppState.h"
+
+#include "ofxCsv.h"
+
+#include <cstdio>
+#include <cstdint>
+
+namespace {
+
+// Count lines are the program's own output, written directly rather than through the log.
+void printCount(std::size_t count, const char* what) {
+    const std::string line = std::to_string(count) + what;
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int scaledValue(int value, int factor) {
+    return int(std::uint32_t(value) * std::uint32_t(factor));
+}
+
+void setupMesh() {
+    theMesh.setMode(OF_PRIMITIVE_TRIANGLES);
+    theMesh.disableColors();
+    theMesh.enableIndices();
+}
+
+void buildSystems() {
+    const std::size_t count = data.size();
+    const auto qualifies = [](std::size_t runLength) { return (long long)runLength >= (long long)minQueries; };
+
+    // A first pass sizes the containers, so that millions of appended vertices do not move
+    // the arrays again and again.
+    std::size_t runs = 0;
+    for (std::size_t start = 0, i = 1; i <= count; ++i) {
+        if (i == count || data[i].userId != data[start].userId) {
+            runs += qualifies(i - start);
+            start = i;
+        }
+    }
+    const std::size_t sphereVertices =
+        std::size_t(SatelliteSystem::sphereResolution + 1) * std::size_t(2 * SatelliteSystem::sphereResolution + 1);
+    const std::size_t sphereIndices =
+        std::size_t(2 * SatelliteSystem::sphereResolution) * std::size_t(2 * SatelliteSystem::sphereResolution + 1);
+    systems.reserve(systems.size() + runs);
+    theMesh.getVertices().reserve(theMesh.getVertices().size() + runs * sphereVertices);
+    theMesh.getIndices().reserve(theMesh.getIndices().size() + runs * sphereIndices);
+
+    // A run ends where the user id changes or the records end; the group is a copy of the run.
+    for (std::size_t start = 0, i = 1; i <= count; ++i) {
+        if (i == count || data[i].userId != data[start].userId) {
+            if (qualifies(i - start)) {
+                systems.emplace_back(data[start].userId,
+                                     std::vector<Query>(data.begin() + std::ptrdiff_t(start), data.begin() + std::ptrdiff_t(i)));
+            }
+            start = i;
+        }
+    }
+}
+
+void loadDataset(const std::string& queryFile, const std::string& checkoutFile) {
+    // Both tables are read before any row is turned into a record.
+    ofxCsv queries;
+    ofxCsv checkouts;
+    queries.loadFile(queryFile);
+    checkouts.loadFile(checkoutFile);
+
+    data.reserve(data.size() + std::size_t(queries.numRows));
+    for (int i = 0; i < queries.numRows; ++i) {
+        Query q;
+        q.userId = queries.getInt(i, 0);
+        q.text = queries.getString(i, 1);
+        q.day = scaledValue(queries.getInt(i, 2), dayFactor);
+        q.hour = scaledValue(queries.getInt(i, 3), hourFactor);
+        data.push_back(std::move(q));
+    }
+
+    buildSystems();
+    printCount(systems.size(), " systems\n");
+
+    // Every pillar rises to the top level: all systems exist by now.
+    pillars.reserve(pillars.size() + std::size_t(checkouts.numRows));
+    for (int i = 0; i < checkouts.numRows; ++i) {
+        const ofVec3f foot(float(scaledValue(checkouts.getInt(i, 1), dayFactor)), 0,
+                           float(scaledValue(checkouts.getInt(i, 2), hourFactor)));
+        pillars.emplace_back(foot, checkouts.getString(i, 0), float(globalY));
+    }
+    printCount(pillars.size(), " pillars\n");
+}
+
+void appendFaceNormals() {
+    theMesh.addNormals(theMesh.getFaceNormals(false));
+}

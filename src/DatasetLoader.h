@@ -1,0 +1,24 @@
+// Loading the two tables into the application's records (setup's data steps).
+#pragma once
+
+#include <string>
+
+// The mesh set-up before any sphere arrives: separate triangles from the index list, no vertex
+// colours.
+void setupMesh();
+
+// Reads the query table and the checkout table (bare names resolve in the data folder), fills
+// `data`, builds `systems` (each appending its sphere to theMesh), prints "<n> systems", fills
+// `pillars` and prints "<n> pillars". A missing table loads as empty.
+void loadDataset(const std::string& queryFile = "varo_data.csv", const std::string& checkoutFile = "tesk_data.csv");
+
+// Turns every run of at least minQueries consecutive records of one user in `data` into a
+// SatelliteSystem, in file order.
+void buildSystems();
+
+// Appends the face normals of the finished theMesh to its normals (one per index).
+void appendFaceNormals();
+
+// value × factor with two's-complement wrap-around instead of signed-overflow undefined
+// behaviour: what a 32-bit multiply gives, defined for every input.
+int scaledValue(int value, int factor);

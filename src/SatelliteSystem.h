@@ -1,0 +1,31 @@
+// One user's run of consecutive queries turned into scene geometry: a level, one satellite per
+// query, a centre, a radius, and a wireframe sphere appended to the shared mesh theMesh.
+#pragma once
+
+#include "Query.h"
+#include "Satellite.h"
+
+#include "ofVec3f.h"
+
+#include <vector>
+
+class SatelliteSystem {
+public:
+    // Raises globalY (the new value is this system's level), places the satellites, and appends
+    // a resolution-12 sphere around the centre to theMesh, its indices offset by the vertices
+    // already there (globalIndexCount, which then grows by boxVertexCount).
+    SatelliteSystem(int userId, std::vector<Query> queries);
+
+    // Every system's sphere has this resolution, hence the same vertex count (325).
+    static constexpr int sphereResolution = 12;
+
+    std::vector<Satellite> satellites;  // one per query, in file order
+    ofVec3f center;                     // mean of the satellites' positions
+    int userId = 0;
+    float radius = 0;        // largest distance from center to a satellite
+    bool selected = false;   // picked by the last mouse press
+
+    // The chain line to the previous system's centre, and, when selected, the ring, the satellite
+    // lines, the matching pillars and the heads-up strings.
+    void draw(ofVec3f previousCenter);
+};
