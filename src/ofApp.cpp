@@ -1,5 +1,7 @@
 #include "ofApp.h"
 
+#include "DatasetLoader.h"
+
 #include "ofAppRunner.h"
 #include "ofEvents.h"
 #include "ofGraphics.h"
@@ -10,6 +12,10 @@ void ofApp::setup() {
     ofSetFrameRate(60);
     ofEnableAlphaBlending();
     ofEnableDepthTest();  // stays on for the whole run
+
+    setupMesh();
+    loadDataset();
+    appendFaceNormals();
 }
 
 void ofApp::update() {}
