@@ -3,6 +3,7 @@
 #include <GL/glu.h>  // Required for: gluNewTess() and the tessellator callbacks
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 
@@ -76,7 +77,7 @@ void addPoint(std::vector<ofVec3f>& polyline, const ofVec3f& p) {
 struct TessellationSink {
     ofMesh* mesh;
     std::deque<ofVec3f> created;
-    std::deque<GLdouble> coords;  // input coordinates, 3 per vertex, stable addresses
+    std::deque<std::array<GLdouble, 3>> coords;  // input coordinates, stable addresses
 };
 
 void CALLBACK onBegin(GLenum, void*) {}
@@ -269,11 +270,9 @@ void ofPath::tessellate() {
         }
         gluTessBeginContour(tess);
         for (const ofVec3f& p : polyline) {
-            sink.coords.push_back(p.x);
-            sink.coords.push_back(p.y);
-            sink.coords.push_back(p.z);
+            sink.coords.push_back({p.x, p.y, p.z});
             // GLU reads the coordinates from the first pointer and hands the second back.
-            gluTessVertex(tess, &sink.coords[sink.coords.size() - 3], const_cast<ofVec3f*>(&p));
+            gluTessVertex(tess, sink.coords.back().data(), const_cast<ofVec3f*>(&p));
         }
         gluTessEndContour(tess);
     }
