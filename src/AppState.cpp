@@ -10,8 +10,8 @@ int globalIndexCount = 0;
 
 std::string hudTextSystems;
 std::string hudTextPillars;
-// font3D
-// fontHud
+ofTrueTypeFont font3D;
+ofTrueTypeFont fontHud;
 ofMesh theMesh;
 // cam
 std::vector<Pillar> pillars;

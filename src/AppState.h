@@ -11,6 +11,7 @@
 #include "SatelliteSystem.h"
 
 #include "ofMesh.h"
+#include "ofTrueTypeFont.h"
 
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@ extern int globalIndexCount;  // vertices already in theMesh, added to each new 
 
 extern std::string hudTextSystems;  // heads-up list of the selected user's queries
 extern std::string hudTextPillars;  // heads-up list of the matching checkout titles
-// font3D (size 50, query labels) and fontHud (size 12, heads-up lists): ofTrueTypeFont
+extern ofTrueTypeFont font3D;   // size 50: the query labels in the scene
+extern ofTrueTypeFont fontHud;  // size 12: the heads-up lists
 extern ofMesh theMesh;  // every system's sphere, in the order of systems
 // cam: the ofEasyCam orbit camera
 extern std::vector<Pillar> pillars;          // every checkout record

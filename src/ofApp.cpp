@@ -1,6 +1,8 @@
 #include "ofApp.h"
 
+#include "AppState.h"
 #include "DatasetLoader.h"
+#include "HeadsUp.h"
 
 #include "ofAppRunner.h"
 #include "ofEvents.h"
@@ -13,6 +15,12 @@ void ofApp::setup() {
     ofEnableAlphaBlending();
     ofEnableDepthTest();  // stays on for the whole run
 
+    // Both fonts from the data folder, at 72 dpi, full Latin-9 set with outlines. A missing
+    // font logs and leaves the font unloaded; setup goes on.
+    ofTrueTypeFont::setGlobalDpi(72);
+    font3D.loadFont("courier_new.ttf", 50, true, true, true, 0.3f, 0);
+    fontHud.loadFont("courier_new.ttf", 12, true, true, true, 0.3f, 0);
+
     setupMesh();
     loadDataset();
     appendFaceNormals();
@@ -22,6 +30,9 @@ void ofApp::update() {}
 
 void ofApp::draw() {
     ofClear(255, 255, 250, 255);
+
+    // Screen space again (the camera has ended): the heads-up lists over the scene.
+    drawHeadsUp();
 }
 
 void ofApp::windowResized(int, int) {}

@@ -1,0 +1,20 @@
+#include "HeadsUp.h"
+
+#include "AppState.h"
+
+#include "ofAppRunner.h"
+#include "ofColor.h"
+#include "ofGraphics.h"
+
+float hudPillarListY(int windowHeight, const ofRectangle& listBox) {
+    return float(int(float(windowHeight - 10) - listBox.height));
+}
+
+void drawHeadsUp() {
+    ofSetColor(ofColor(0, 0, 0, 180));  // translucent black over the scene
+    fontHud.drawString(hudTextSystems, 10, 20);
+
+    ofSetColor(ofColor::fromHsb(0, 100, 255, 255));  // the light red of the system lines
+    ofRectangle box = fontHud.getStringBoundingBox(hudTextPillars, 0, 0);
+    fontHud.drawString(hudTextPillars, 10, hudPillarListY(ofGetHeight(), box));
+}
