@@ -13,7 +13,7 @@ std::string hudTextPillars;
 ofTrueTypeFont font3D;
 ofTrueTypeFont fontHud;
 ofMesh theMesh;
-// cam
+ofEasyCam cam;
 std::vector<Pillar> pillars;
 std::vector<Query> data;
 std::vector<SatelliteSystem> systems;

@@ -10,6 +10,7 @@
 #include "Query.h"
 #include "SatelliteSystem.h"
 
+#include "ofEasyCam.h"
 #include "ofMesh.h"
 #include "ofTrueTypeFont.h"
 
@@ -28,7 +29,7 @@ extern std::string hudTextPillars;  // heads-up list of the matching checkout ti
 extern ofTrueTypeFont font3D;   // size 50: the query labels in the scene
 extern ofTrueTypeFont fontHud;  // size 12: the heads-up lists
 extern ofMesh theMesh;  // every system's sphere, in the order of systems
-// cam: the ofEasyCam orbit camera
+extern ofEasyCam cam;    // the orbit camera; registers its update listener when constructed
 extern std::vector<Pillar> pillars;          // every checkout record
 extern std::vector<Query> data;              // every query record
 extern std::vector<SatelliteSystem> systems;  // one per run of at least minQueries queries

@@ -3,6 +3,8 @@
 #include "AppState.h"
 #include "DatasetLoader.h"
 #include "HeadsUp.h"
+#include "Picking.h"
+#include "SceneColors.h"
 
 #include "ofAppRunner.h"
 #include "ofEvents.h"
@@ -29,7 +31,23 @@ void ofApp::setup() {
 void ofApp::update() {}
 
 void ofApp::draw() {
-    ofClear(255, 255, 250, 255);
+    ofClear(sceneColors::clearRed, sceneColors::clearGreen, sceneColors::clearBlue, sceneColors::clearAlpha);
+
+    // Scene coordinates through the orbit camera until cam.end().
+    cam.begin(ofGetCurrentViewport());
+    ofSetColor(sceneColors::wireframe());
+    theMesh.drawWireframe();
+
+    // The chain: the first system joins the origin, each later one the system before it.
+    ofVec3f previous(0, 0, 0);
+    for (SatelliteSystem& system : systems) {
+        system.draw(previous);
+        previous = system.center;
+        if (system.selected) {
+            for (Satellite& satellite : system.satellites) satellite.draw();
+        }
+    }
+    cam.end();
 
     // Screen space again (the camera has ended): the heads-up lists over the scene.
     drawHeadsUp();
@@ -47,7 +65,10 @@ void ofApp::mouseMoved(int, int) {
 
 void ofApp::mouseDragged(int, int, int) {}
 
-void ofApp::mousePressed(int, int, int) {}
+// Any button picks: the button only matters to the orbit camera.
+void ofApp::mousePressed(int, int, int) {
+    selectSystemAt(float(mouseX), float(mouseY), cam, ofGetCurrentViewport());
+}
 
 void ofApp::mouseReleased(int, int, int) {}
 

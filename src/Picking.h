@@ -1,0 +1,22 @@
+// Mouse picking: a press selects the system whose sphere holds the mesh vertex nearest to the
+// pointer on the screen. Every vertex of theMesh is projected with the camera of the last frame;
+// the winning vertex number maps to a system by division, since each system owns one block of
+// boxVertexCount consecutive vertices, in the order of systems.
+#pragma once
+
+#include "ofCamera.h"
+#include "ofMesh.h"
+#include "ofRectangle.h"
+
+// The index of the vertex of `mesh` nearest to the pointer (pointerX, pointerY), or -1 for a
+// mesh without vertices. The distance is |screen point - pointer| in pixels plus the square of
+// the projected depth, as if the pointer sat at depth 0. Ties go to the lower index. A vertex
+// whose distance is not a number (one lying exactly in the camera's plane) never wins over one
+// whose distance is a number.
+int pickNearestVertex(const ofMesh& mesh, const ofCamera& camera, const ofRectangle& viewport, float pointerX,
+                      float pointerY);
+
+// A whole press: picks in theMesh, prints "Index clicked: k\n" to standard output and makes
+// system k the only selected one. Returns k, or -1 when there is nothing to pick (no systems):
+// then nothing is printed and the selection stays as it was.
+int selectSystemAt(float pointerX, float pointerY, const ofCamera& camera, const ofRectangle& viewport);
