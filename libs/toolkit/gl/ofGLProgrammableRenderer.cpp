@@ -397,7 +397,10 @@ void ofGLProgrammableRenderer::setupScreenPerspective(float width, float height,
     const float eyeX = width / 2;
     const float eyeY = height * 0.5f;
     const float halfFov = float(double(fov) * 0.008726646259971648);  // pi / 360
-    const float dist = eyeY / std::tan(halfFov);
+    // The correctly rounded float tangent (taken in double): glibc's tanf is one unit off for 30
+    // degrees, which would move the eye distance off 939.63757 for this window.
+    const float tanHalfFov = float(std::tan(double(halfFov)));
+    const float dist = eyeY / tanHalfFov;
     const float aspect = width / height;
     // At distance `dist` one unit of the plane z = 0 spans one pixel.
     if (nearDist == 0) nearDist = dist / 10.0f;

@@ -1,0 +1,62 @@
+// ofColor conversions (8-bit truncation, HSB) and ofRectangle's strict inside test.
+#include "ofColor.h"
+#include "ofRectangle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct HsbCase {
+    const char* name;
+    float h, s, v, a;
+    int r, g, b, alpha;
+};
+}  // namespace
+
+TEST(ofColor, FromHsbTable) {
+    const HsbCase cases[] = {
+        {"pink: float rounding gives 154, not 155", 0, 100, 255, 255, 255, 154, 154, 255},
+        {"green sector 2", 100, 255, 255, 255, 0, 255, 90, 255},
+        {"no saturation is grey", 50, 0, 128, 255, 128, 128, 128, 255},
+        {"no brightness is black", 170, 255, 0, 77, 0, 0, 0, 77},
+        {"hue 255 is red again", 255, 255, 255, 255, 255, 0, 0, 255},
+        {"negative hue keeps the defaults", -10, 255, 255, 128, 255, 255, 255, 128},
+        {"hue 297.5 is past the last sector", 297.5f, 255, 255, 255, 255, 255, 255, 255},
+        {"saturation and brightness clamp", 0, 400, 300, 255, 255, 0, 0, 255},
+    };
+    for (const HsbCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ofColor col = ofColor::fromHsb(c.h, c.s, c.v, c.a);
+        EXPECT_EQ(int(col.r), c.r);
+        EXPECT_EQ(int(col.g), c.g);
+        EXPECT_EQ(int(col.b), c.b);
+        EXPECT_EQ(int(col.a), c.alpha);
+    }
+}
+
+TEST(ofColor, ChannelsTruncateToLowEightBits) {
+    const ofColor c(300, 0, 0, 255);
+    EXPECT_EQ(int(c.r), 44);
+    const ofColor t(12.9f, 255.99f, -1, 256);
+    EXPECT_EQ(int(t.r), 12);
+    EXPECT_EQ(int(t.g), 255);
+    EXPECT_EQ(int(t.b), 255);  // -1 in eight bits
+    EXPECT_EQ(int(t.a), 0);
+    const ofColor gray(200, 128);
+    EXPECT_EQ(gray, ofColor(200, 200, 200, 128));
+    EXPECT_EQ(gray[3], 128);
+    EXPECT_EQ(gray[9], gray.r);  // any other index reads r
+    EXPECT_NE(gray, ofColor(200, 200, 200, 127));
+    EXPECT_EQ(ofColor(), ofColor(255, 255, 255, 255));
+}
+
+TEST(ofRectangle, InsideIsStrictOnEveryEdge) {
+    const ofRectangle r(0, 0, 10, 10);
+    struct Point {
+        float x, y;
+        bool inside;
+    } points[] = {{5, 5, true}, {0, 5, false}, {10, 5, false}, {5, 0, false}, {5, 10, false}, {9.99f, 0.01f, true}};
+    for (const Point& p : points) EXPECT_EQ(r.inside(p.x, p.y), p.inside) << p.x << "," << p.y;
+    // Negative sizes span the other way.
+    EXPECT_TRUE(ofRectangle(10, 10, -10, -10).inside(5, 5));
+    EXPECT_FALSE(ofRectangle(10, 10, -10, -10).inside(10, 5));
+}
