@@ -1,0 +1,191 @@
+// Picking on constructed scenes, seen through a camera at the program's start pose.
+#include "AppState.h"
+#include "Picking.h"
+#include "RecordingRenderer.h"
+#include "SatelliteSystem.h"
+#include "ofApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+namespace {
+
+const ofRectangle window(0, 0, 770, 1085);
+const float startDistance = 939.6376f;
+
+// Ten queries of one user spread over days and hours around (day, hour).
+std::vector<Query> queriesAround(int userId, int day, int hour) {
+    std::vector<Query> queries;
+    for (int i = 0; i < 10; ++i) {
+        Query q;
+        q.userId = userId;
+        q.text = "q" + std::to_string(i);
+        q.day = day + (i % 3) * 2;
+        q.hour = hour + (i % 2) * 6;
+        queries.push_back(q);
+    }
+    return queries;
+}
+
+void setStartPose(ofCamera& camera) {
+    RecordingRenderer::Guard renderer;
+    camera.resetTransform();
+    camera.setPosition(0, 0, startDistance);
+    camera.begin(window);  // fixes the clip planes as the first frame does
+    camera.end();
+}
+
+// Three systems far apart on the screen: left, centre and right, each a level higher.
+class PickingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        resetAppStateForTesting();
+        systems.emplace_back(1, queriesAround(1, -150, 0));
+        systems.emplace_back(2, queriesAround(2, 0, 0));
+        systems.emplace_back(3, queriesAround(3, 150, 0));
+        setStartPose(camera);
+    }
+    void TearDown() override { resetAppStateForTesting(); }
+
+    ofVec3f screenOf(const ofVec3f& world) const { return camera.worldToScreen(world, window); }
+
+    std::string press(float x, float y) {
+        testing::internal::CaptureStdout();
+        lastPick = selectSystemAt(x, y, camera, window);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    ofCamera camera;
+    int lastPick = -2;
+};
+
+// The scan as a reader would first write it: one worldToScreen per vertex.
+int naiveNearestVertex(const ofMesh& mesh, const ofCamera& camera, const ofRectangle& viewport, float mx, float my) {
+    int best = 0;
+    float bestDistance = 0;
+    for (int i = 0; i < mesh.getNumVertices(); ++i) {
+        const ofVec3f p = camera.worldToScreen(mesh.getVertex(i), viewport);
+        const float dx = p.x - mx, dy = p.y - my;
+        const float d = std::sqrt(dx * dx + dy * dy) + p.z * p.z;
+        if (i == 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST_F(PickingTest, PressOnAProjectedVertexSelectsItsSystemAndClearsTheLastOne) {
+    systems[0].selected = true;
+    const ofVec3f target = screenOf(theMesh.getVertex(2 * 325 + 17));
+    EXPECT_EQ(press(target.x, target.y), "Index clicked: 2\n");
+    EXPECT_EQ(lastPick, 2);
+    EXPECT_FALSE(systems[0].selected);
+    EXPECT_FALSE(systems[1].selected);
+    EXPECT_TRUE(systems[2].selected);
+}
+
+TEST_F(PickingTest, EverySystemIsSelectedByAPressOnItsCentre) {
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const ofVec3f centre = screenOf(systems[k].center);
+        EXPECT_EQ(press(centre.x, centre.y), "Index clicked: " + std::to_string(k) + "\n");
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(systems[j].selected, j == k);
+    }
+}
+
+TEST_F(PickingTest, PressFarFromEverySphereStillSelectsTheNearest) {
+    // The window's top-right corner: nearest to the right-hand system.
+    EXPECT_EQ(press(769, 1), "Index clicked: 2\n");
+    EXPECT_EQ(press(1, 1084), "Index clicked: 0\n");
+}
+
+TEST_F(PickingTest, TiesGoToTheLowerIndex) {
+    ofMesh mesh;
+    mesh.addVertex({500, 500, 0});  // far from the pointer
+    mesh.addVertex({10, 20, 0});
+    mesh.addVertex({10, 20, 0});    // the same point again: the same distance
+    const ofVec3f p = screenOf({10, 20, 0});
+    EXPECT_EQ(pickNearestVertex(mesh, camera, window, p.x + 3, p.y - 4), 1);
+}
+
+TEST_F(PickingTest, AVertexInTheCameraPlaneDoesNotBlockThePick) {
+    // Vertex 0 sits at the eye: its projection divides 0 by 0, so its distance is not a number.
+    // Taken as the first best, every later comparison with it would fail and vertex 0 would win
+    // wherever the pointer is.
+    ofMesh mesh;
+    mesh.addVertex({0, 0, startDistance});
+    mesh.addVertex({0, 0, 0});
+    mesh.addVertex({300, 0, 0});
+    ASSERT_TRUE(std::isnan(screenOf(mesh.getVertex(0)).x));
+    EXPECT_EQ(pickNearestVertex(mesh, camera, window, 385, 542.5f), 1);
+    EXPECT_EQ(pickNearestVertex(mesh, camera, window, 685, 542.5f), 2);
+}
+
+TEST_F(PickingTest, EveryButtonSelectsAlike) {
+    cam.reset();
+    setStartPose(cam);
+    RecordingRenderer::Guard renderer;  // ofGetCurrentViewport() answers the window
+    ofApp app;
+    const ofVec3f right = cam.worldToScreen(systems[2].center, window);
+    for (int button : {OF_MOUSE_BUTTON_LEFT, OF_MOUSE_BUTTON_MIDDLE, OF_MOUSE_BUTTON_RIGHT}) {
+        SCOPED_TRACE(button);
+        for (auto& s : systems) s.selected = false;
+        ofMouseEventArgs args;
+        args.x = right.x;
+        args.y = right.y;
+        args.button = button;
+        testing::internal::CaptureStdout();
+        app.mousePressed(args);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Index clicked: 2\n");
+        EXPECT_TRUE(systems[2].selected);
+    }
+}
+
+TEST(Picking, PressWithoutSystemsPrintsAndSelectsNothing) {
+    resetAppStateForTesting();
+    ofCamera camera;
+    setStartPose(camera);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(selectSystemAt(385, 542.5f, camera, window), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(pickNearestVertex(theMesh, camera, window, 385, 542.5f), -1);
+}
+
+// The scan computes the model-view-projection matrix once per press. On a large scene seen from
+// a turned camera, every projected point must equal the per-vertex worldToScreen bit for bit, and
+// the pick must equal the per-vertex scan's for pointers all over the window.
+TEST(Picking, OncePerPressMatrixMatchesPerVertexProjectionOnALargeScene) {
+    resetAppStateForTesting();
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> day(-200, 200), hour(-100, 100);
+    for (int s = 0; s < 1000; ++s) systems.emplace_back(s, queriesAround(s, day(random), hour(random)));
+    ASSERT_EQ(theMesh.getNumVertices(), 325000);
+
+    ofCamera camera;
+    setStartPose(camera);
+    camera.rotate(ofQuaternion(-35, ofVec3f(1, 0, 0), 20, ofVec3f(0, 1, 0), 5, ofVec3f(0, 0, 1)));
+    camera.setPosition(150, 900, 1200);
+
+    const ofMatrix4x4 mvp = camera.getModelViewProjectionMatrix(window);
+    size_t mismatches = 0;
+    for (const ofVec3f& v : theMesh.getVertices()) {
+        const ofVec3f once = ofCamera::worldToScreen(v, mvp, window);
+        const ofVec3f each = camera.worldToScreen(v, window);
+        mismatches += std::memcmp(&once, &each, sizeof(ofVec3f)) != 0;
+    }
+    EXPECT_EQ(mismatches, 0u);
+
+    for (float x : {0.f, 123.f, 385.f, 600.f, 769.f}) {
+        for (float y : {0.f, 300.f, 542.5f, 1000.f}) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            EXPECT_EQ(pickNearestVertex(theMesh, camera, window, x, y), naiveNearestVertex(theMesh, camera, window, x, y));
+        }
+    }
+    resetAppStateForTesting();
+}
