@@ -12,11 +12,13 @@ namespace {
 
 bool bUsingNormalizedTexCoords = false;
 
-// Texture name -> number of ofTexture objects holding it. Created on first use; the
-// function-local static makes that first creation safe.
+// Texture name -> number of ofTexture objects holding it. Created on first use (the
+// function-local static makes that safe) and never destroyed: global textures, such as the
+// program's fonts' atlases, are constructed before this map and so are destroyed after it
+// at exit, and they still release their names then.
 std::map<unsigned int, int>& getTexturesIndex() {
-    static std::map<unsigned int, int> index;
-    return index;
+    static auto* index = new std::map<unsigned int, int>;
+    return *index;
 }
 
 void retain(unsigned int id) {
