@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -69,6 +70,7 @@ struct Ending {
     const char* name;
     int signal;  // 0: not a signal
     bool escape;
+    friend std::ostream& operator<<(std::ostream& out, const Ending& e) { return out << e.name; }
 };
 
 class WindowAppEnding : public ::testing::TestWithParam<Ending> {};

@@ -115,7 +115,9 @@ std::string selfPath() {
 
 AppHarness::Options probeOptions() {
     AppHarness::Options options;
-    options.withExecutable(selfPath()).withEnvironment(probeVariable, "1");
+    options.withExecutable(selfPath())
+        .withEnvironment(probeVariable, "1")
+        .withDataFolder(SATELLITES_SOURCE_DIR "/data");
     options.exeName = "probe";
     return options;
 }

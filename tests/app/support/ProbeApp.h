@@ -21,5 +21,5 @@
 
 #include "AppHarness.h"
 
-// Harness options that run the probe instead of the product.
+// Harness options that run the probe instead of the product, with the bundled sample data.
 AppHarness::Options probeOptions();
