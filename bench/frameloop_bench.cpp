@@ -6,7 +6,11 @@
 // Run it under a virtual X server from anywhere (the data folder is found three levels above
 // the executable, i.e. the repository's data/ for build-*/bin/release/bench_frameloop):
 //
-//     tests/with-xvfb.sh build/bin/release/bench_frameloop [seconds]
+//     tests/with-xvfb.sh build/bin/release/bench_frameloop [seconds] [bare]
+//
+// With "bare", the application is an empty one that only sets the 60-per-second rate: the same
+// window, clear and pacing without the scene, which separates the loop's own cost and pacing
+// accuracy from the cost of drawing the scene in the software rasteriser.
 //
 // CPU time is getrusage(RUSAGE_SELF): user + system time of every thread of the process,
 // including the software rasteriser's worker threads.
@@ -21,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -61,17 +66,26 @@ struct Stopwatch {
     double startCpu = 0, endCpu = 0;
 };
 
+struct BareApp : ofBaseApp {
+    void setup() override { ofSetFrameRate(60); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const bool bare = argc > 2 && std::strcmp(argv[2], "bare") == 0;
     Stopwatch watch(seconds > 0 ? seconds : 10.0);
     ofAddListener(ofEvents().update, &watch, &Stopwatch::update, 300);
 
     const double cpuBeforeStart = cpuSeconds();
     ofSetCurrentRenderer(ofGLProgrammableRenderer::TYPE, false);
     ofSetupOpenGL(770, 1085, OF_WINDOW);
-    ofRunApp(new ofApp());
+    if (bare) {
+        ofRunApp(new BareApp());
+    } else {
+        ofRunApp(new ofApp());
+    }
     ofRemoveListener(ofEvents().update, &watch, &Stopwatch::update, 300);
 
     if (!watch.stopped) {
@@ -81,6 +95,7 @@ int main(int argc, char** argv) {
     const double wall = double(watch.endMicros - watch.startMicros) * 1e-6;
     const double frames = double(watch.endFrame - watch.startFrame);
     const double cpu = watch.endCpu - watch.startCpu;
+    std::printf("frameloop: %s application\n", bare ? "bare" : "the program's");
     std::printf("frameloop: %.0f frames in %.3f s of wall time\n", frames, wall);
     std::printf("frameloop: frames per second      %.2f (toolkit estimate %.2f, target %.0f)\n",
                 frames / wall, double(ofGetFrameRate()), double(ofGetTargetFrameRate()));

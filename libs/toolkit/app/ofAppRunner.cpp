@@ -130,6 +130,7 @@ void ofRunApp(ofBaseApp* app) {
 
     struct sigaction action = {};
     action.sa_handler = ofSignalHandler;
+    action.sa_flags = SA_RESTART;  // X and file I/O carry on; the pacing sleep is still cut short
     sigemptyset(&action.sa_mask);
     for (int signum : exitSignals) {
         sigaction(signum, &action, nullptr);
