@@ -1,0 +1,123 @@
+// Frame cost of the scene's wireframe mesh on the programmable renderer, with the full upload
+// of the mesh on every draw. Run under a virtual X server:
+//     tests/with-xvfb.sh build/bin/release/bench_renderer
+// BM_WireframeFrame: clear + drawWireframe (upload and draw) + glFinish, per frame.
+// BM_UploadOnly:     the same upload into a vertex buffer + glFinish, no draw.
+// The drawing share of a frame is the difference of the two at the same sphere count; the frame
+// with 0 spheres is the fixed cost (clear of the multisampled framebuffer, screen set-up).
+#include "ofGLProgrammableRenderer.h"
+#include "ofGraphics.h"
+#include "ofMesh.h"
+#include "ofVbo.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+class BenchWindow : public ofAppBaseWindow {
+public:
+    void setupOpenGL(int, int, int) override {}
+    void runAppViaInfiniteLoop(ofBaseApp*) override {}
+    ofVec3f getWindowSize() override { return ofVec3f(770, 1085, 0); }
+};
+
+struct Context {
+    GLFWwindow* window = nullptr;
+    BenchWindow fake;
+    std::shared_ptr<ofGLProgrammableRenderer> renderer;
+    bool ok = false;
+
+    Context() {
+        if (!glfwInit()) return;
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+        glfwWindowHint(GLFW_SAMPLES, 4);  // as the program's window
+        window = glfwCreateWindow(770, 1085, "", nullptr, nullptr);
+        if (!window) return;
+        glfwMakeContextCurrent(window);
+        glewExperimental = GL_TRUE;
+        if (glewInit() != GLEW_OK) return;
+        renderer = std::make_shared<ofGLProgrammableRenderer>(&fake);
+        ofSetCurrentRenderer(renderer, false);
+        renderer->setup();
+        ofSetupGraphicDefaults();
+        ofBackground(200, 255);
+        ofEnableAlphaBlending();
+        ok = true;
+    }
+};
+
+Context& context() {
+    static Context c;
+    return c;
+}
+
+// The scene's mesh for `spheres` systems: resolution-12 spheres appended into one triangle-mode
+// mesh, then one face normal per index, as the application builds it.
+const ofMesh& sceneMesh(int spheres) {
+    static std::map<int, ofMesh> cache;
+    auto found = cache.find(spheres);
+    if (found != cache.end()) return found->second;
+    ofMesh mesh;
+    mesh.setMode(OF_PRIMITIVE_TRIANGLES);
+    mesh.disableColors();
+    const ofMesh sphere = ofMesh::sphere(2, 12, OF_PRIMITIVE_TRIANGLE_STRIP);
+    for (int s = 0; s < spheres; ++s) {
+        const unsigned int offset = unsigned(mesh.getNumVertices());
+        const ofVec3f shift(float(s % 100) * 8, float(s / 100) * 8, 0);
+        for (const ofVec3f& v : sphere.getVertices()) mesh.addVertex(v + shift);
+        for (unsigned int k : sphere.getIndices()) mesh.addIndex(k + offset);
+    }
+    mesh.addNormals(mesh.getFaceNormals(false));
+    return cache[spheres] = mesh;
+}
+
+void BM_WireframeFrame(benchmark::State& state) {
+    Context& c = context();
+    if (!c.ok) {
+        state.SkipWithError("no OpenGL 3.2 context (run under tests/with-xvfb.sh)");
+        return;
+    }
+    ofMesh mesh = sceneMesh(int(state.range(0)));
+    for (auto _ : state) {
+        c.renderer->startRender();
+        ofViewport(0, 0, -1, -1, true);
+        ofClear(255, 255, 250, 255);
+        ofSetupScreen();
+        ofSetColor(128, 128, 128);
+        ofTranslate(20, 20, 0);
+        mesh.drawWireframe();
+        glFinish();
+        c.renderer->finishRender();
+    }
+    state.counters["vertices"] = mesh.getNumVertices();
+    state.counters["indices"] = mesh.getNumIndices();
+    state.counters["normals"] = mesh.getNumNormals();
+}
+
+void BM_UploadOnly(benchmark::State& state) {
+    Context& c = context();
+    if (!c.ok) {
+        state.SkipWithError("no OpenGL 3.2 context (run under tests/with-xvfb.sh)");
+        return;
+    }
+    const ofMesh& mesh = sceneMesh(int(state.range(0)));
+    ofVbo vbo;
+    for (auto _ : state) {
+        vbo.setMesh(mesh, GL_DYNAMIC_DRAW, false, false, true);
+        glFinish();
+    }
+}
+
+BENCHMARK(BM_WireframeFrame)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadOnly)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
