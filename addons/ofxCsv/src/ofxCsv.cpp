@@ -11,7 +11,12 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,13 +35,30 @@ void printOpenError(const std::string& filePath) {
     std::fflush(stderr);
 }
 
-// Reads the whole descriptor into one malloc'd buffer. Returns false when a read failed; the
-// bytes read before the failure are still returned.
+// Fresh memory is expensive to touch page by page here, so a large buffer is aligned to and
+// advised for 2 MiB pages: one fault then maps 512 small pages' worth. Freed with free().
+char* allocateBuffer(std::size_t capacity) {
+    constexpr std::size_t hugePage = std::size_t(2) << 20;
+    if (capacity < 2 * hugePage) {
+        return static_cast<char*>(std::malloc(capacity));
+    }
+    const std::size_t rounded = (capacity + hugePage - 1) / hugePage * hugePage;
+    char* data = static_cast<char*>(std::aligned_alloc(hugePage, rounded));
+#ifdef MADV_HUGEPAGE
+    if (data) {
+        ::madvise(data, rounded, MADV_HUGEPAGE);  // advice only: failure changes nothing
+    }
+#endif
+    return data;
+}
+
+// Reads the whole descriptor into one buffer. Returns false when a read failed; the bytes read
+// before the failure are still returned.
 bool readAll(int fd, std::size_t sizeHint, char*& data, std::size_t& size) {
     // One byte beyond the expected size, so that the read reporting the end of the file does not
     // force the buffer to grow.
     std::size_t capacity = std::max<std::size_t>(sizeHint + 1, 64 * 1024);
-    data = static_cast<char*>(std::malloc(capacity));
+    data = allocateBuffer(capacity);
     size = 0;
     if (!data) {
         return false;
@@ -44,10 +66,12 @@ bool readAll(int fd, std::size_t sizeHint, char*& data, std::size_t& size) {
     while (true) {
         if (size == capacity) {
             const std::size_t grown = capacity * 2;
-            char* bigger = static_cast<char*>(std::realloc(data, grown));
+            char* bigger = allocateBuffer(grown);
             if (!bigger) {
                 return false;
             }
+            std::memcpy(bigger, data, size);
+            std::free(data);
             data = bigger;
             capacity = grown;
         }
@@ -117,14 +141,37 @@ void ofxCsv::loadFile(std::string filePath, std::string fileSeparator, std::stri
     const bool hasMarker = fileComments.size() == 1;
     const char marker = hasMarker ? fileComments[0] : '\0';
 
+    // Reserving only takes address space: pages are touched as lines are stored.
     std::vector<std::uint64_t> starts;
-    starts.reserve(size / 32 + 1);
-    while (pos < size && starts.size() < std::size_t(INT_MAX)) {
+    starts.reserve(size / 16 + 1);
+    const std::size_t maxRows = std::size_t(INT_MAX);  // numRows must be able to count them
+    // Called with each line [begin, end): keeps the non-empty lines that are not comments.
+    auto keep = [&](std::size_t begin, std::size_t end) {
+        if (end > begin && !(hasMarker && data[begin] == marker) && starts.size() < maxRows) {
+            starts.push_back(begin);
+        }
+    };
+#ifdef __SSE2__
+    // Line feeds sixteen bytes at a time: most lines are short, so one library call per line
+    // would cost more than the search itself.
+    const __m128i feeds = _mm_set1_epi8('\n');
+    std::size_t lineBegin = pos;
+    for (; pos + 16 <= size; pos += 16) {
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)), feeds)));
+        while (mask) {
+            const std::size_t feed = pos + unsigned(__builtin_ctz(mask));
+            keep(lineBegin, feed);
+            lineBegin = feed + 1;
+            mask &= mask - 1;
+        }
+    }
+    pos = lineBegin;
+#endif
+    while (pos < size) {
         const char* feed = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
         const std::size_t end = feed ? std::size_t(feed - data) : size;
-        if (end > pos && !(hasMarker && data[pos] == marker)) {
-            starts.push_back(pos);
-        }
+        keep(pos, end);
         pos = end + 1;
     }
 
@@ -139,42 +186,81 @@ void ofxCsv::loadFile(std::string filePath, std::string fileSeparator, std::stri
 
 void ofxCsv::invalidateCache() {
     cachedRow = -1;
-    cachedFields.clear();
+    cachedFields.count = 0;
 }
 
-const std::vector<ofxCsv::FieldSpan>& ofxCsv::fieldsOf(std::size_t row) {
+const ofxCsv::FieldList& ofxCsv::fieldsOf(std::size_t row) {
     if (cachedRow == (long long)row) {
         return cachedFields;
     }
-    cachedFields.clear();
+    cachedFields.count = 0;
     cachedRow = (long long)row;
     const std::uint64_t begin = lineStarts[row];
     if (begin == noLine) {
         return cachedFields;
     }
     const char* data = text.get();
+    if (separator.size() == 1) {
+        cutAtCharacter(begin);
+        return cachedFields;
+    }
     const char* feed = static_cast<const char*>(std::memchr(data + begin, '\n', textSize - begin));
     const std::uint64_t end = feed ? std::uint64_t(feed - data) : textSize;
     if (separator.empty()) {
-        cachedFields.push_back({begin, end});
+        cachedFields.add(begin, end);
         return cachedFields;
     }
     // The same cut as ofSplitString: whole-substring matches, scanning on after each one.
     const std::string_view line(data + begin, end - begin);
     std::size_t from = 0;
     while (true) {
-        const std::size_t at = separator.size() == 1 ? line.find(separator[0], from) : line.find(separator, from);
+        const std::size_t at = line.find(separator, from);
         if (at == std::string_view::npos) {
-            cachedFields.push_back({begin + from, end});
+            cachedFields.add(begin + from, end);
             return cachedFields;
         }
-        cachedFields.push_back({begin + from, begin + at});
+        cachedFields.add(begin + from, begin + at);
         from = at + separator.size();
     }
 }
 
-std::size_t ofxCsv::lineFieldCount(std::size_t row) {
-    return fieldsOf(row).size();
+void ofxCsv::cutAtCharacter(std::uint64_t begin) {
+    // The common case, and the hot loop of reading a table: the line's end and its separators
+    // are found together, sixteen bytes at a time where the platform allows.
+    const char* data = text.get();
+    const char sep = separator[0];
+    std::uint64_t fieldBegin = begin;
+    std::uint64_t p = begin;
+#ifdef __SSE2__
+    const __m128i separators = _mm_set1_epi8(sep);
+    const __m128i feeds = _mm_set1_epi8('\n');
+    while (p + 16 <= textSize) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+        unsigned sepMask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, separators)));
+        const unsigned feedMask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, feeds)));
+        if (feedMask) {
+            sepMask &= (1u << __builtin_ctz(feedMask)) - 1;  // only separators before the feed
+        }
+        while (sepMask) {
+            const std::uint64_t at = p + unsigned(__builtin_ctz(sepMask));
+            cachedFields.add(fieldBegin, at);
+            fieldBegin = at + 1;
+            sepMask &= sepMask - 1;
+        }
+        if (feedMask) {
+            cachedFields.add(fieldBegin, p + unsigned(__builtin_ctz(feedMask)));
+            return;
+        }
+        p += 16;
+    }
+#endif
+    for (; p < textSize && data[p] != '\n'; ++p) {
+        if (data[p] == sep) {
+            cachedFields.add(fieldBegin, p);
+            fieldBegin = p + 1;
+        }
+    }
+    cachedFields.add(fieldBegin, p);
 }
 
 int ofxCsv::getNumFields(int row) const {
@@ -182,10 +268,12 @@ int ofxCsv::getNumFields(int row) const {
         return 0;
     }
     // The cache is bookkeeping, not state: cutting the row in a const query is harmless.
-    std::size_t count = const_cast<ofxCsv*>(this)->lineFieldCount(std::size_t(row));
-    const auto grown = grownFieldCounts.find(std::size_t(row));
-    if (grown != grownFieldCounts.end()) {
-        count = std::max(count, grown->second);
+    std::size_t count = const_cast<ofxCsv*>(this)->fieldsOf(std::size_t(row)).count;
+    if (!grownFieldCounts.empty()) {
+        const auto grown = grownFieldCounts.find(std::size_t(row));
+        if (grown != grownFieldCounts.end()) {
+            count = std::max(count, grown->second);
+        }
     }
     return int(count);
 }
@@ -198,24 +286,31 @@ void ofxCsv::allocateData(int row, int col) {
         lineStarts.resize(std::size_t(row) + 1, noLine);
         numRows = int(lineStarts.size());
     }
+    if (std::size_t(col) < fieldsOf(std::size_t(row)).count) {
+        return;  // a cell of the file: the common case
+    }
     if (col >= getNumFields(row)) {
         grownFieldCounts[std::size_t(row)] = std::size_t(col) + 1;
     }
 }
 
-std::string ofxCsv::getString(int row, int col) {
+const ofxCsv::FieldSpan* ofxCsv::cellSlow(int row, int col) {
     allocateData(row, col);
     if (row < 0 || col < 0) {
-        return std::string();
+        return nullptr;
     }
-    const std::vector<FieldSpan>& fields = fieldsOf(std::size_t(row));
-    if (std::size_t(col) >= fields.size()) {
-        return std::string();  // a cell added by allocateData
-    }
-    const FieldSpan& f = fields[std::size_t(col)];
-    return std::string(text.get() + f.begin, std::size_t(f.end - f.begin));
+    const FieldList& fields = fieldsOf(std::size_t(row));
+    // Past the line's own fields lie only cells added by allocateData: empty.
+    return std::size_t(col) < fields.count ? &fields[std::size_t(col)] : nullptr;
+}
+
+std::string ofxCsv::getString(int row, int col) {
+    const FieldSpan* f = cell(row, col);
+    return f ? std::string(text.get() + f->begin, std::size_t(f->end - f->begin)) : std::string();
 }
 
 int ofxCsv::getInt(int row, int col) {
-    return ofToInt(getString(row, col));
+    // The same as ofToInt(getString(row, col)), without making the string.
+    const FieldSpan* f = cell(row, col);
+    return f ? ofToInt(text.get() + f->begin, text.get() + f->end) : 0;
 }

@@ -77,9 +77,34 @@ private:
 
     // The fields of the row cut last.
     long long cachedRow = -1;
-    std::vector<FieldSpan> cachedFields;
+    // The spans live in a vector used as plain storage (its size is the capacity) and are
+    // written member by member: building a span as a temporary and pushing it stalled on
+    // store forwarding, which cost more than finding the separators.
+    struct FieldList {
+        std::vector<FieldSpan> spans;
+        std::size_t count = 0;
+        void add(std::uint64_t begin, std::uint64_t end) {
+            if (count == spans.size()) {
+                spans.resize(spans.empty() ? 16 : spans.size() * 2);
+            }
+            spans[count].begin = begin;
+            spans[count].end = end;
+            ++count;
+        }
+        const FieldSpan& operator[](std::size_t i) const { return spans[i]; }
+    };
+    FieldList cachedFields;
 
-    const std::vector<FieldSpan>& fieldsOf(std::size_t row);
-    std::size_t lineFieldCount(std::size_t row);
+    const FieldList& fieldsOf(std::size_t row);
+    void cutAtCharacter(std::uint64_t begin);
+    // The cell after allocateData, or null for an empty one (added or negative). A cell of the
+    // row cut last needs no allocation: the fast path of reading a row's cells in turn.
+    const FieldSpan* cell(int row, int col) {
+        if (row >= 0 && (long long)row == cachedRow && col >= 0 && std::size_t(col) < cachedFields.count) {
+            return &cachedFields[std::size_t(col)];
+        }
+        return cellSlow(row, col);
+    }
+    const FieldSpan* cellSlow(int row, int col);
     void invalidateCache();
 };

@@ -106,26 +106,29 @@ std::vector<std::string> ofSplitString(const std::string& source, const std::str
 }
 
 int ofToInt(const std::string& text) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
+    return ofToInt(text.data(), text.data() + text.size());
+}
+
+int ofToInt(const char* begin, const char* end) {
+    const char* p = begin;
     auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (i < n && isSpace(text[i])) {
-        ++i;
+    while (p < end && isSpace(*p)) {
+        ++p;
     }
     bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
     }
-    if (i >= n || text[i] < '0' || text[i] > '9') {
+    if (p >= end || *p < '0' || *p > '9') {
         return 0;
     }
     // Accumulate in 64 bits, stopping once past the int range, so nothing overflows.
     long long value = 0;
     const long long limit = negative ? -(long long)INT_MIN : INT_MAX;
-    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
         if (value <= limit) {
-            value = value * 10 + (text[i] - '0');
+            value = value * 10 + (*p - '0');
         }
     }
     if (value > limit) {

@@ -35,6 +35,8 @@ std::vector<std::string> ofSplitString(const std::string& source, const std::str
 // digits up to the first non-digit. No digits gives 0; a value beyond 32 bits saturates to
 // INT_MAX or INT_MIN, as the stream does when it overflows.
 int ofToInt(const std::string& text);
+// The same on the characters [begin, end), for callers that hold text without a std::string.
+int ofToInt(const char* begin, const char* end);
 
 std::string ofToString(char c);
 std::string ofToString(int value);
