@@ -1,0 +1,282 @@
+// Picking and the orbit camera seen from outside the process: clicks select the system under the
+// pointer and show its ring, satellite lines and pillars; drags turn, zoom and pan the view, and
+// a double press brings the start view back.
+#include "AppHarness.h"
+
+#include "ofCamera.h"
+#include "ofColor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const ofRectangle window(0, 0, 770, 1085);
+
+// Where the program's camera puts a world point in its start view: at (0, 0, 939.6376) looking
+// down -Z, the pose the first frames settle in.
+ofVec3f startView(const ofVec3f& world) {
+    ofCamera camera;
+    camera.setPosition(0, 0, 939.6376f);
+    camera.setNearClip(9.396376f);
+    camera.setFarClip(9396.376f);
+    return camera.worldToScreen(world, window);
+}
+
+bool near(const AppHarness::Rgb& a, const ofColor& c, int tolerance) {
+    return std::abs(a.r - c.r) <= tolerance && std::abs(a.g - c.g) <= tolerance && std::abs(a.b - c.b) <= tolerance;
+}
+
+// Lines are thin and multisampled, so their pixels are blends of the line colour with what lies
+// behind. Classify by hue instead of by value: the satellites' colour, fromHsb(170, 100, 150)
+// = (91, 91, 150), and its blends are blue-grey (b well above r = g); the chain and ring colour,
+// fromHsb(0, 100, 255) = (255, 154, 154), and its blends are pink (r well above g = b). Nothing
+// else in the scene (grey wireframe and labels, near-white background) is either.
+bool satelliteHue(const AppHarness::Rgb& p) { return p.b - p.r >= 20 && std::abs(p.r - p.g) <= 10; }
+bool chainHue(const AppHarness::Rgb& p) { return p.r - p.g >= 30 && std::abs(p.g - p.b) <= 12; }
+
+// The scene's band of the window: the heads-up lists (top-left, bottom-left) stay outside it.
+constexpr int sceneTop = 400, sceneBottom = 650;
+
+// Pixels for which `test` holds in the box x0..x1, y0..y1 (inclusive, clipped to the picture).
+template <class Test>
+int countIn(const AppHarness::Image& shot, Test test, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, shot.height - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, shot.width - 1); ++x) n += test(shot.pixel(x, y));
+    return n;
+}
+
+const ofColor wireColor(100, 100, 100);
+
+// Three users 12 queries each, ten apart in days, at hours 140 and 141: about a hundred units in
+// front of the start camera, so that one scene unit spans some nine pixels and the three systems
+// sit left, middle and right on the screen. Their query texts are a single "." so that the labels
+// stay small. One checkout matches each user; one matches nobody (same day as the first user,
+// another hour).
+struct Fixture {
+    static constexpr int users = 3;
+    static constexpr int firstDay[users] = {-13, -1, 11};
+    // Matching checkout of user k: day, hour.
+    static constexpr int pillarDay[users] = {-13, 0, 13};
+    static constexpr int pillarHour[users] = {140, 141, 140};
+
+    static std::string queries() {
+        std::ostringstream out;
+        for (int k = 0; k < users; ++k)
+            for (int i = 0; i < 12; ++i) out << 100 * (k + 1) << ",.," << firstDay[k] + i % 3 << "," << 140 + i % 2 << "\n";
+        return out.str();
+    }
+    static std::string checkouts() {
+        std::ostringstream out;
+        for (int k = 0; k < users; ++k) out << "Match " << k << "," << pillarDay[k] << "," << pillarHour[k] << "\n";
+        out << "No match,-12,142\n";
+        return out.str();
+    }
+    // Centre of system k: mean of its satellites (scene x = 2 day, y = level, z = 6 hour).
+    static ofVec3f centre(int k) { return {2.0f * (firstDay[k] + 1), float(k + 1), 6 * 140.5f}; }
+    static ofVec3f pillarFoot(int k) { return {2.0f * pillarDay[k], 0, 6.0f * pillarHour[k]}; }
+};
+constexpr int Fixture::firstDay[];
+constexpr int Fixture::pillarDay[];
+constexpr int Fixture::pillarHour[];
+
+// The bundled data folder (for the font) with the two tables replaced.
+AppHarness::Options withTables(const std::string& queries, const std::string& checkouts) {
+    return AppHarness::Options()
+        .withDataFolder(SATELLITES_SOURCE_DIR "/data")
+        .withDataFile("varo_data.csv", queries)
+        .withDataFile("tesk_data.csv", checkouts);
+}
+
+void startAndLoad(AppHarness& app) {
+    ASSERT_TRUE(app.start()) << app.lastError();
+    ASSERT_TRUE(app.waitForWindow()) << app.lastError() << "\nstderr:\n" << app.stderrText();
+    ASSERT_TRUE(app.waitForStdout(" pillars\n")) << app.stdoutText();
+}
+
+// A picture taken once two in a row agree: the view has settled (inertia run out, frame drawn).
+AppHarness::Image steadyShot(AppHarness& app) {
+    AppHarness::Image previous = app.screenshot(), shot;
+    const bool settled = AppHarness::waitUntil(
+        [&] {
+            AppHarness::sleepSeconds(0.1);
+            shot = app.screenshot();
+            const bool same = shot.valid() && previous.valid() && shot.rgb == previous.rgb;
+            previous = shot;
+            return same;
+        },
+        20);
+    EXPECT_TRUE(settled) << "the picture kept changing";
+    return shot;
+}
+
+// A press, one jump of the pointer, a pause and a release: the camera sees the whole motion in
+// one update and no motion after it, so the drag ends without inertia.
+void drag(AppHarness& app, int x, int y, int dx, int dy, AppHarness::Button button) {
+    ASSERT_TRUE(app.moveMouse(x, y));
+    ASSERT_TRUE(app.mouseDown(button));
+    AppHarness::sleepSeconds(0.15);
+    ASSERT_TRUE(app.moveMouse(x + dx, y + dy));
+    AppHarness::sleepSeconds(0.15);
+    ASSERT_TRUE(app.mouseUp(button));
+}
+
+int differingPixels(const AppHarness::Image& a, const AppHarness::Image& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3)
+        n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+    return n;
+}
+
+struct Blob {
+    int count = 0;
+    float x = 0, y = 0;  // centroid
+};
+// The wireframe's grey pixels, right of the heads-up query list (which runs down the left edge
+// for a user with many queries).
+Blob wireframe(const AppHarness::Image& shot) {
+    Blob blob;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 120; x < shot.width; ++x)
+            if (near(shot.pixel(x, y), wireColor, 25)) {
+                ++blob.count;
+                blob.x += x;
+                blob.y += y;
+            }
+    if (blob.count) {
+        blob.x /= blob.count;
+        blob.y /= blob.count;
+    }
+    return blob;
+}
+
+// One user of 200 queries: a sphere of radius 20 around (100, 1, 3), right of the target (the
+// origin), in the start view's image plane.
+std::string oneBigSystem() {
+    std::ostringstream out;
+    for (int i = 0; i < 200; ++i) out << "7,.," << 49 + i % 3 << "," << i % 2 << "\n";
+    return out.str();
+}
+
+}  // namespace
+
+TEST(CameraPickingApp, ClickOnEachSystemSelectsItAndShowsItsRingLinesAndPillars) {
+    AppHarness app(withTables(Fixture::queries(), Fixture::checkouts()));
+    startAndLoad(app);
+    ASSERT_TRUE(app.waitForStdout("3 systems\n")) << app.stdoutText();
+    const AppHarness::Image before = steadyShot(app);
+
+    // The systems' screen columns: a third of the window around each projected centre.
+    auto region = [](int k) {
+        const float x = startView(Fixture::centre(k)).x;
+        return std::make_pair(int(x) - 110, int(x) + 110);
+    };
+    const ofVec3f noMatch = startView({-24, 0, 852});
+    EXPECT_EQ(countIn(before, satelliteHue, 0, 0, 769, 1084), 0) << "nothing is selected at start";
+
+    for (int k = 0; k < Fixture::users; ++k) {
+        SCOPED_TRACE(testing::Message() << "system " << k);
+        const ofVec3f centre = startView(Fixture::centre(k));
+        ASSERT_TRUE(app.moveMouse(int(std::lround(centre.x)), int(std::lround(centre.y))));
+        ASSERT_TRUE(app.click(AppHarness::Left));
+        ASSERT_TRUE(app.waitForStdout("Index clicked: " + std::to_string(k) + "\n")) << app.stdoutText();
+        EXPECT_EQ(app.countInStdout("Index clicked: "), k + 1) << app.stdoutText();
+
+        const AppHarness::Image shot = steadyShot(app);
+        const auto [left, right] = region(k);
+
+        // Its pillar: a line in the satellites' colour from the ground up to the top level (3).
+        const ofVec3f foot = startView(Fixture::pillarFoot(k));
+        const ofVec3f top = startView(Fixture::pillarFoot(k) + ofVec3f(0, 3, 0));
+        int rowsWithPillar = 0;
+        for (int y = int(top.y) + 2; y <= int(foot.y) - 2; ++y)
+            rowsWithPillar += countIn(shot, satelliteHue, int(foot.x) - 2, y, int(foot.x) + 2, y) > 0;
+        // Its upper part may hide behind the sphere of the system it rises through.
+        EXPECT_GE(rowsWithPillar, int(foot.y - top.y) / 3) << "pillar from " << foot.y << " to " << top.y;
+        // The checkout of another hour rises nowhere.
+        EXPECT_EQ(countIn(shot, satelliteHue, int(noMatch.x) - 2, int(noMatch.y) - 30, int(noMatch.x) + 2,
+                          int(noMatch.y) - 4),
+                  0);
+
+        // Satellite lines and pillars only round the selected system.
+        EXPECT_GT(countIn(shot, satelliteHue, left, sceneTop, right, sceneBottom), 15);
+        for (int j = 0; j < Fixture::users; ++j) {
+            if (j == k) continue;
+            const auto [otherLeft, otherRight] = region(j);
+            EXPECT_EQ(countIn(shot, satelliteHue, otherLeft, sceneTop, otherRight, sceneBottom), 0)
+                << "round system " << j;
+        }
+        // The ring: in the chain's red, edge-on in this view, wider than the chain line alone.
+        const int redBefore = countIn(before, chainHue, left, sceneTop, right, sceneBottom);
+        const int redAfter = countIn(shot, chainHue, left, sceneTop, right, sceneBottom);
+        EXPECT_GT(redAfter, redBefore + 40) << "red pixels before " << redBefore << ", after " << redAfter;
+    }
+    ASSERT_TRUE(app.key("Escape"));
+    EXPECT_TRUE(app.waitForExit().exited);
+}
+
+TEST(CameraPickingApp, DragsTurnZoomAndPanAndADoublePressRestoresTheStartView) {
+    AppHarness app(withTables(oneBigSystem(), ""));
+    startAndLoad(app);
+    ASSERT_TRUE(app.waitForStdout("1 systems\n")) << app.stdoutText();
+
+    // Select the only system first, so that the later presses change nothing but the view.
+    const ofVec3f centre = startView({100, 1, 3});
+    ASSERT_TRUE(app.moveMouse(int(centre.x), int(centre.y)));
+    ASSERT_TRUE(app.click(AppHarness::Left));
+    ASSERT_TRUE(app.waitForStdout("Index clicked: 0\n"));
+    const AppHarness::Image start = steadyShot(app);
+    const Blob startBlob = wireframe(start);
+    ASSERT_GT(startBlob.count, 100);
+    EXPECT_NEAR(startBlob.x, centre.x, 5);
+
+    // Left drag to the right inside the circle: the camera orbits the origin to its left, so
+    // the sphere (right of the origin) swings towards the middle and away from the viewer.
+    drag(app, 285, 700, 200, 0, AppHarness::Left);
+    const Blob turned = wireframe(steadyShot(app));
+    EXPECT_LT(turned.x, startBlob.x - 20) << "turned from " << startBlob.x << " to " << turned.x;
+
+    // Two presses within 200 ms: back to the start view, pixel for pixel.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(app.mouseDown(AppHarness::Left));
+        AppHarness::sleepSeconds(0.04);
+        ASSERT_TRUE(app.mouseUp(AppHarness::Left));
+        AppHarness::sleepSeconds(0.03);
+    }
+    const AppHarness::Image reset = steadyShot(app);
+    EXPECT_EQ(differingPixels(reset, start), 0);
+
+    // Right drag upwards: the camera moves towards the target, the sphere grows.
+    drag(app, 385, 900, 0, -300, AppHarness::Right);
+    const Blob zoomed = wireframe(steadyShot(app));
+    EXPECT_GT(zoomed.count, startBlob.count * 1.15) << "grey pixels " << startBlob.count << " -> " << zoomed.count;
+    EXPECT_GT(zoomed.x, startBlob.x + 15) << "it also moves outwards from the centre";
+
+    // Back to the start, then the m key held with a left drag: a pan, the scene follows the
+    // pointer without turning or growing.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(app.mouseDown(AppHarness::Left));
+        AppHarness::sleepSeconds(0.04);
+        ASSERT_TRUE(app.mouseUp(AppHarness::Left));
+        AppHarness::sleepSeconds(0.03);
+    }
+    EXPECT_EQ(differingPixels(steadyShot(app), start), 0);
+    ASSERT_TRUE(app.keyDown("m"));
+    drag(app, 385, 700, -80, 60, AppHarness::Left);
+    ASSERT_TRUE(app.keyUp("m"));
+    const Blob panned = wireframe(steadyShot(app));
+    // The camera moves by half the pointer's motion times distance / viewport width (x) or
+    // height (y): 48.8 and 26 units, which the sphere, near the image plane, shows as pixels.
+    EXPECT_NEAR(panned.x, startBlob.x - 48.8f, 4);
+    EXPECT_NEAR(panned.y, startBlob.y + 26, 4);
+    EXPECT_NEAR(panned.count, startBlob.count, startBlob.count * 0.1);
+
+    ASSERT_TRUE(app.key("Escape"));
+    EXPECT_TRUE(app.waitForExit().exited);
+}
