@@ -16,6 +16,13 @@
 int pickNearestVertex(const ofMesh& mesh, const ofCamera& camera, const ofRectangle& viewport, float pointerX,
                       float pointerY);
 
+// The distance used above for each of `count` vertices, written to `distances`: the screen point
+// of ofCamera::worldToScreen(vertex, modelViewProjection, viewport), exactly, measured from the
+// pointer. Vectorised where the processor allows, with results equal bit for bit to the scalar
+// computation.
+void pickDistances(const ofVec3f* vertices, int count, const ofMatrix4x4& modelViewProjection,
+                   const ofRectangle& viewport, float pointerX, float pointerY, float* distances);
+
 // A whole press: picks in theMesh, prints "Index clicked: k\n" to standard output and makes
 // system k the only selected one. Returns k, or -1 when there is nothing to pick (no systems):
 // then nothing is printed and the selection stays as it was.

@@ -63,12 +63,20 @@ public:
     // The same mapping with the model-view-projection matrix already at hand, so that a caller
     // projecting many points computes it once. worldToScreen(p, viewport) is exactly
     // worldToScreen(p, getModelViewProjectionMatrix(viewport), viewport), bit for bit.
+    // Inline, so that a loop over many points can be vectorised; the transform is the same
+    // expression, in the same order, as ofMatrix4x4::preMult (a row vector times the matrix, then
+    // the perspective division by w).
     static ofVec3f worldToScreen(const ofVec3f& world, const ofMatrix4x4& modelViewProjection,
                                  const ofRectangle& viewport) {
-        const ofVec3f n = modelViewProjection.preMult(world);  // normalised device coordinates
-        return {(n.x + 1.0f) * 0.5f * viewport.width + viewport.x,
-                (1.0f - n.y) * 0.5f * viewport.height + viewport.y,
-                n.z};
+        const float(&m)[4][4] = modelViewProjection.m;
+        const ofVec3f& v = world;
+        const float d = 1.0f / (v.x * m[0][3] + v.y * m[1][3] + v.z * m[2][3] + m[3][3]);
+        const float nx = (v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0]) * d;
+        const float ny = (v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1]) * d;
+        const float nz = (v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2] + m[3][2]) * d;
+        return {(nx + 1.0f) * 0.5f * viewport.width + viewport.x,
+                (1.0f - ny) * 0.5f * viewport.height + viewport.y,
+                nz};
     }
 
 private:

@@ -211,3 +211,16 @@ TEST(ofCamera, BeginLoadsTheCameraAndEndRestoresTheViewOnce) {
     EXPECT_EQ(std::count(renderer->calls.begin(), renderer->calls.end(), "popView"), 1);
     EXPECT_FALSE(camera.isActive());
 }
+
+TEST(ofCamera, ScreenPointIsThePerspectiveTransformOfTheMatrix) {
+    // The inline mapping spells out the matrix's own point transform; they must not drift apart.
+    ofCamera camera = startCamera();
+    camera.rotate(ofQuaternion(70, ofVec3f(1, 2, 3)));
+    camera.setPosition(30, -20, 500);
+    const ofMatrix4x4 mvp = camera.getModelViewProjectionMatrix(window);
+    for (const ofVec3f& p : {ofVec3f(0, 0, 0), ofVec3f(12.5f, -7, 33), ofVec3f(-400, 250, -90)}) {
+        const ofVec3f n = mvp.preMult(p);
+        const ofVec3f expected((n.x + 1.0f) * 0.5f * 770, (1.0f - n.y) * 0.5f * 1085, n.z);
+        EXPECT_EQ(ofCamera::worldToScreen(p, mvp, window), expected);
+    }
+}

@@ -172,14 +172,27 @@ TEST(Picking, OncePerPressMatrixMatchesPerVertexProjectionOnALargeScene) {
     camera.rotate(ofQuaternion(-35, ofVec3f(1, 0, 0), 20, ofVec3f(0, 1, 0), 5, ofVec3f(0, 0, 1)));
     camera.setPosition(150, 900, 1200);
 
+    // Screen points and the distances derived from them (vectorised), against the per-vertex
+    // projection, for a pointer in the window and one far outside it.
     const ofMatrix4x4 mvp = camera.getModelViewProjectionMatrix(window);
-    size_t mismatches = 0;
-    for (const ofVec3f& v : theMesh.getVertices()) {
-        const ofVec3f once = ofCamera::worldToScreen(v, mvp, window);
-        const ofVec3f each = camera.worldToScreen(v, window);
-        mismatches += std::memcmp(&once, &each, sizeof(ofVec3f)) != 0;
+    const int n = theMesh.getNumVertices();
+    std::vector<float> distances(n);
+    for (const ofVec2f pointer : {ofVec2f(300, 400), ofVec2f(-5000, 12345)}) {
+        SCOPED_TRACE(testing::Message() << "pointer " << pointer.x << "," << pointer.y);
+        pickDistances(theMesh.getVerticesPointer(), n, mvp, window, pointer.x, pointer.y, distances.data());
+        size_t pointMismatches = 0, distanceMismatches = 0;
+        for (int i = 0; i < n; ++i) {
+            const ofVec3f v = theMesh.getVertex(i);
+            const ofVec3f once = ofCamera::worldToScreen(v, mvp, window);
+            const ofVec3f each = camera.worldToScreen(v, window);
+            pointMismatches += std::memcmp(&once, &each, sizeof(ofVec3f)) != 0;
+            const float dx = each.x - pointer.x, dy = each.y - pointer.y;
+            const float expected = std::sqrt(dx * dx + dy * dy) + each.z * each.z;
+            distanceMismatches += std::memcmp(&expected, &distances[i], sizeof(float)) != 0;
+        }
+        EXPECT_EQ(pointMismatches, 0u);
+        EXPECT_EQ(distanceMismatches, 0u);
     }
-    EXPECT_EQ(mismatches, 0u);
 
     for (float x : {0.f, 123.f, 385.f, 600.f, 769.f}) {
         for (float y : {0.f, 300.f, 542.5f, 1000.f}) {
