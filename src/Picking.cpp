@@ -69,6 +69,28 @@ void pickDistances(const ofVec3f* vertices, int count, const ofMatrix4x4& modelV
     }
 }
 
+namespace {
+
+// The smallest of the distances that are numbers (+infinity when there is none).
+float blockMinimum(const float* distances, int count) {
+    float minimum = INFINITY;
+    int i = 0;
+#if defined(__SSE2__)
+    // _mm_min_ps returns its second operand when either is NaN, so NaN lanes leave it unchanged.
+    __m128 lanes = _mm_set1_ps(INFINITY);
+    for (; i + 4 <= count; i += 4) lanes = _mm_min_ps(_mm_loadu_ps(distances + i), lanes);
+    alignas(16) float lane[4];
+    _mm_store_ps(lane, lanes);
+    minimum = std::min({lane[0], lane[1], lane[2], lane[3]});
+#endif
+    for (; i < count; ++i) {
+        if (distances[i] < minimum) minimum = distances[i];
+    }
+    return minimum;
+}
+
+}  // namespace
+
 int pickNearestVertex(const ofMesh& mesh, const ofCamera& camera, const ofRectangle& viewport, float pointerX,
                       float pointerY) {
     const int count = mesh.getNumVertices();
@@ -87,6 +109,8 @@ int pickNearestVertex(const ofMesh& mesh, const ofCamera& camera, const ofRectan
     for (int start = 0; start < count; start += block) {
         const int size = std::min(block, count - start);
         pickDistances(vertices + start, size, modelViewProjection, viewport, pointerX, pointerY, distances);
+        // Most blocks hold nothing nearer than the best so far: skip them on their minimum.
+        if (best >= 0 && !(blockMinimum(distances, size) < bestDistance)) continue;
         for (int j = 0; j < size; ++j) {
             const float distance = distances[j];
             // Strictly less: ties keep the lower index. A NaN compares false, so it cannot win,

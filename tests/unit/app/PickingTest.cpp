@@ -106,12 +106,21 @@ TEST_F(PickingTest, PressFarFromEverySphereStillSelectsTheNearest) {
 }
 
 TEST_F(PickingTest, TiesGoToTheLowerIndex) {
-    ofMesh mesh;
-    mesh.addVertex({500, 500, 0});  // far from the pointer
-    mesh.addVertex({10, 20, 0});
-    mesh.addVertex({10, 20, 0});    // the same point again: the same distance
-    const ofVec3f p = screenOf({10, 20, 0});
-    EXPECT_EQ(pickNearestVertex(mesh, camera, window, p.x + 3, p.y - 4), 1);
+    // The same point twice among far ones: within the first few vertices, in two different blocks
+    // of the scan, and side by side in one group of four late in the list.
+    struct Row {
+        int size, first, second;
+    };
+    for (const Row row : {Row{3, 1, 2}, Row{1100, 5, 700}, Row{1100, 1029, 1030}}) {
+        SCOPED_TRACE(testing::Message() << row.first << " and " << row.second);
+        ofMesh mesh;
+        for (int i = 0; i < row.size; ++i) {
+            const bool tied = i == row.first || i == row.second;
+            mesh.addVertex(tied ? ofVec3f(10, 20, 0) : ofVec3f(500 + i, 500, 0));
+        }
+        const ofVec3f p = screenOf({10, 20, 0});
+        EXPECT_EQ(pickNearestVertex(mesh, camera, window, p.x + 3, p.y - 4), row.first);
+    }
 }
 
 TEST_F(PickingTest, AVertexInTheCameraPlaneDoesNotBlockThePick) {
