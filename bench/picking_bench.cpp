@@ -3,6 +3,7 @@
 // scan that computes the matrix once per press. Both report the time per vertex as the counter
 // "ns_per_vertex"; the two picks are checked to agree before timing.
 #include "AppState.h"
+#include "NaivePicking.h"
 #include "Picking.h"
 #include "SatelliteSystem.h"
 
@@ -47,26 +48,10 @@ Scene& scene() {
     return instance;
 }
 
-int naivePick(const ofMesh& mesh, const ofCamera& camera, float mx, float my) {
-    const int n = mesh.getNumVertices();
-    int best = 0;
-    float bestDistance = 0;
-    for (int i = 0; i < n; ++i) {
-        const ofVec3f p = camera.worldToScreen(mesh.getVertex(i), window);
-        const float dx = p.x - mx, dy = p.y - my;
-        const float d = std::sqrt(dx * dx + dy * dy) + p.z * p.z;
-        if (i == 0 || d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-
 void checkAgreement() {
     Scene& s = scene();
     const int fast = pickNearestVertex(theMesh, s.camera, window, 300, 400);
-    const int naive = naivePick(theMesh, s.camera, 300, 400);
+    const int naive = naiveNearestVertex(theMesh, s.camera, window, 300, 400);
     if (fast != naive) {
         std::fprintf(stderr, "picks differ: %d vs %d\n", fast, naive);
         std::abort();
@@ -76,7 +61,7 @@ void checkAgreement() {
 void BM_PickPerVertexMatrix(benchmark::State& state) {
     Scene& s = scene();
     checkAgreement();
-    for (auto _ : state) benchmark::DoNotOptimize(naivePick(theMesh, s.camera, 300, 400));
+    for (auto _ : state) benchmark::DoNotOptimize(naiveNearestVertex(theMesh, s.camera, window, 300, 400));
     state.counters["vertices"] = theMesh.getNumVertices();
     state.counters["ns_per_vertex"] = benchmark::Counter(double(state.iterations()) * theMesh.getNumVertices(),
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -41,40 +41,50 @@ void ofSignalHandler(int signum) {
     pendingSignal = signum;
 }
 
-void registerAppListeners(ofBaseApp* app) {
+// Calls visit(event, method) for the fourteen application listeners, in registration order.
+template <class Visit>
+void forEachAppListener(Visit visit) {
     ofCoreEvents& events = ofEvents();
-    ofAddListener(events.setup, app, &ofBaseApp::setup, OF_EVENT_ORDER_APP);
-    ofAddListener(events.update, app, &ofBaseApp::update, OF_EVENT_ORDER_APP);
-    ofAddListener(events.draw, app, &ofBaseApp::draw, OF_EVENT_ORDER_APP);
-    ofAddListener(events.exit, app, &ofBaseApp::exit, OF_EVENT_ORDER_APP);
-    ofAddListener(events.keyPressed, app, &ofBaseApp::keyPressed, OF_EVENT_ORDER_APP);
-    ofAddListener(events.keyReleased, app, &ofBaseApp::keyReleased, OF_EVENT_ORDER_APP);
-    ofAddListener(events.mouseMoved, app, &ofBaseApp::mouseMoved, OF_EVENT_ORDER_APP);
-    ofAddListener(events.mouseDragged, app, &ofBaseApp::mouseDragged, OF_EVENT_ORDER_APP);
-    ofAddListener(events.mousePressed, app, &ofBaseApp::mousePressed, OF_EVENT_ORDER_APP);
-    ofAddListener(events.mouseReleased, app, &ofBaseApp::mouseReleased, OF_EVENT_ORDER_APP);
-    ofAddListener(events.windowEntry, app, &ofBaseApp::windowEntry, OF_EVENT_ORDER_APP);
-    ofAddListener(events.windowResized, app, &ofBaseApp::windowResized, OF_EVENT_ORDER_APP);
-    ofAddListener(events.messageReceived, app, &ofBaseApp::messageReceived, OF_EVENT_ORDER_APP);
-    ofAddListener(events.dragged, app, &ofBaseApp::dragged, OF_EVENT_ORDER_APP);
+    visit(events.setup, &ofBaseApp::setup);
+    visit(events.update, &ofBaseApp::update);
+    visit(events.draw, &ofBaseApp::draw);
+    visit(events.exit, &ofBaseApp::exit);
+    visit(events.keyPressed, &ofBaseApp::keyPressed);
+    visit(events.keyReleased, &ofBaseApp::keyReleased);
+    visit(events.mouseMoved, &ofBaseApp::mouseMoved);
+    visit(events.mouseDragged, &ofBaseApp::mouseDragged);
+    visit(events.mousePressed, &ofBaseApp::mousePressed);
+    visit(events.mouseReleased, &ofBaseApp::mouseReleased);
+    visit(events.windowEntry, &ofBaseApp::windowEntry);
+    visit(events.windowResized, &ofBaseApp::windowResized);
+    visit(events.messageReceived, &ofBaseApp::messageReceived);
+    visit(events.dragged, &ofBaseApp::dragged);
+}
+
+// Functors rather than generic lambdas: the method's argument type must come from the event to
+// pick the listener overload of the application's handlers.
+struct AddAppListener {
+    ofBaseApp* app;
+    template <class Args>
+    void operator()(ofEvent<Args>& event, void (ofBaseApp::*method)(Args&)) const {
+        ofAddListener(event, app, method, OF_EVENT_ORDER_APP);
+    }
+};
+
+struct RemoveAppListener {
+    ofBaseApp* app;
+    template <class Args>
+    void operator()(ofEvent<Args>& event, void (ofBaseApp::*method)(Args&)) const {
+        ofRemoveListener(event, app, method, OF_EVENT_ORDER_APP);
+    }
+};
+
+void registerAppListeners(ofBaseApp* app) {
+    forEachAppListener(AddAppListener{app});
 }
 
 void unregisterAppListeners(ofBaseApp* app) {
-    ofCoreEvents& events = ofEvents();
-    ofRemoveListener(events.setup, app, &ofBaseApp::setup, OF_EVENT_ORDER_APP);
-    ofRemoveListener(events.update, app, &ofBaseApp::update, OF_EVENT_ORDER_APP);
-    ofRemoveListener(events.draw, app, &ofBaseApp::draw, OF_EVENT_ORDER_APP);
-    ofRemoveListener(events.exit, app, &ofBaseApp::exit, OF_EVENT_ORDER_APP);
-    ofRemoveListener(events.keyPressed, app, &ofBaseApp::keyPressed, OF_EVENT_ORDER_APP);
-    ofRemoveListener(events.keyReleased, app, &ofBaseApp::keyReleased, OF_EVENT_ORDER_APP);
-    ofRemoveListener(events.mouseMoved, app, &ofBaseApp::mouseMoved, OF_EVENT_ORDER_APP);
-    ofRemoveListener(events.mouseDragged, app, &ofBaseApp::mouseDragged, OF_EVENT_ORDER_APP);
-    ofRemoveListener(events.mousePressed, app, &ofBaseApp::mousePressed, OF_EVENT_ORDER_APP);
-    ofRemoveListener(events.mouseReleased, app, &ofBaseApp::mouseReleased, OF_EVENT_ORDER_APP);
-    ofRemoveListener(events.windowEntry, app, &ofBaseApp::windowEntry, OF_EVENT_ORDER_APP);
-    ofRemoveListener(events.windowResized, app, &ofBaseApp::windowResized, OF_EVENT_ORDER_APP);
-    ofRemoveListener(events.messageReceived, app, &ofBaseApp::messageReceived, OF_EVENT_ORDER_APP);
-    ofRemoveListener(events.dragged, app, &ofBaseApp::dragged, OF_EVENT_ORDER_APP);
+    forEachAppListener(RemoveAppListener{app});
 }
 
 }  // namespace

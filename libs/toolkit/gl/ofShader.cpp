@@ -23,22 +23,22 @@ std::string typeName(unsigned int type) {
     return "UNKNOWN SHADER TYPE";
 }
 
-std::string shaderInfoLog(GLuint shader) {
+// Shaders and programs keep their info logs behind the same pair of calls.
+std::string infoLog(GLuint object, PFNGLGETSHADERIVPROC getParameter, PFNGLGETSHADERINFOLOGPROC getLog) {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
     if (length <= 1) return "";
     std::vector<GLchar> log(length);
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    getLog(object, length, nullptr, log.data());
     return log.data();
 }
 
+std::string shaderInfoLog(GLuint shader) {
+    return infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
+}
+
 std::string programInfoLog(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 1) return "";
-    std::vector<GLchar> log(length);
-    glGetProgramInfoLog(program, length, nullptr, log.data());
-    return log.data();
+    return infoLog(program, glGetProgramiv, glGetProgramInfoLog);
 }
 }  // namespace
 

@@ -156,13 +156,7 @@ void ofTexture::allocate(int w, int h, int glInternalFormat, bool bUseARBExtensi
     // Any size is used as it is: no rounding up to a power of two.
     texData.allocatedWidth = texData.width;
     texData.allocatedHeight = texData.height;
-    if (texData.textureTarget == GL_TEXTURE_2D) {
-        texData.maxU = texData.width / texData.allocatedWidth;
-        texData.maxV = texData.height / texData.allocatedHeight;
-    } else {
-        texData.maxU = texData.width;
-        texData.maxV = texData.height;
-    }
+    updateTexCoordLimits();
 
     clear();
     glGenTextures(1, &texData.textureID);
@@ -178,6 +172,16 @@ void ofTexture::allocate(int w, int h, int glInternalFormat, bool bUseARBExtensi
     glTexParameterf(texData.textureTarget, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     disableTextureTarget(texData.textureTarget);
     texData.bAllocated = true;
+}
+
+void ofTexture::updateTexCoordLimits() {
+    if (texData.textureTarget == GL_TEXTURE_2D) {
+        texData.maxU = texData.width / texData.allocatedWidth;
+        texData.maxV = texData.height / texData.allocatedHeight;
+    } else {
+        texData.maxU = texData.width;
+        texData.maxV = texData.height;
+    }
 }
 
 void ofTexture::loadData(const ofPixels& pix) {
@@ -198,13 +202,7 @@ void ofTexture::loadData(const unsigned char* data, int w, int h, int glFormat) 
     }
     texData.width = float(w);
     texData.height = float(h);
-    if (texData.textureTarget == GL_TEXTURE_2D) {
-        texData.maxU = texData.width / texData.allocatedWidth;
-        texData.maxV = texData.height / texData.allocatedHeight;
-    } else {
-        texData.maxU = texData.width;
-        texData.maxV = texData.height;
-    }
+    updateTexCoordLimits();
 
     enableTextureTarget(texData.textureTarget);
     glBindTexture(texData.textureTarget, texData.textureID);

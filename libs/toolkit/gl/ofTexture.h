@@ -78,6 +78,9 @@ protected:
     ofMesh quad;  // four vertices for the texture's own drawing
 
 private:
+    // maxU/maxV from the content and allocated sizes: fractions for 2D textures, pixels for rectangles.
+    void updateTexCoordLimits();
+
     bool pushedTextureMatrix = false;
 };
 

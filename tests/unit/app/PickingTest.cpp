@@ -1,5 +1,6 @@
 // Picking on constructed scenes, seen through a camera at the program's start pose.
 #include "AppState.h"
+#include "NaivePicking.h"
 #include "Picking.h"
 #include "RecordingRenderer.h"
 #include "SatelliteSystem.h"
@@ -61,22 +62,6 @@ protected:
     ofCamera camera;
     int lastPick = -2;
 };
-
-// The scan as a reader would first write it: one worldToScreen per vertex.
-int naiveNearestVertex(const ofMesh& mesh, const ofCamera& camera, const ofRectangle& viewport, float mx, float my) {
-    int best = 0;
-    float bestDistance = 0;
-    for (int i = 0; i < mesh.getNumVertices(); ++i) {
-        const ofVec3f p = camera.worldToScreen(mesh.getVertex(i), viewport);
-        const float dx = p.x - mx, dy = p.y - my;
-        const float d = std::sqrt(dx * dx + dy * dy) + p.z * p.z;
-        if (i == 0 || d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
-}
 
 }  // namespace
 

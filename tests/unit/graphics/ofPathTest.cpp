@@ -1,20 +1,12 @@
 #include "ofPath.h"
 
+#include "MeshArea.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-double area(const ofMesh& mesh) {
-    double sum = 0;
-    const auto& v = mesh.getVertices();
-    const auto& idx = mesh.getIndices();
-    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-        const ofVec3f &a = v[idx[i]], &b = v[idx[i + 1]], &c = v[idx[i + 2]];
-        sum += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
-    }
-    return sum;
-}
 
 void square(ofPath& path, float x, float y, float side) {
     path.lineTo(x, y);
@@ -33,11 +25,11 @@ TEST(ofPath, TessellationFillsOuterContoursAndLeavesHoles) {
     ofMesh& mesh = path.getTessellation();
     EXPECT_EQ(OF_PRIMITIVE_TRIANGLES, mesh.getMode());
     EXPECT_EQ(0, mesh.getNumIndices() % 3);
-    EXPECT_NEAR(100 - 16, area(mesh), 1e-3);
+    EXPECT_NEAR(100 - 16, triangleAreaXY(mesh), 1e-3);
 
     path.translate(ofVec3f(5, 5, 0));
     path.scale(2, -1);  // mirrored and stretched: area doubles
-    EXPECT_NEAR(2 * (100 - 16), area(path.getTessellation()), 1e-3);
+    EXPECT_NEAR(2 * (100 - 16), triangleAreaXY(path.getTessellation()), 1e-3);
     for (const ofVec3f& p : path.getTessellation().getVertices()) {
         EXPECT_GE(p.x, 10 - 1e-4);
         EXPECT_LE(p.y, -5 + 1e-4);
@@ -78,7 +70,7 @@ TEST(ofPath, SimplifyDropsPointsWithinTheTolerance) {
     path.close();
     path.simplify(0.3f);
     ASSERT_EQ(4u, path.getOutline()[0].size());
-    EXPECT_NEAR(100, area(path.getTessellation()), 1e-3);
+    EXPECT_NEAR(100, triangleAreaXY(path.getTessellation()), 1e-3);
 
     ofPath kept = path;
     kept.lineTo(0, 0);

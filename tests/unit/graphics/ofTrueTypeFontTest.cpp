@@ -2,6 +2,8 @@
 // FreeType's own rendering of each glyph, and the load's failures.
 #include "ofTrueTypeFont.h"
 
+#include "MeshArea.h"
+
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -230,16 +232,6 @@ TEST(ofTrueTypeFont, OutlinesFillTheGlyphsArea) {
     ASSERT_TRUE(font.loadGlyphs(FONT, 50, true, true, true, 0.3f, 72));
     ASSERT_EQ(223u, font.getCharacterOutlines().size());
     ASSERT_EQ(223u, font.getCharacterOutlinesMirrored().size());
-    auto area = [](const ofMesh& mesh) {
-        double sum = 0;
-        const auto& v = mesh.getVertices();
-        const auto& idx = mesh.getIndices();
-        for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-            const ofVec3f &a = v[idx[i]], &b = v[idx[i + 1]], &c = v[idx[i + 2]];
-            sum += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
-        }
-        return sum;
-    };
     for (char ch : std::string("IOB@%g")) {
         SCOPED_TRACE(ch);
         int i = ch - 33;
@@ -253,8 +245,8 @@ TEST(ofTrueTypeFont, OutlinesFillTheGlyphsArea) {
         ofMesh& flipped = mirrored.getTessellation();
         EXPECT_EQ(OF_PRIMITIVE_TRIANGLES, filled.getMode());
         EXPECT_FALSE(outline.getUseShapeColor());
-        EXPECT_NEAR(coverage, area(filled), coverage * 0.03);
-        EXPECT_NEAR(area(filled), area(flipped), area(filled) * 0.01);  // thinned separately
+        EXPECT_NEAR(coverage, triangleAreaXY(filled), coverage * 0.03);
+        EXPECT_NEAR(triangleAreaXY(filled), triangleAreaXY(flipped), triangleAreaXY(filled) * 0.01);  // thinned separately
 
         float minY = 1e9f, maxY = -1e9f;
         for (const ofVec3f& p : flipped.getVertices()) {
