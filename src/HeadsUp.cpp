@@ -1,6 +1,7 @@
 #include "HeadsUp.h"
 
 #include "AppState.h"
+#include "SceneColors.h"
 
 #include "ofAppRunner.h"
 #include "ofColor.h"
@@ -14,7 +15,7 @@ void drawHeadsUp() {
     ofSetColor(ofColor(0, 0, 0, 180));  // translucent black over the scene
     fontHud.drawString(hudTextSystems, 10, 20);
 
-    ofSetColor(ofColor::fromHsb(0, 100, 255, 255));  // the light red of the system lines
+    ofSetColor(sceneColors::systemLine());  // the light red of the system lines
     ofRectangle box = fontHud.getStringBoundingBox(hudTextPillars, 0, 0);
     fontHud.drawString(hudTextPillars, 10, hudPillarListY(ofGetHeight(), box));
 }
