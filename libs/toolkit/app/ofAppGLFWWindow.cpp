@@ -56,6 +56,9 @@ unsigned firstCodepoint(const char* text) {
 // The character an ordinary key produces: the key's name in the current keyboard layout (its
 // unshifted character), upper-cased for letters when Shift is held. 0 for keys without one.
 unsigned keyCodepoint(int key, int scancode, int mods) {
+    if (key == GLFW_KEY_SPACE) {
+        return ' ';  // GLFW gives the space bar no name
+    }
     unsigned cp = firstCodepoint(glfwGetKeyName(key, scancode));
     if ((mods & GLFW_MOD_SHIFT) && cp >= 'a' && cp <= 'z') {
         cp = cp - 'a' + 'A';

@@ -1,10 +1,13 @@
 // Frame pacing and rate measurement, the input state, and the notify functions that turn window
-// callbacks into toolkit events. Depends on the clock (ofClock) and, for Escape, the window.
+// callbacks into toolkit events. Depends on the clock (ofClock), the current renderer (its per-frame
+// update, and whether there is one to draw with) and, for Escape, the window.
 #include "ofEvents.h"
 
 #include "ofAppBaseWindow.h"
 #include "ofAppRunner.h"
+#include "ofBaseRenderer.h"
 #include "ofClock.h"
+#include "ofGraphics.h"
 
 #include <set>
 #include <utility>
@@ -33,8 +36,10 @@ bool bEscQuits = true;
 // One argument object per event kind, rewritten before each notification.
 ofEventArgs voidEventArgs;
 
-void notifyMouse(ofEvent<ofMouseEventArgs>& event, int type, int x, int y, int button, bool setButton) {
-    static ofMouseEventArgs mouseEventArgs;
+// `mouseEventArgs` is the calling notify function's own argument object: a move never sees the
+// button of another kind of mouse event.
+void notifyMouse(ofEvent<ofMouseEventArgs>& event, ofMouseEventArgs& mouseEventArgs, int type, int x, int y,
+                 int button, bool setButton) {
     previousMouseX = currentMouseX;
     previousMouseY = currentMouseY;
     currentMouseX = x;
@@ -154,11 +159,16 @@ void ofNotifyUpdate() {
         }
     }
 
+    if (ofGetCurrentRenderer()) {
+        ofGetCurrentRenderer()->update();
+    }
     ofEvents().update.notify(voidEventArgs);
 }
 
 void ofNotifyDraw() {
-    ofEvents().draw.notify(voidEventArgs);
+    if (ofGetCurrentRenderer()) {
+        ofEvents().draw.notify(voidEventArgs);
+    }
     nFrameCount += 1;
 }
 
@@ -167,19 +177,23 @@ void ofNotifyExit() {
 }
 
 void ofNotifyMouseMoved(int x, int y) {
-    notifyMouse(ofEvents().mouseMoved, ofMouseEventArgs::Moved, x, y, 0, false);
+    static ofMouseEventArgs mouseEventArgs;
+    notifyMouse(ofEvents().mouseMoved, mouseEventArgs, ofMouseEventArgs::Moved, x, y, 0, false);
 }
 
 void ofNotifyMouseDragged(int x, int y, int button) {
-    notifyMouse(ofEvents().mouseDragged, ofMouseEventArgs::Dragged, x, y, button, true);
+    static ofMouseEventArgs mouseEventArgs;
+    notifyMouse(ofEvents().mouseDragged, mouseEventArgs, ofMouseEventArgs::Dragged, x, y, button, true);
 }
 
 void ofNotifyMousePressed(int x, int y, int button) {
-    notifyMouse(ofEvents().mousePressed, ofMouseEventArgs::Pressed, x, y, button, true);
+    static ofMouseEventArgs mouseEventArgs;
+    notifyMouse(ofEvents().mousePressed, mouseEventArgs, ofMouseEventArgs::Pressed, x, y, button, true);
 }
 
 void ofNotifyMouseReleased(int x, int y, int button) {
-    notifyMouse(ofEvents().mouseReleased, ofMouseEventArgs::Released, x, y, button, true);
+    static ofMouseEventArgs mouseEventArgs;
+    notifyMouse(ofEvents().mouseReleased, mouseEventArgs, ofMouseEventArgs::Released, x, y, button, true);
 }
 
 void ofNotifyKeyPressed(int key, int keycode, int scancode, int codepoint) {
@@ -213,7 +227,9 @@ void ofSetFrameRate(int rate) {
     }
     bFrameRateSet = true;
     targetRate = float(rate);
-    microsForFrame = uint64_t(1000000.0 / double(targetRate));
+    // A negative period has no unsigned value (the conversion would be undefined and, in
+    // practice, an endless sleep): a negative rate paces nothing.
+    microsForFrame = rate > 0 ? uint64_t(1000000.0 / double(targetRate)) : 0;
 }
 
 float ofGetTargetFrameRate() {

@@ -122,9 +122,10 @@ ofCoreEvents& ofEvents();
 // Notify functions (called by the window) ------------------------------------------------------
 
 void ofNotifySetup();
-// Paces the loop to the target frame rate, measures the rate, then notifies update.
+// Paces the loop to the target frame rate, measures the rate, lets the current renderer update,
+// then notifies update.
 void ofNotifyUpdate();
-// Notifies draw, then counts the frame.
+// Notifies draw (only while a renderer is current, as drawing needs one), then counts the frame.
 void ofNotifyDraw();
 void ofNotifyExit();
 
@@ -143,7 +144,8 @@ void ofNotifyDragEvent(ofDragInfo info);
 
 // Frame state ---------------------------------------------------------------------------------
 
-// A non-zero rate paces the loop to that many frames per second; 0 turns pacing off.
+// A positive rate paces the loop to that many frames per second; 0 turns pacing off; a negative
+// rate is in force but paces nothing.
 void ofSetFrameRate(int targetRate);
 float ofGetTargetFrameRate();
 // Measured frames per second (an exponential average, reset once per second).

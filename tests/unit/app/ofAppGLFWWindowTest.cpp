@@ -145,4 +145,13 @@ TEST_F(GLFWCallbacks, LeftControlKeyGivesGenericThenOwnValue) {
     EXPECT_FALSE(ofGetKeyPressed(-1));
 }
 
+TEST_F(GLFWCallbacks, SpaceBarIsItsCharacter) {
+    // GLFW names no character for the space bar; it still produces one.
+    ofAppGLFWWindow::keyboard_cb(nullptr, 32, 65, kPress, 0);
+    EXPECT_TRUE(ofGetKeyPressed(' '));
+    ofAppGLFWWindow::keyboard_cb(nullptr, 32, 65, kRelease, 0);
+    EXPECT_EQ(rec.keys, (std::vector<int>{' ', ' '}));
+    EXPECT_FALSE(ofGetKeyPressed(-1));
+}
+
 }  // namespace

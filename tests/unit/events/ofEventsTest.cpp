@@ -1,10 +1,14 @@
 #include "ofBaseApp.h"
 #include "ofClock.h"
+#include "ofBaseRenderer.h"
 #include "ofEvents.h"
+#include "ofGraphics.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -95,6 +99,54 @@ TEST_F(FrameLoop, MeasuresTheFrameRateItRunsAt) {
         EXPECT_NEAR(ofGetFrameRate(), c.fps, 0.05f);
         EXPECT_EQ(ofGetLastFrameTimeMicros(), c.frameTime);
     }
+}
+
+TEST_F(FrameLoop, NegativeRateDoesNotPace) {
+    // 1000000 / -30 has no unsigned period: it must not turn into an endless sleep.
+    ofSetFrameRate(-30);
+    frame(0);
+    EXPECT_EQ(frame(1000), 0u);
+    EXPECT_EQ(frame(1000), 0u);
+}
+
+// Each update lets the current renderer update before the listeners run; the draw listeners run
+// only while a renderer is current, but the frame counts either way.
+struct FrameRenderer : ofBaseRenderer {
+    const std::string& getType() override {
+        static const std::string type = "frame-test";
+        return type;
+    }
+    void update() override { order.push_back("renderer update"); }
+    std::vector<std::string>& order;
+    explicit FrameRenderer(std::vector<std::string>& o) : order(o) {}
+};
+
+struct FrameListener {
+    std::vector<std::string>& order;
+    void update(ofEventArgs&) { order.push_back("update"); }
+    void draw(ofEventArgs&) { order.push_back("draw"); }
+};
+
+TEST_F(FrameLoop, RendererUpdatesFirstAndDrawNeedsACurrentRenderer) {
+    std::vector<std::string> order;
+    FrameListener listener{order};
+    std::shared_ptr<ofBaseRenderer> previous = ofGetCurrentRenderer();
+    ofAddListener(ofEvents().update, &listener, &FrameListener::update, 100);
+    ofAddListener(ofEvents().draw, &listener, &FrameListener::draw, 100);
+
+    ofSetCurrentRenderer(std::make_shared<FrameRenderer>(order), false);
+    frame(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"renderer update", "update", "draw"}));
+
+    order.clear();
+    ofSetCurrentRenderer(std::shared_ptr<ofBaseRenderer>(), false);
+    frame(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"update"}));
+    EXPECT_EQ(ofGetFrameNum(), 2u);
+
+    ofRemoveListener(ofEvents().update, &listener, &FrameListener::update, 100);
+    ofRemoveListener(ofEvents().draw, &listener, &FrameListener::draw, 100);
+    ofGetCurrentRenderer() = previous;
 }
 
 TEST_F(FrameLoop, ElapsedTimeCountsFromTheLastReset) {
@@ -220,6 +272,17 @@ TEST_F(Input, MouseStateIsCurrentWhenTheListenersRun) {
     EXPECT_EQ(ofGetPreviousMouseX(), 30);
     EXPECT_EQ(ofGetPreviousMouseY(), 40);
     EXPECT_FALSE(ofGetMousePressed(-1));
+}
+
+TEST_F(Input, MovesCarryNoButtonFromOtherMouseEvents) {
+    ofNotifyMousePressed(1, 1, 2);
+    ofNotifyMouseDragged(2, 2, 2);
+    ofNotifyMouseReleased(2, 2, 2);
+    ofNotifyMouseMoved(3, 3);
+    ASSERT_EQ(rec.mice.size(), 4u);
+    EXPECT_EQ(rec.mice[2].button, 2);
+    EXPECT_EQ(rec.mice[3].type, ofMouseEventArgs::Moved);
+    EXPECT_EQ(rec.mice[3].button, 0);
 }
 
 TEST_F(Input, ButtonsAreHeldIndependently) {
