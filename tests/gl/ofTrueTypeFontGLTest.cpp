@@ -133,3 +133,34 @@ TEST_F(ofTrueTypeFontGL, DrawStringConvertsUtf8AndEmptyStringsDrawNothing) {
     endFrame();
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
+
+// Each pixel of a glyph drawn in screen space shows the coverage of the atlas texel that the
+// bitmap puts there: the glyph upright, uncropped, unshifted.
+TEST_F(ofTrueTypeFontGL, DrawnGlyphPixelsFollowTheBitmapsCoverage) {
+    ofTrueTypeFont font;
+    ofPixels atlas;
+    ASSERT_TRUE(font.loadGlyphs(FONT, 12, true, true, false, 0, 72, &atlas));
+    ASSERT_TRUE(font.loadFont(FONT, 12, true, true, false, 0, 72));
+    int side = atlas.getWidth();
+    for (unsigned char ch : std::string("Ag@")) {
+        SCOPED_TRACE(ch);
+        const charProps& g = font.getGlyphs()[size_t(ch - 33)];
+        beginFrame();
+        ofSetColor(0, 0, 255, 255);
+        font.drawString(std::string(1, char(ch)), 30, 40);
+        std::vector<unsigned char> fb = readFramebuffer();
+        endFrame();
+        int x0 = int(g.texLeft * side), y0 = int(g.texTop * side);
+        int mismatches = 0;
+        for (int r = -2; r < g.bitmapRows + 2; ++r) {
+            for (int k = -2; k < g.bitmapWidth + 2; ++k) {
+                int alpha = (r >= 0 && r < g.bitmapRows && k >= 0 && k < g.bitmapWidth)
+                                ? atlas[((y0 + r) * side + x0 + k) * 4 + 3] : 0;
+                int sx = 30 + g.bitmapLeft + k, sy = 40 - g.bitmapTop + r;
+                int red = fb[size_t(sy * W + sx) * 4];
+                if (std::abs(red - (255 - alpha)) > 2) ++mismatches;
+            }
+        }
+        EXPECT_EQ(0, mismatches);
+    }
+}
