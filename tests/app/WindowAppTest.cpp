@@ -98,6 +98,34 @@ INSTANTIATE_TEST_SUITE_P(Endings, WindowAppEnding,
                                            Ending{"Sigabrt", SIGABRT, false}),
                          [](const ::testing::TestParamInfo<Ending>& info) { return info.param.name; });
 
+TEST(WindowApp, CursorStaysHiddenUntilThePointerMovesWithoutAButton) {
+    AppHarness app(probeOptions());
+    startAndWait(app, true);
+    EXPECT_EQ(app.countInStdout("probe cursor hidden\n"), 1) << app.stdoutText();
+
+    // A drag is not a move: the cursor stays hidden through it.
+    ASSERT_TRUE(app.mouseDown(AppHarness::Left));
+    ASSERT_TRUE(app.moveMouse(200, 300));
+    ASSERT_TRUE(app.waitForStdout("probe mouseDragged 200 300 0 ")) << app.stdoutText();
+    ASSERT_TRUE(app.mouseUp(AppHarness::Left));
+    ASSERT_TRUE(app.waitForStdout("probe update buttons=000 keys=0 ", 30, 2)) << app.stdoutText();
+    EXPECT_EQ(app.countInStdout("probe cursor normal\n"), 0) << app.stdoutText();
+
+    // The first plain move shows it for the rest of the run.
+    ASSERT_TRUE(app.moveMouse(210, 310));
+    ASSERT_TRUE(app.waitForStdout("probe cursor normal\n")) << app.stdoutText();
+    ASSERT_TRUE(app.click(AppHarness::Left));
+    ASSERT_TRUE(app.moveMouse(220, 320));
+    ASSERT_TRUE(app.waitForStdout("probe mouseMoved 220 320 ")) << app.stdoutText();
+    // Two more frames: an update has run after the move.
+    ASSERT_TRUE(app.waitForStdout("probe frame ", 30, app.countInStdout("probe frame ") + 2));
+    EXPECT_EQ(app.countInStdout("probe cursor hidden\n"), 1) << app.stdoutText();
+    EXPECT_EQ(app.countInStdout("probe cursor normal\n"), 1) << app.stdoutText();
+
+    ASSERT_TRUE(app.key("Escape"));
+    expectCleanExit(app);
+}
+
 TEST(WindowApp, ClickWithoutMotionArrivesAtTheOrigin) {
     AppHarness app(probeOptions());
     startAndWait(app, true);

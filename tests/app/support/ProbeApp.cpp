@@ -1,11 +1,14 @@
 #include "ProbeApp.h"
 
 #include "ofApp.h"
+#include "ofAppGLFWWindow.h"
 #include "ofAppRunner.h"
 #include "ofEvents.h"
 #include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>  // Required for: glfwGetInputMode() (is the cursor hidden?)
 #include <gtest/gtest.h>
 
 #include <cstdarg>
@@ -42,6 +45,11 @@ public:
         if (lastState != line) {
             lastState = line;
             say("%s", line);
+        }
+        const bool hidden = glfwGetInputMode(ofAppGLFWWindow::windowP, GLFW_CURSOR) == GLFW_CURSOR_HIDDEN;
+        if (hidden != lastCursorHidden) {
+            lastCursorHidden = hidden;
+            say("probe cursor %s", hidden ? "hidden" : "normal");
         }
     }
     void draw() override {
@@ -83,6 +91,7 @@ private:
             ofGetMousePressed(button));
     }
     std::string lastState;
+    bool lastCursorHidden = false;  // as GLFW creates the window
 };
 
 // Runs the program's own start-up with the probe application; never returns.

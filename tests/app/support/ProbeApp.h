@@ -16,6 +16,8 @@
 //     "probe keyPressed <key>" / "probe keyReleased <key>"
 //     "probe update buttons=<L><M><R> keys=<any> m=<0|1> ctrl=<0|1> lctrl=<0|1>"
 //         from update, whenever that state differs from the previous update's
+//     "probe cursor <hidden|normal>"                        from update, whenever the cursor
+//         mode differs from the previous update's (the window starts with a normal cursor)
 //     "probe exit"                                          from ofApp's exit handler
 #pragma once
 
