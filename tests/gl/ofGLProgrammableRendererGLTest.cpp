@@ -3,7 +3,9 @@
 #include "GLContext.h"
 
 #include "ofAppRunner.h"
+#include "ofGLUtils.h"
 #include "ofGraphics.h"
+#include "ofLog.h"
 #include "ofMesh.h"
 #include "ofShader.h"
 #include "ofVbo.h"
@@ -382,4 +384,69 @@ TEST_F(RendererGLTest, ClearResetsDepthToo) {
     EXPECT_EQ(pixel(300, 300), ofColor(0, 0, 255));
     ofDisableDepthTest();
     endFrame();
+}
+
+TEST_F(RendererGLTest, ProgramAndBufferFailuresAreLoggedAndLeaveNothingLoaded) {
+    // Compiling: verbose success lines, and a broken source logs the failure then the driver's info log.
+    const ofLogLevel level = ofGetLogLevel();
+    ofSetLogLevel(OF_LOG_VERBOSE);
+    ofShader unlinkable;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(unlinkable.setupShaderFromSource(GL_VERTEX_SHADER, "#version 150\n"
+        "in vec4 position; void main() { gl_Position = position; }"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[verbose] ofShader: setupShaderFromSource(): GL_VERTEX_SHADER shader compiled\n");
+    ofSetLogLevel(level);
+
+    ofShader broken;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(broken.setupShaderFromSource(GL_FRAGMENT_SHADER, "#version 150\nnot a shader"));
+    std::string err = testing::internal::GetCapturedStderr();
+    const std::string compileLine =
+        "[ error ] ofShader: setupShaderFromSource(): GL_FRAGMENT_SHADER shader failed to compile\n";
+    EXPECT_EQ(err.substr(0, compileLine.size()), compileLine);
+    EXPECT_GT(err.size(), compileLine.size() + std::string("[ error ] ofShader: \n").size()) << err;
+    EXPECT_EQ(broken.getShader(GL_FRAGMENT_SHADER), 0u);
+
+    // Linking: nothing compiled, then a fragment stage without main().
+    testing::internal::CaptureStderr();
+    broken.bindDefaults();
+    EXPECT_FALSE(broken.linkProgram());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[ error ] ofShader: bindDefaults(): trying to link GLSL program, but no shaders created yet\n"
+              "[ error ] ofShader: linkProgram(): trying to link GLSL program, but no shaders created yet\n");
+    ASSERT_TRUE(unlinkable.setupShaderFromSource(GL_FRAGMENT_SHADER, "#version 150\n"
+        "out vec4 fragColor; void paint() { fragColor = vec4(1.0); }"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(unlinkable.linkProgram());
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("[ error ] ofShader: checkProgramLinkStatus(): program failed to link\n", 0), 0u) << err;
+    EXPECT_FALSE(unlinkable.isLoaded());
+
+    // Beginning a program that is not loaded changes nothing.
+    beginFrame();
+    GLint before = 0, after = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &before);
+    testing::internal::CaptureStderr();
+    unlinkable.begin();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[ error ] ofShader: begin(): couldn't begin, shader not loaded\n");
+    glGetIntegerv(GL_CURRENT_PROGRAM, &after);
+    EXPECT_EQ(after, before);
+    endFrame();
+
+    // A vertex buffer ignores a mesh without vertices.
+    ofVbo vbo;
+    testing::internal::CaptureStdout();
+    vbo.setMesh(ofMesh(), GL_STATIC_DRAW);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[warning] ofVbo: setMesh(): ignoring mesh with no vertices\n");
+    EXPECT_FALSE(vbo.getIsAllocated());
+
+    // Unknown mesh enumerations fall back to fill and triangles.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ofGetGLPolyMode(ofPolyRenderMode(9)), GLenum(GL_FILL));
+    EXPECT_EQ(ofGetGLPrimitiveMode(ofPrimitiveMode(42)), GLenum(GL_TRIANGLES));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[ error ] ofGLUtils: ofGetGLPolyMode(): unknown OF poly mode 9, returning GL_FILL\n"
+              "[ error ] ofGLUtils: ofGetGLPrimitiveMode(): unknown OF primitive mode 42, returning GL_TRIANGLES\n");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
