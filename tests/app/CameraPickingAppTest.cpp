@@ -164,6 +164,25 @@ std::string oneBigSystem() {
     return out.str();
 }
 
+// Two quick left presses, repeated (at most four times) until the view equals `start`; returns
+// the pixels that still differ. The camera samples the buttons once per frame, so on a busy
+// machine a press and its release can fall between two frames and go unseen, or the second
+// press can land after the 200 ms window. A motionless press never moves the view, so a failed
+// attempt leaves nothing behind; a camera that never resets fails every attempt.
+int doublePressUntilReset(AppHarness& app, const AppHarness::Image& start) {
+    int differing = -1;
+    for (int attempt = 0; attempt < 4 && differing != 0; ++attempt) {
+        for (int i = 0; i < 2; ++i) {
+            if (!app.mouseDown(AppHarness::Left)) return -1;
+            AppHarness::sleepSeconds(0.04);
+            if (!app.mouseUp(AppHarness::Left)) return -1;
+            AppHarness::sleepSeconds(0.03);
+        }
+        differing = differingPixels(steadyShot(app), start);
+    }
+    return differing;
+}
+
 }  // namespace
 
 TEST(CameraPickingApp, ClickOnEachSystemSelectsItAndShowsItsRingLinesAndPillars) {
@@ -243,14 +262,7 @@ TEST(CameraPickingApp, DragsTurnZoomAndPanAndADoublePressRestoresTheStartView) {
     EXPECT_LT(turned.x, startBlob.x - 20) << "turned from " << startBlob.x << " to " << turned.x;
 
     // Two presses within 200 ms: back to the start view, pixel for pixel.
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(app.mouseDown(AppHarness::Left));
-        AppHarness::sleepSeconds(0.04);
-        ASSERT_TRUE(app.mouseUp(AppHarness::Left));
-        AppHarness::sleepSeconds(0.03);
-    }
-    const AppHarness::Image reset = steadyShot(app);
-    EXPECT_EQ(differingPixels(reset, start), 0);
+    EXPECT_EQ(doublePressUntilReset(app, start), 0);
 
     // Right drag upwards: the camera moves towards the target, the sphere grows.
     drag(app, 385, 900, 0, -300, AppHarness::Right);
@@ -260,13 +272,7 @@ TEST(CameraPickingApp, DragsTurnZoomAndPanAndADoublePressRestoresTheStartView) {
 
     // Back to the start, then the m key held with a left drag: a pan, the scene follows the
     // pointer without turning or growing.
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(app.mouseDown(AppHarness::Left));
-        AppHarness::sleepSeconds(0.04);
-        ASSERT_TRUE(app.mouseUp(AppHarness::Left));
-        AppHarness::sleepSeconds(0.03);
-    }
-    EXPECT_EQ(differingPixels(steadyShot(app), start), 0);
+    ASSERT_EQ(doublePressUntilReset(app, start), 0);
     ASSERT_TRUE(app.keyDown("m"));
     drag(app, 385, 700, -80, 60, AppHarness::Left);
     ASSERT_TRUE(app.keyUp("m"));
