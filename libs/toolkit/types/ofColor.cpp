@@ -36,7 +36,7 @@ void ofColor::setHsb(float hue, float saturation, float brightness, float alpha)
             b = (unsigned char)rgb[2];
         }
     }
-    a = (unsigned char)(int)alpha;
+    a = channel(alpha);  // truncated, low 8 bits, as the constructor stores it
 }
 
 ofColor ofColor::fromHsb(float hue, float saturation, float brightness, float alpha) {
