@@ -11,6 +11,21 @@ ofVbo::~ofVbo() {
     clear();
 }
 
+namespace {
+
+// Points one attribute at its buffer, or switches it off when the buffer holds no data.
+void pointAttribute(bool used, GLuint buffer, GLuint location, GLint size, GLboolean normalized, GLsizei stride) {
+    if (!used) {
+        glDisableVertexAttribArray(location);
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, normalized, stride, nullptr);
+}
+
+}  // namespace
+
 void ofVbo::allocate(unsigned int& id, long bytes, const void* data, int usage, unsigned int /*target*/) {
     if (id == 0) glGenBuffers(1, &id);
     // Every upload goes through GL_ARRAY_BUFFER: binding an index buffer outside a vertex array
@@ -122,31 +137,11 @@ void ofVbo::bind() {
     if (vaoId == 0) glGenVertexArrays(1, &vaoId);
     glBindVertexArray(vaoId);
 
-    glBindBuffer(GL_ARRAY_BUFFER, vertId);
-    glEnableVertexAttribArray(ofShader::POSITION_ATTRIBUTE);
-    glVertexAttribPointer(ofShader::POSITION_ATTRIBUTE, 3, GL_FLOAT, GL_FALSE, sizeof(ofVec3f), nullptr);
+    pointAttribute(true, vertId, ofShader::POSITION_ATTRIBUTE, 3, GL_FALSE, sizeof(ofVec3f));
 
-    if (bUsingColors) {
-        glBindBuffer(GL_ARRAY_BUFFER, colorId);
-        glEnableVertexAttribArray(ofShader::COLOR_ATTRIBUTE);
-        glVertexAttribPointer(ofShader::COLOR_ATTRIBUTE, 4, GL_FLOAT, GL_FALSE, sizeof(ofFloatColor), nullptr);
-    } else {
-        glDisableVertexAttribArray(ofShader::COLOR_ATTRIBUTE);
-    }
-    if (bUsingNormals) {
-        glBindBuffer(GL_ARRAY_BUFFER, normalId);
-        glEnableVertexAttribArray(ofShader::NORMAL_ATTRIBUTE);
-        glVertexAttribPointer(ofShader::NORMAL_ATTRIBUTE, 3, GL_FLOAT, GL_TRUE, sizeof(ofVec3f), nullptr);
-    } else {
-        glDisableVertexAttribArray(ofShader::NORMAL_ATTRIBUTE);
-    }
-    if (bUsingTexCoords) {
-        glBindBuffer(GL_ARRAY_BUFFER, texCoordId);
-        glEnableVertexAttribArray(ofShader::TEXCOORD_ATTRIBUTE);
-        glVertexAttribPointer(ofShader::TEXCOORD_ATTRIBUTE, 2, GL_FLOAT, GL_FALSE, sizeof(ofVec2f), nullptr);
-    } else {
-        glDisableVertexAttribArray(ofShader::TEXCOORD_ATTRIBUTE);
-    }
+    pointAttribute(bUsingColors, colorId, ofShader::COLOR_ATTRIBUTE, 4, GL_FALSE, sizeof(ofFloatColor));
+    pointAttribute(bUsingNormals, normalId, ofShader::NORMAL_ATTRIBUTE, 3, GL_TRUE, sizeof(ofVec3f));
+    pointAttribute(bUsingTexCoords, texCoordId, ofShader::TEXCOORD_ATTRIBUTE, 2, GL_FALSE, sizeof(ofVec2f));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     // Part of the vertex array's state.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bUsingIndices ? indexId : 0);
