@@ -56,27 +56,23 @@ void ofMesh::addIndices(const unsigned int* inds, int amt) {
     facesDirty = true;
 }
 
+namespace {
+// Empties one array; its change flag is raised only when it held something.
+template <class T>
+void clearArray(std::vector<T>& array, bool& changed) {
+    if (!array.empty()) {
+        changed = true;
+        array.clear();
+    }
+}
+}  // namespace
+
 void ofMesh::clear() {
-    if (!vertices.empty()) {
-        vertsChanged = true;
-        vertices.clear();
-    }
-    if (!colors.empty()) {
-        colorsChanged = true;
-        colors.clear();
-    }
-    if (!normals.empty()) {
-        normalsChanged = true;
-        normals.clear();
-    }
-    if (!texCoords.empty()) {
-        texCoordsChanged = true;
-        texCoords.clear();
-    }
-    if (!indices.empty()) {
-        indicesChanged = true;
-        indices.clear();
-    }
+    clearArray(vertices, vertsChanged);
+    clearArray(colors, colorsChanged);
+    clearArray(normals, normalsChanged);
+    clearArray(texCoords, texCoordsChanged);
+    clearArray(indices, indicesChanged);
     facesDirty = true;
 }
 
@@ -125,8 +121,8 @@ std::vector<ofVec3f> ofMesh::getFaceNormals(bool perVertex) const {
         const ofVec3f& a = vertices[ia];
         const ofVec3f e1 = vertices[ib] - a;
         const ofVec3f e2 = vertices[ic] - a;
-        ofVec3f n(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
-        const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        ofVec3f n = e1.getCrossed(e2);  // right-handed
+        const float len = n.length();
         // A degenerate face keeps its zero vector: no division by zero.
         if (len > 0) {
             n /= len;

@@ -13,6 +13,9 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <Poco/UTF8Encoding.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,30 +30,9 @@ unsigned firstCodepoint(const char* text) {
     if (text == nullptr || text[0] == '\0') {
         return 0;
     }
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    int extra = 0;
-    unsigned cp = 0;
-    if (s[0] < 0x80) {
-        return s[0];
-    } else if ((s[0] & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = s[0] & 0x1F;
-    } else if ((s[0] & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = s[0] & 0x0F;
-    } else if ((s[0] & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = s[0] & 0x07;
-    } else {
-        return 0;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        if ((s[i] & 0xC0) != 0x80) {
-            return 0;
-        }
-        cp = (cp << 6) | (s[i] & 0x3F);
-    }
-    return cp;
+    static const Poco::UTF8Encoding utf8;
+    const int codepoint = utf8.queryConvert(reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)));
+    return codepoint > 0 ? unsigned(codepoint) : 0;
 }
 
 // The character an ordinary key produces: the key's name in the current keyboard layout (its
@@ -193,10 +175,13 @@ void ofAppGLFWWindow::display() {
     }
     ofViewport(0, 0, -1, -1, ofIsVFlipped());
 
-    const float* bgPtr = ofBgColorPtr();
+    const auto clearToBackground = [] {
+        const float* bg = ofBgColorPtr();
+        ofClear(bg[0] * 255, bg[1] * 255, bg[2] * 255, bg[3] * 255);
+    };
     const bool bClearAuto = ofbClearBg();
     if (bClearAuto) {
-        ofClear(bgPtr[0] * 255, bgPtr[1] * 255, bgPtr[2] * 255, bgPtr[3] * 255);
+        clearToBackground();
     }
 
     if (setupScreenEnabled) {
@@ -207,7 +192,7 @@ void ofAppGLFWWindow::display() {
 
     if (!bClearAuto && framesSinceResize <= 2) {
         // A resized window shows no stale content in its first frames.
-        ofClear(bgPtr[0] * 255, bgPtr[1] * 255, bgPtr[2] * 255, bgPtr[3] * 255);
+        clearToBackground();
     }
 
     if (doubleBuffered) {

@@ -39,7 +39,7 @@ ofEventArgs voidEventArgs;
 // `mouseEventArgs` is the calling notify function's own argument object: a move never sees the
 // button of another kind of mouse event.
 void notifyMouse(ofEvent<ofMouseEventArgs>& event, ofMouseEventArgs& mouseEventArgs, int type, int x, int y,
-                 int button, bool setButton) {
+                 int button) {
     previousMouseX = currentMouseX;
     previousMouseY = currentMouseY;
     currentMouseX = x;
@@ -52,7 +52,7 @@ void notifyMouse(ofEvent<ofMouseEventArgs>& event, ofMouseEventArgs& mouseEventA
     mouseEventArgs.x = float(x);
     mouseEventArgs.y = float(y);
     mouseEventArgs.type = type;
-    if (setButton) {
+    if (type != ofMouseEventArgs::Moved) {  // a move carries no button
         mouseEventArgs.button = button;
     }
     event.notify(mouseEventArgs);
@@ -178,22 +178,22 @@ void ofNotifyExit() {
 
 void ofNotifyMouseMoved(int x, int y) {
     static ofMouseEventArgs mouseEventArgs;
-    notifyMouse(ofEvents().mouseMoved, mouseEventArgs, ofMouseEventArgs::Moved, x, y, 0, false);
+    notifyMouse(ofEvents().mouseMoved, mouseEventArgs, ofMouseEventArgs::Moved, x, y, 0);
 }
 
 void ofNotifyMouseDragged(int x, int y, int button) {
     static ofMouseEventArgs mouseEventArgs;
-    notifyMouse(ofEvents().mouseDragged, mouseEventArgs, ofMouseEventArgs::Dragged, x, y, button, true);
+    notifyMouse(ofEvents().mouseDragged, mouseEventArgs, ofMouseEventArgs::Dragged, x, y, button);
 }
 
 void ofNotifyMousePressed(int x, int y, int button) {
     static ofMouseEventArgs mouseEventArgs;
-    notifyMouse(ofEvents().mousePressed, mouseEventArgs, ofMouseEventArgs::Pressed, x, y, button, true);
+    notifyMouse(ofEvents().mousePressed, mouseEventArgs, ofMouseEventArgs::Pressed, x, y, button);
 }
 
 void ofNotifyMouseReleased(int x, int y, int button) {
     static ofMouseEventArgs mouseEventArgs;
-    notifyMouse(ofEvents().mouseReleased, mouseEventArgs, ofMouseEventArgs::Released, x, y, button, true);
+    notifyMouse(ofEvents().mouseReleased, mouseEventArgs, ofMouseEventArgs::Released, x, y, button);
 }
 
 void ofNotifyKeyPressed(int key, int keycode, int scancode, int codepoint) {

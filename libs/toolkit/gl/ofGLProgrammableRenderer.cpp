@@ -25,6 +25,37 @@ ofVboMesh& ofVboMesh::operator=(const ofVboMesh& other) {
     return *this;
 }
 
+namespace {
+
+// Brings one optional array's buffer up to date after the array changed: switched off when the
+// array is empty, allocated anew when it grew past its last upload, else updated in place.
+template <class T>
+void syncArray(ofVbo& vbo, int usage, const T* data, int count, int& uploadedCount,
+               void (ofVbo::*set)(const T*, int, int), void (ofVbo::*update)(const T*, int),
+               void (ofVbo::*enable)(), void (ofVbo::*disable)()) {
+    if (count == 0) {
+        (vbo.*disable)();
+    } else if (count > uploadedCount) {
+        (vbo.*set)(data, count, usage);
+        uploadedCount = count;
+    } else {
+        (vbo.*update)(data, count);
+        (vbo.*enable)();
+    }
+}
+
+// Draws a vertex buffer: through every index when `withIndices`, else every vertex in order.
+void drawBuffer(ofVbo& vbo, ofPrimitiveMode primitive, bool withIndices) {
+    const int mode = int(ofGetGLPrimitiveMode(primitive));
+    if (withIndices) {
+        vbo.drawElements(mode, vbo.getNumIndices());
+    } else {
+        vbo.draw(mode, 0, vbo.getNumVertices());
+    }
+}
+
+}  // namespace
+
 void ofVboMesh::updateVbo() {
     if (getNumVertices() == 0) return;
     if (!uploaded) {
@@ -52,48 +83,21 @@ void ofVboMesh::updateVbo() {
         }
     }
     if (haveColorsChanged()) {
-        if (!hasColors()) {
-            vbo.disableColors();
-        } else if (getNumColors() > colorsUploaded) {
-            vbo.setColorData(getColorsPointer(), getNumColors(), usage);
-            colorsUploaded = getNumColors();
-        } else {
-            vbo.updateColorData(getColorsPointer(), getNumColors());
-            vbo.enableColors();
-        }
+        syncArray(vbo, usage, getColorsPointer(), getNumColors(), colorsUploaded, &ofVbo::setColorData,
+                  &ofVbo::updateColorData, &ofVbo::enableColors, &ofVbo::disableColors);
     }
     if (haveNormalsChanged()) {
-        if (!hasNormals()) {
-            vbo.disableNormals();
-        } else if (getNumNormals() > normalsUploaded) {
-            vbo.setNormalData(getNormalsPointer(), getNumNormals(), usage);
-            normalsUploaded = getNumNormals();
-        } else {
-            vbo.updateNormalData(getNormalsPointer(), getNumNormals());
-            vbo.enableNormals();
-        }
+        syncArray(vbo, usage, getNormalsPointer(), getNumNormals(), normalsUploaded, &ofVbo::setNormalData,
+                  &ofVbo::updateNormalData, &ofVbo::enableNormals, &ofVbo::disableNormals);
     }
     if (haveTexCoordsChanged()) {
-        if (!hasTexCoords()) {
-            vbo.disableTexCoords();
-        } else if (getNumTexCoords() > texCoordsUploaded) {
-            vbo.setTexCoordData(getTexCoordsPointer(), getNumTexCoords(), usage);
-            texCoordsUploaded = getNumTexCoords();
-        } else {
-            vbo.updateTexCoordData(getTexCoordsPointer(), getNumTexCoords());
-            vbo.enableTexCoords();
-        }
+        syncArray(vbo, usage, getTexCoordsPointer(), getNumTexCoords(), texCoordsUploaded,
+                  &ofVbo::setTexCoordData, &ofVbo::updateTexCoordData, &ofVbo::enableTexCoords,
+                  &ofVbo::disableTexCoords);
     }
     if (haveIndicesChanged()) {
-        if (!hasIndices()) {
-            vbo.disableIndices();
-        } else if (getNumIndices() > indicesUploaded) {
-            vbo.setIndexData(getIndexPointer(), getNumIndices(), usage);
-            indicesUploaded = getNumIndices();
-        } else {
-            vbo.updateIndexData(getIndexPointer(), getNumIndices());
-            vbo.enableIndices();
-        }
+        syncArray(vbo, usage, getIndexPointer(), getNumIndices(), indicesUploaded, &ofVbo::setIndexData,
+                  &ofVbo::updateIndexData, &ofVbo::enableIndices, &ofVbo::disableIndices);
     }
 }
 
@@ -626,12 +630,7 @@ void ofGLProgrammableRenderer::draw(ofVboMesh& mesh, ofPolyRenderMode renderType
     mesh.updateVbo();
     ofVbo& vbo = mesh.getVbo();
     glPolygonMode(GL_FRONT_AND_BACK, ofGetGLPolyMode(renderType));
-    const GLenum mode = ofGetGLPrimitiveMode(mesh.getMode());
-    if (vbo.getUsingIndices() && mesh.getMode() != OF_PRIMITIVE_POINTS) {
-        vbo.drawElements(int(mode), vbo.getNumIndices());
-    } else {
-        vbo.draw(int(mode), 0, vbo.getNumVertices());
-    }
+    drawBuffer(vbo, mesh.getMode(), vbo.getUsingIndices() && mesh.getMode() != OF_PRIMITIVE_POINTS);
 }
 
 void ofGLProgrammableRenderer::draw(ofVbo& vbo, int drawMode, int first, int total) {
@@ -648,12 +647,7 @@ void ofGLProgrammableRenderer::draw(ofMesh& mesh, ofPolyRenderMode renderType, b
     // The whole mesh, every call: a general mesh keeps no buffers of its own.
     meshVbo.setMesh(mesh, GL_DYNAMIC_DRAW, useColors, useTextures, useNormals);
     glPolygonMode(GL_FRONT_AND_BACK, ofGetGLPolyMode(renderType));
-    const GLenum mode = ofGetGLPrimitiveMode(mesh.getMode());
-    if (meshVbo.getUsingIndices()) {
-        meshVbo.drawElements(int(mode), meshVbo.getNumIndices());
-    } else {
-        meshVbo.draw(int(mode), 0, meshVbo.getNumVertices());
-    }
+    drawBuffer(meshVbo, mesh.getMode(), meshVbo.getUsingIndices());
     glPolygonMode(GL_FRONT_AND_BACK, fillMode == OF_FILLED ? GL_FILL : GL_LINE);
 }
 

@@ -58,6 +58,15 @@ int formatForChannels(int channels) {
     }
 }
 
+int internalFormatForChannels(int channels) {
+    switch (channels) {
+    case 1: return GL_R8;
+    case 2: return GL_RG8;
+    case 3: return GL_RGB8;
+    default: return GL_RGBA8;
+    }
+}
+
 }  // namespace
 
 void ofEnableNormalizedTexCoords() { bUsingNormalizedTexCoords = true; }
@@ -65,12 +74,7 @@ void ofDisableNormalizedTexCoords() { bUsingNormalizedTexCoords = false; }
 bool ofGetUsingNormalizedTexCoords() { return bUsingNormalizedTexCoords; }
 
 int ofGetGlInternalFormat(const ofPixels& pix) {
-    switch (pix.getNumChannels()) {
-    case 1: return GL_R8;
-    case 2: return GL_RG8;
-    case 3: return GL_RGB8;
-    default: return GL_RGBA8;
-    }
+    return internalFormatForChannels(pix.getNumChannels());
 }
 
 int ofGetGlFormat(const ofPixels& pix) {
@@ -196,8 +200,8 @@ void ofTexture::loadData(const unsigned char* data, int w, int h, int glFormat) 
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 
     if (!texData.bAllocated || w > texData.allocatedWidth || h > texData.allocatedHeight) {
-        int internal = channels == 1 ? GL_R8 : channels == 2 ? GL_RG8 : channels == 3 ? GL_RGB8 : GL_RGBA8;
-        allocate(w, h, internal, texData.textureTarget == GL_TEXTURE_RECTANGLE, glFormat, GL_UNSIGNED_BYTE);
+        allocate(w, h, internalFormatForChannels(channels), texData.textureTarget == GL_TEXTURE_RECTANGLE,
+                 glFormat, GL_UNSIGNED_BYTE);
         if (!texData.bAllocated) return;
     }
     texData.width = float(w);

@@ -22,18 +22,17 @@ void markKept(const std::vector<ofVec3f>& points, size_t first, size_t last, flo
     const ofVec3f& a = points[first];
     const ofVec3f& b = points[last];
     ofVec3f ab = b - a;
-    float abLength2 = ab.x * ab.x + ab.y * ab.y + ab.z * ab.z;
+    float abLength2 = ab.lengthSquared();
     float maxDistance = -1;
     size_t farthest = first;
     for (size_t i = first + 1; i < last; ++i) {
         ofVec3f ap = points[i] - a;
         float distance;
         if (abLength2 == 0) {  // a closed run starts and ends on the same point
-            distance = std::sqrt(ap.x * ap.x + ap.y * ap.y + ap.z * ap.z);
+            distance = ap.length();
         } else {
-            float t = std::max(0.f, std::min(1.f, (ap.x * ab.x + ap.y * ab.y + ap.z * ab.z) / abLength2));
-            ofVec3f d = ap - ab * t;
-            distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            float t = std::max(0.f, std::min(1.f, ap.dot(ab) / abLength2));
+            distance = (ap - ab * t).length();
         }
         if (distance > maxDistance) {
             maxDistance = distance;
@@ -138,37 +137,31 @@ void ofPath::newSubPath() {
     }
 }
 
-void ofPath::translate(const ofVec3f& offset) {
+template <class Transform>
+void ofPath::transformPoints(Transform transform) {
     for (SubPath& sub : subPaths) {
         for (Command& c : sub.commands) {
-            c.to += offset;
-            c.cp1 += offset;
-            c.cp2 += offset;
+            transform(c.to);
+            transform(c.cp1);
+            transform(c.cp2);
         }
     }
     // A thinned outline moves with the commands instead of being rebuilt.
     for (auto& polyline : polylines) {
-        for (ofVec3f& p : polyline) p += offset;
+        for (ofVec3f& p : polyline) transform(p);
     }
     bNeedsTessellation = true;
 }
 
+void ofPath::translate(const ofVec3f& offset) {
+    transformPoints([&offset](ofVec3f& p) { p += offset; });
+}
+
 void ofPath::scale(float x, float y) {
-    auto scalePoint = [x, y](ofVec3f& p) {
+    transformPoints([x, y](ofVec3f& p) {
         p.x *= x;
         p.y *= y;
-    };
-    for (SubPath& sub : subPaths) {
-        for (Command& c : sub.commands) {
-            scalePoint(c.to);
-            scalePoint(c.cp1);
-            scalePoint(c.cp2);
-        }
-    }
-    for (auto& polyline : polylines) {
-        for (ofVec3f& p : polyline) scalePoint(p);
-    }
-    bNeedsTessellation = true;
+    });
 }
 
 void ofPath::setPolyWindingMode(WindingMode mode) {

@@ -65,6 +65,9 @@ private:
     SubPath& current();
     void commandsChanged();
     void flatten();
+    // Applies transform(ofVec3f&) to every command point and every flattened point.
+    template <class Transform>
+    void transformPoints(Transform transform);
     void tessellate();
 
     std::vector<SubPath> subPaths;

@@ -7,36 +7,16 @@
 
 ofMatrixStack::ofMatrixStack(ofAppBaseWindow* window) : renderWindow(window) {}
 
-ofMatrixStack::ofMatrixStack(const ofMatrixStack& other) {
-    *this = other;
+const ofMatrix4x4& ofMatrixStack::getCurrentMatrix() const {
+    switch (currentMatrixTarget) {
+    case OF_MATRIX_PROJECTION: return projectionMatrix;
+    case OF_MATRIX_TEXTURE: return textureMatrix;
+    default: return modelViewMatrix;
+    }
 }
 
-ofMatrixStack& ofMatrixStack::operator=(const ofMatrixStack& other) {
-    if (this == &other) return *this;
-    vFlipped = other.vFlipped;
-    orientation = other.orientation;
-    nativeViewport_ = other.nativeViewport_;
-    handedness = other.handedness;
-    renderSurface = other.renderSurface;
-    renderWindow = other.renderWindow;
-    currentMatrixMode = other.currentMatrixMode;
-    modelViewMatrix = other.modelViewMatrix;
-    projectionMatrix = other.projectionMatrix;
-    textureMatrix = other.textureMatrix;
-    orientedProjectionMatrix = other.orientedProjectionMatrix;
-    modelViewProjectionMatrix = other.modelViewProjectionMatrix;
-    orientationMatrix = other.orientationMatrix;
-    orientationMatrixInverse = other.orientationMatrixInverse;
-    viewportHistory = other.viewportHistory;
-    modelViewStack = other.modelViewStack;
-    projectionStack = other.projectionStack;
-    textureStack = other.textureStack;
-    orientationStack = other.orientationStack;
-    // Point at our own matrix, not the source's.
-    currentMatrix = other.currentMatrix == &other.projectionMatrix ? &projectionMatrix
-                    : other.currentMatrix == &other.textureMatrix  ? &textureMatrix
-                                                                   : &modelViewMatrix;
-    return *this;
+ofMatrix4x4& ofMatrixStack::currentMatrix() {
+    return const_cast<ofMatrix4x4&>(getCurrentMatrix());  // a member of this non-const stack
 }
 
 void ofMatrixStack::setRenderSurface(ofAppBaseWindow* window) {
@@ -116,11 +96,9 @@ ofRectangle ofMatrixStack::getCurrentViewport() const {
 
 void ofMatrixStack::matrixMode(ofMatrixMode mode) {
     currentMatrixMode = mode;
-    switch (mode) {
-    case OF_MATRIX_MODELVIEW: currentMatrix = &modelViewMatrix; break;
-    case OF_MATRIX_PROJECTION: currentMatrix = &projectionMatrix; break;
-    case OF_MATRIX_TEXTURE: currentMatrix = &textureMatrix; break;
-    default: break;
+    // Any other value changes only the mode; the operations keep changing the same matrix.
+    if (mode == OF_MATRIX_MODELVIEW || mode == OF_MATRIX_PROJECTION || mode == OF_MATRIX_TEXTURE) {
+        currentMatrixTarget = mode;
     }
 }
 
@@ -181,35 +159,35 @@ void ofMatrixStack::popView() {
 }
 
 void ofMatrixStack::translate(float x, float y, float z) {
-    currentMatrix->glTranslate(x, y, z);
+    currentMatrix().glTranslate(x, y, z);
     updatedRelatedMatrices();
 }
 
 void ofMatrixStack::scale(float x, float y, float z) {
-    currentMatrix->glScale(x, y, z);
+    currentMatrix().glScale(x, y, z);
     updatedRelatedMatrices();
 }
 
 void ofMatrixStack::rotate(float degrees, float x, float y, float z) {
     const ofQuaternion q(degrees, ofVec3f(x, y, z));
     if (!q.zeroRotation()) {
-        currentMatrix->glRotate(q);
+        currentMatrix().glRotate(q);
     }
     updatedRelatedMatrices();
 }
 
 void ofMatrixStack::loadIdentityMatrix() {
-    currentMatrix->makeIdentityMatrix();
+    currentMatrix().makeIdentityMatrix();
     updatedRelatedMatrices();
 }
 
 void ofMatrixStack::loadMatrix(const float* m) {
-    currentMatrix->set(m);
+    currentMatrix().set(m);
     updatedRelatedMatrices();
 }
 
 void ofMatrixStack::multMatrix(const float* m) {
-    currentMatrix->preMult(ofMatrix4x4(m));
+    currentMatrix().preMult(ofMatrix4x4(m));
     updatedRelatedMatrices();
 }
 

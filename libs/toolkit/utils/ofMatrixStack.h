@@ -60,7 +60,7 @@ public:
     const ofMatrix4x4& getModelViewMatrix() const { return modelViewMatrix; }
     const ofMatrix4x4& getModelViewProjectionMatrix() const { return modelViewProjectionMatrix; }
     const ofMatrix4x4& getTextureMatrix() const { return textureMatrix; }
-    const ofMatrix4x4& getCurrentMatrix() const { return *currentMatrix; }
+    const ofMatrix4x4& getCurrentMatrix() const;
     const ofMatrix4x4& getOrientationMatrix() const { return orientationMatrix; }
     const ofMatrix4x4& getOrientationMatrixInverse() const { return orientationMatrixInverse; }
     bool isVFlipped() const { return vFlipped; }
@@ -71,6 +71,8 @@ private:
     bool doesHWOrientation() const;
     bool rotatesQuarter() const;  // orientations 3 and 4 drawn without hardware rotation
     void updatedRelatedMatrices();
+    // The matrix the operations change: that of the last of the three valid modes chosen.
+    ofMatrix4x4& currentMatrix();
 
     bool vFlipped = true;
     ofOrientation orientation = OF_ORIENTATION_DEFAULT;
@@ -87,16 +89,11 @@ private:
     ofMatrix4x4 modelViewProjectionMatrix;
     ofMatrix4x4 orientationMatrix;
     ofMatrix4x4 orientationMatrixInverse;
-    ofMatrix4x4* currentMatrix = &modelViewMatrix;
+    ofMatrixMode currentMatrixTarget = OF_MATRIX_MODELVIEW;  // see currentMatrix()
 
     std::deque<ofRectangle> viewportHistory;
     std::deque<ofMatrix4x4> modelViewStack;
     std::deque<ofMatrix4x4> projectionStack;
     std::deque<ofMatrix4x4> textureStack;
     std::deque<std::pair<ofOrientation, bool>> orientationStack;
-
-public:
-    // Copying would leave currentMatrix pointing into the source.
-    ofMatrixStack(const ofMatrixStack& other);
-    ofMatrixStack& operator=(const ofMatrixStack& other);
 };
