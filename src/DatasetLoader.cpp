@@ -28,19 +28,28 @@ void setupMesh() {
     theMesh.enableIndices();
 }
 
+namespace {
+
+// Calls visit(start, end) for every run [start, end) of consecutive records with one user id.
+template <class Visit>
+void forEachRun(const std::vector<Query>& records, Visit visit) {
+    for (std::size_t start = 0, i = 1; i <= records.size(); ++i) {
+        if (i == records.size() || records[i].userId != records[start].userId) {
+            visit(start, i);
+            start = i;
+        }
+    }
+}
+
+}  // namespace
+
 void buildSystems() {
-    const std::size_t count = data.size();
     const auto qualifies = [](std::size_t runLength) { return (long long)runLength >= (long long)minQueries; };
 
     // A first pass sizes the containers, so that millions of appended vertices do not move
     // the arrays again and again.
     std::size_t runs = 0;
-    for (std::size_t start = 0, i = 1; i <= count; ++i) {
-        if (i == count || data[i].userId != data[start].userId) {
-            runs += qualifies(i - start);
-            start = i;
-        }
-    }
+    forEachRun(data, [&](std::size_t start, std::size_t end) { runs += qualifies(end - start); });
     const std::size_t sphereVertices =
         std::size_t(SatelliteSystem::sphereResolution + 1) * std::size_t(2 * SatelliteSystem::sphereResolution + 1);
     const std::size_t sphereIndices =
@@ -49,16 +58,13 @@ void buildSystems() {
     theMesh.getVertices().reserve(theMesh.getVertices().size() + runs * sphereVertices);
     theMesh.getIndices().reserve(theMesh.getIndices().size() + runs * sphereIndices);
 
-    // A run ends where the user id changes or the records end; the group is a copy of the run.
-    for (std::size_t start = 0, i = 1; i <= count; ++i) {
-        if (i == count || data[i].userId != data[start].userId) {
-            if (qualifies(i - start)) {
-                systems.emplace_back(data[start].userId,
-                                     std::vector<Query>(data.begin() + std::ptrdiff_t(start), data.begin() + std::ptrdiff_t(i)));
-            }
-            start = i;
+    // The group handed to each system is a copy of its run.
+    forEachRun(data, [&](std::size_t start, std::size_t end) {
+        if (qualifies(end - start)) {
+            systems.emplace_back(data[start].userId, std::vector<Query>(data.begin() + std::ptrdiff_t(start),
+                                                                         data.begin() + std::ptrdiff_t(end)));
         }
-    }
+    });
 }
 
 void loadDataset(const std::string& queryFile, const std::string& checkoutFile) {

@@ -9,6 +9,16 @@
 namespace {
 // Listener priority: after the application's update (100), so a frame's motion follows it.
 constexpr int updatePriority = OF_EVENT_ORDER_AFTER_APP;
+
+// One update of inertia: the three steps shrink by `damping`; false once none of them exceeds
+// minDifference in magnitude (the caller still applies this update's steps).
+bool damped(float& a, float& b, float& c, float damping) {
+    a *= damping;
+    b *= damping;
+    c *= damping;
+    const float least = ofEasyCam::minDifference;
+    return std::fabs(a) > least || std::fabs(b) > least || std::fabs(c) > least;
+}
 }  // namespace
 
 ofEasyCam::ofEasyCam() {
@@ -130,15 +140,9 @@ void ofEasyCam::updateMouse() {
 }
 
 void ofEasyCam::updateRotation() {
-    if (inertiaActive) {
-        rotStepX *= damping;
-        rotStepY *= damping;
-        rotStepZ *= damping;
-        if (!(std::fabs(rotStepX) > minDifference || std::fabs(rotStepY) > minDifference ||
-              std::fabs(rotStepZ) > minDifference)) {
-            inertiaActive = false;
-            rotating = false;
-        }
+    if (inertiaActive && !damped(rotStepX, rotStepY, rotStepZ, damping)) {
+        inertiaActive = false;
+        rotating = false;
     }
     // The step of this update is still applied when the inertia has just ended.
     stepRotation.makeRotate(rotStepX, getXAxis(), rotStepY, getYAxis(), rotStepZ, getZAxis());
@@ -151,15 +155,9 @@ void ofEasyCam::updateRotation() {
 }
 
 void ofEasyCam::updateTranslation() {
-    if (inertiaActive) {
-        moveStepX *= damping;
-        moveStepY *= damping;
-        moveStepZ *= damping;
-        if (!(std::fabs(moveStepX) > minDifference || std::fabs(moveStepY) > minDifference ||
-              std::fabs(moveStepZ) > minDifference)) {
-            inertiaActive = false;
-            translating = false;
-        }
+    if (inertiaActive && !damped(moveStepX, moveStepY, moveStepZ, damping)) {
+        inertiaActive = false;
+        translating = false;
     }
     // Only the camera moves: later orbits still circle the target, not the new view centre.
     move(getXAxis() * moveStepX + getYAxis() * moveStepY + getZAxis() * moveStepZ);

@@ -150,35 +150,27 @@ int ofShader::getAttributeLocation(const std::string& name) const {
     return program == 0 ? -1 : glGetAttribLocation(program, name.c_str());
 }
 
-void ofShader::notifyUpload(const std::string& name) const {
+template <class Set>
+void ofShader::upload(const std::string& name, Set set) const {
+    const GLint location = getUniformLocation(name);
+    if (location == -1) return;
+    set(location);
     if (uniformObserver) uniformObserver(*this, name);
 }
 
 void ofShader::setUniform1i(const std::string& name, int v) const {
-    const GLint loc = getUniformLocation(name);
-    if (loc == -1) return;
-    glUniform1i(loc, v);
-    notifyUpload(name);
+    upload(name, [&](GLint location) { glUniform1i(location, v); });
 }
 
 void ofShader::setUniform1f(const std::string& name, float v) const {
-    const GLint loc = getUniformLocation(name);
-    if (loc == -1) return;
-    glUniform1f(loc, v);
-    notifyUpload(name);
+    upload(name, [&](GLint location) { glUniform1f(location, v); });
 }
 
 void ofShader::setUniform4f(const std::string& name, float v1, float v2, float v3, float v4) const {
-    const GLint loc = getUniformLocation(name);
-    if (loc == -1) return;
-    glUniform4f(loc, v1, v2, v3, v4);
-    notifyUpload(name);
+    upload(name, [&](GLint location) { glUniform4f(location, v1, v2, v3, v4); });
 }
 
 void ofShader::setUniformMatrix4f(const std::string& name, const ofMatrix4x4& m) const {
-    const GLint loc = getUniformLocation(name);
-    if (loc == -1) return;
     // The storage order already is OpenGL's column-major layout: no transpose.
-    glUniformMatrix4fv(loc, 1, GL_FALSE, m.getPtr());
-    notifyUpload(name);
+    upload(name, [&](GLint location) { glUniformMatrix4fv(location, 1, GL_FALSE, m.getPtr()); });
 }

@@ -55,7 +55,10 @@ public:
     static std::function<void(const ofShader&, const std::string&)> uniformObserver;
 
 private:
-    void notifyUpload(const std::string& name) const;
+    // Looks the uniform up by name and, when the program uses it, calls set(location) and
+    // notifies the observer; a name the program does not use is skipped silently.
+    template <class Set>
+    void upload(const std::string& name, Set set) const;
 
     unsigned int program = 0;
     std::map<unsigned int, unsigned int> shaders;  // GL type -> shader name, owned
