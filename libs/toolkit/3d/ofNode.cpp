@@ -40,9 +40,7 @@ void ofNode::setScale(float x, float y, float z) {
 
 void ofNode::resetTransform() {
     setPosition(0, 0, 0);
-    orientation = ofQuaternion();
-    createMatrix();
-    onOrientationChanged();
+    setOrientation(ofQuaternion());  // the scale stays
 }
 
 ofMatrix4x4 ofNode::getGlobalTransformMatrix() const {
