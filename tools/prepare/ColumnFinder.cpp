@@ -65,6 +65,21 @@ std::string listOf(const std::vector<std::string>& header) {
     return text;
 }
 
+// Time names are the most telling ("QueryTime" is a time, not the query), free text the least.
+std::vector<std::size_t> resolutionOrder(const std::vector<ColumnRequest>& requests) {
+    const ColumnRole priority[] = {ColumnRole::Time, ColumnRole::User, ColumnRole::ItemId, ColumnRole::Title,
+                                   ColumnRole::Text};
+    std::vector<std::size_t> order;
+    for (ColumnRole role : priority) {
+        for (std::size_t r = 0; r < requests.size(); ++r) {
+            if (requests[r].role == role) {
+                order.push_back(r);
+            }
+        }
+    }
+    return order;
+}
+
 }  // namespace
 
 std::string normalizedColumnName(std::string_view name) {
@@ -101,8 +116,8 @@ std::vector<int> findColumns(const std::vector<std::string>& header, const std::
     }
     const std::string preferred = normalizedColumnName(preferredKeywordsFrom);
     std::vector<bool> taken(names.size(), false);
-    std::vector<int> found;
-    for (std::size_t r = 0; r < requests.size(); ++r) {
+    std::vector<int> found(requests.size(), -1);
+    for (std::size_t r : resolutionOrder(requests)) {
         const Keywords keywords = keywordsFor(requests[r].role);
         int bestColumn = -1;
         int bestScore = 0;
@@ -132,7 +147,7 @@ std::vector<int> findColumns(const std::vector<std::string>& header, const std::
             return {};
         }
         taken[std::size_t(bestColumn)] = true;
-        found.push_back(bestColumn);
+        found[r] = bestColumn;
     }
     return found;
 }

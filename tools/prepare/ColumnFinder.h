@@ -24,9 +24,9 @@ struct ColumnRequest {
 };
 
 // Column indices for `requests`, in their order, from `header`. With `named` (one name per
-// request) those names are looked up instead. An exact keyword beats a name that only contains
-// it ("Query" is the text over "QueryTime"), no column serves two roles, and among equals the
-// leftmost wins. `preferredKeywordsFrom`, when given, is another header name: an ItemId column
+// request) those names are looked up instead. Times are found first, so "QueryTime" is never
+// the query; an exact keyword beats a name that only contains it, no column serves two roles,
+// and among equals the leftmost wins. `preferredKeywordsFrom`, when given, is another header name: an ItemId column
 // sharing one of its keywords wins (checkouts keyed the way the catalogue is keyed).
 // Empty result with `error` set when a column is missing.
 std::vector<int> findColumns(const std::vector<std::string>& header, const std::vector<ColumnRequest>& requests,

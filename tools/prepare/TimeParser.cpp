@@ -6,6 +6,7 @@
 #include <Poco/Timestamp.h>
 
 #include <cctype>
+#include <cstdlib>
 
 namespace {
 
@@ -19,6 +20,7 @@ struct TimeForm {
     const char* shape;
     const char* pocoFormat;
     const char* runLengths;  // allowed length of each digit run: '1' = one or two, '2', '4'
+    bool twelveHour = false;  // Poco takes 13 PM for 1 AM the next day; such hours are refused
 };
 
 const TimeForm timeForms[] = {
@@ -26,10 +28,10 @@ const TimeForm timeForms[] = {
     {"9-9-9T9:9:9", "%Y-%m-%dT%H:%M:%S", "422222"},
     {"9-9-9 9:9", "%Y-%m-%d %H:%M", "42222"},
     {"9-9-9T9:9", "%Y-%m-%dT%H:%M", "42222"},
-    {"9/9/9 9:9:9 AM", "%m/%d/%Y %h:%M:%S %A", "114122"},
-    {"9/9/9 9:9:9 PM", "%m/%d/%Y %h:%M:%S %A", "114122"},
-    {"9/9/9 9:9 AM", "%m/%d/%Y %h:%M %A", "11412"},
-    {"9/9/9 9:9 PM", "%m/%d/%Y %h:%M %A", "11412"},
+    {"9/9/9 9:9:9 AM", "%m/%d/%Y %h:%M:%S %A", "114122", true},
+    {"9/9/9 9:9:9 PM", "%m/%d/%Y %h:%M:%S %A", "114122", true},
+    {"9/9/9 9:9 AM", "%m/%d/%Y %h:%M %A", "11412", true},
+    {"9/9/9 9:9 PM", "%m/%d/%Y %h:%M %A", "11412", true},
 };
 
 const TimeForm dateForm = {"9-9-9", "%Y-%m-%d", "422"};
@@ -73,7 +75,16 @@ bool runsFit(const std::string& runs, const char* allowed) {
     return true;
 }
 
+// The hour of a 12-hour time: the digits after the space that follows the date.
+bool twelveHourClock(const std::string& text) {
+    const int hour = std::atoi(text.c_str() + text.find(' ') + 1);
+    return hour >= 1 && hour <= 12;
+}
+
 std::optional<int64_t> parseWith(const TimeForm& form, const std::string& text) {
+    if (form.twelveHour && !twelveHourClock(text)) {
+        return std::nullopt;
+    }
     Poco::DateTime dateTime;
     int zone = 0;
     if (!Poco::DateTimeParser::tryParse(form.pocoFormat, text, dateTime, zone)) {
