@@ -35,6 +35,7 @@ bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalog
         return false;
     }
     table.rowsWritten = int64_t(catalogue.titles.size());
+    table.writtenWord = "kept";
     return true;
 }
 

@@ -40,9 +40,8 @@ bool DelimitedReader::fail(const std::string& message) {
     return false;
 }
 
-bool DelimitedReader::open(const std::string& filePath, char delimiter, bool useQuotes) {
+bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode) {
     path = filePath;
-    quoting = useQuotes;
     file = std::fopen(filePath.c_str(), "rb");
     if (file == nullptr) {
         return fail(std::string("cannot be opened: ") + std::strerror(errno));
@@ -88,6 +87,7 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, bool use
                         "give --delimiter tab or --delimiter comma");
         }
     }
+    quoting = quotingMode == Quoting::Always || (quotingMode == Quoting::ByDelimiter && delim == ',');
     return true;
 }
 

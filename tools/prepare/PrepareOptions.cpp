@@ -14,7 +14,8 @@ Converts published logs into the two tables the satellites program reads, varo_d
 (queries) and tesk_data.csv (checkouts), written into DIR. Then run: satellites --data DIR
 
 Inputs are tab- or comma-separated text with a header line (UTF-8; a byte order mark is
-dropped; quoted fields as in RFC 4180). Columns are found by their header names, compared
+dropped). In comma-separated files quoted fields are read as RFC 4180 has them; tab-separated
+files, as query logs are published, do not quote, and their quotes are text. Columns are found by their header names, compared
 without case, spaces or underscores:
   queries:   user id (a name containing "user" or "uid", or ending in "id"),
              query text ("query", "text", "search"), time (containing "time" or "date")
@@ -32,7 +33,8 @@ Options:
   --out DIR                folder for the two tables (created if missing)
   --force                  replace tables already in DIR (otherwise they are left alone)
   --delimiter tab|comma    the delimiter of every input (default: found from each header)
-  --no-quotes              read double quotes as ordinary text (for logs that do not quote)
+  --quotes                 read quoted fields in tab-separated files too
+  --no-quotes              read double quotes as text in comma-separated files too
   --query-columns USER,TEXT,TIME      header names of the query columns
   --checkout-columns TITLE,TIME       header names of the checkout columns
                                       (ID,TIME with --catalogue)
@@ -190,10 +192,18 @@ struct Parser {
             return true;
         }
         if (arg == "--max-users") return number(arg, o.maxUsers);
-        if (arg == "--keep-clicks") return o.keepClicks = true;
-        if (arg == "--no-quotes") return !(o.quoting = false);
-        if (arg == "--force") return o.force = true;
-        return error("unknown option " + arg);
+        if (arg == "--keep-clicks") {
+            o.keepClicks = true;
+        } else if (arg == "--quotes") {
+            o.quoting = Quoting::Always;
+        } else if (arg == "--no-quotes") {
+            o.quoting = Quoting::Never;
+        } else if (arg == "--force") {
+            o.force = true;
+        } else {
+            return error("unknown option " + arg);
+        }
+        return true;
     }
 
     bool checkComplete() {

@@ -1,6 +1,7 @@
 // The command line of satellites-prepare.
 #pragma once
 
+#include "DelimitedReader.h"
 #include "TimeParser.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ struct PrepareOptions {
     std::string catalogueFile;                // --catalogue: titles by item id
     std::string outFolder;                    // --out
     char delimiter = 0;                       // --delimiter: '\t' or ','; 0 detects per file
-    bool quoting = true;                      // --no-quotes turns RFC 4180 quoting off
+    Quoting quoting = Quoting::ByDelimiter;   // --quotes, --no-quotes: RFC 4180 quoting in every file or none
     std::vector<std::string> queryColumns;    // --query-columns user,text,time
     std::vector<std::string> checkoutColumns; // --checkout-columns title,time (id,time with a catalogue)
     std::vector<std::string> catalogueColumns;// --catalogue-columns id,title

@@ -45,7 +45,7 @@ const Summary::Table* Summary::find(const std::string& name) const {
 
 void Summary::print(std::ostream& out) const {
     for (const Table& t : tables) {
-        out << t.name << ": " << t.rowsRead << " rows read, " << t.rowsWritten << " written, " << t.skipped()
+        out << t.name << ": " << t.rowsRead << " rows read, " << t.rowsWritten << " " << t.writtenWord << ", " << t.skipped()
             << " skipped\n";
         for (const auto& [reason, skip] : t.skips) {
             out << "  skipped " << skip.count << " (" << reason << "), first at";

@@ -16,6 +16,7 @@ public:
         std::string name;  // "queries", "checkouts"
         int64_t rowsRead = 0;
         int64_t rowsWritten = 0;
+        std::string writtenWord = "written";  // "kept" for a table that is only looked up
         std::vector<std::string> notes;  // facts worth a line: merged clicks, users dropped
         struct Skip {
             int64_t count = 0;

@@ -14,7 +14,7 @@ class TableInput {
 public:
     struct Settings {
         char delimiter = 0;
-        bool quoting = true;
+        Quoting quoting = Quoting::ByDelimiter;
         std::vector<std::string> namedColumns;  // empty: find by common names
         std::string preferredKeywordsFrom;      // see findColumns
     };

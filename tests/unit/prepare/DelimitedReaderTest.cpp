@@ -15,27 +15,30 @@ struct ReadCase {
     const char* name;
     std::string content;
     char delimiter;
-    bool quoting;
+    Quoting quoting;
     Records expected;
     std::vector<long long> lines;  // first line of each record
 };
 
 const ReadCase readCases[] = {
-    {"plain tab rows, empty trailing fields kept", "a\tb\tc\n1\t\t\n", '\t', true, {{"a", "b", "c"}, {"1", "", ""}}, {1, 2}},
-    {"quoted comma, escaped quote", "t,d\n\"Rome, a history\",\"say \"\"hi\"\"\"\n", ',', true,
+    {"plain tab rows, empty trailing fields kept", "a\tb\tc\n1\t\t\n", '\t', Quoting::ByDelimiter, {{"a", "b", "c"}, {"1", "", ""}}, {1, 2}},
+    {"quoted comma, escaped quote", "t,d\n\"Rome, a history\",\"say \"\"hi\"\"\"\n", ',', Quoting::ByDelimiter,
      {{"t", "d"}, {"Rome, a history", "say \"hi\""}}, {1, 2}},
-    {"line break inside quotes belongs to the field", "t,d\n\"two\r\nlines\",x\nnext,y\n", ',', true,
+    {"line break inside quotes belongs to the field", "t,d\n\"two\r\nlines\",x\nnext,y\n", ',', Quoting::ByDelimiter,
      {{"t", "d"}, {"two\nlines", "x"}, {"next", "y"}}, {1, 2, 4}},
-    {"LF, CRLF and lone CR mixed", "h,i\r\na,1\nb,2\rc,3\r\n", ',', true, {{"h", "i"}, {"a", "1"}, {"b", "2"}, {"c", "3"}},
+    {"LF, CRLF and lone CR mixed", "h,i\r\na,1\nb,2\rc,3\r\n", ',', Quoting::ByDelimiter, {{"h", "i"}, {"a", "1"}, {"b", "2"}, {"c", "3"}},
      {1, 2, 3, 4}},
-    {"byte order mark dropped, last line without line end", "\xEF\xBB\xBFh,i\nx,y", ',', true, {{"h", "i"}, {"x", "y"}},
+    {"byte order mark dropped, last line without line end", "\xEF\xBB\xBFh,i\nx,y", ',', Quoting::ByDelimiter, {{"h", "i"}, {"x", "y"}},
      {1, 2}},
-    {"blank lines skipped but counted", "h,i\n\n\r\nx,y\n\n", ',', true, {{"h", "i"}, {"x", "y"}}, {1, 4}},
-    {"text after a closing quote is kept", "h,i\n\"a\" b,c\n", ',', true, {{"h", "i"}, {"a b", "c"}}, {1, 2}},
-    {"quotes inside a field are text", "h\ti\nsay \"x\tz\n", '\t', true, {{"h", "i"}, {"say \"x", "z"}}, {1, 2}},
-    {"without quoting a leading quote is text", "h\ti\n\"harry potter\tz\n", '\t', false,
-     {{"h", "i"}, {"\"harry potter", "z"}}, {1, 2}},
-    {"a quoted empty field is a record, not a blank line", "h\n\"\"\n", ',', true, {{"h"}, {""}}, {1, 2}},
+    {"blank lines skipped but counted", "h,i\n\n\r\nx,y\n\n", ',', Quoting::ByDelimiter, {{"h", "i"}, {"x", "y"}}, {1, 4}},
+    {"text after a closing quote is kept", "h,i\n\"a\" b,c\n", ',', Quoting::ByDelimiter, {{"h", "i"}, {"a b", "c"}}, {1, 2}},
+    {"quotes inside a field are text", "h,i\nsay \"x,z\n", ',', Quoting::ByDelimiter, {{"h", "i"}, {"say \"x", "z"}}, {1, 2}},
+    {"tab-separated files do not quote", "h\ti\n\"harry potter\tz\nnext\t\"\n", '\t', Quoting::ByDelimiter,
+     {{"h", "i"}, {"\"harry potter", "z"}, {"next", "\""}}, {1, 2, 3}},
+    {"unless asked to", "h\ti\n\"a\tb\"\tz\n", '\t', Quoting::Always, {{"h", "i"}, {"a\tb", "z"}}, {1, 2}},
+    {"and comma-separated ones can be told not to", "h,i\n\"a,b\"\n", ',', Quoting::Never,
+     {{"h", "i"}, {"\"a", "b\""}}, {1, 2}},
+    {"a quoted empty field is a record, not a blank line", "h\n\"\"\n", ',', Quoting::ByDelimiter, {{"h"}, {""}}, {1, 2}},
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) {
@@ -87,7 +90,7 @@ TEST(DelimitedReader, DetectsTheDelimiterFromTheFirstLine) {
     }
     TempFolder folder;
     DelimitedReader reader;
-    ASSERT_TRUE(reader.open(folder.write("in.tsv", "a\tb,c\tx\n"), 0, true));
+    ASSERT_TRUE(reader.open(folder.write("in.tsv", "a\tb,c\tx\n"), 0, Quoting::ByDelimiter));
     EXPECT_EQ(reader.delimiter(), '\t');
 }
 
@@ -106,11 +109,11 @@ TEST(DelimitedReader, RefusesWhatIsNotDelimitedTextWithAReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DelimitedReader reader;
-        EXPECT_FALSE(reader.open(folder.write(c.name, c.content), 0, true));
+        EXPECT_FALSE(reader.open(folder.write(c.name, c.content), 0, Quoting::ByDelimiter));
         EXPECT_NE(reader.error().find(c.reason), std::string::npos) << reader.error();
     }
     DelimitedReader missing;
-    EXPECT_FALSE(missing.open(folder.path + "/absent.csv", ',', true));
+    EXPECT_FALSE(missing.open(folder.path + "/absent.csv", ',', Quoting::ByDelimiter));
     EXPECT_NE(missing.error().find("cannot be opened"), std::string::npos);
 }
 
@@ -129,7 +132,7 @@ TEST(DelimitedReader, StopsAtARecordPastTheLimitInsteadOfBufferingIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DelimitedReader reader;
-        ASSERT_TRUE(reader.open(folder.write("in.csv", c.content), ',', true));
+        ASSERT_TRUE(reader.open(folder.write("in.csv", c.content), ',', Quoting::ByDelimiter));
         std::vector<std::string> fields;
         int records = 0;
         while (reader.next(fields)) {

@@ -31,14 +31,15 @@ TEST(PrepareOptions, ReadsAFullCommandLine) {
     EXPECT_EQ(o.from, parseDate("2006-03-01"));
     EXPECT_EQ(o.to, parseDate("2006-03-31"));
     EXPECT_TRUE(o.force);
-    EXPECT_FALSE(o.quoting);
+    EXPECT_EQ(o.quoting, Quoting::Never);
 }
 
 TEST(PrepareOptions, DefaultsAndHelp) {
     const ParsedCommandLine p = parse({"--queries", "a.tsv", "--out", "dir"});
     ASSERT_EQ(p.action, ParsedCommandLine::Action::Convert) << p.error;
     EXPECT_EQ(p.options.delimiter, 0);
-    EXPECT_TRUE(p.options.quoting);
+    EXPECT_EQ(p.options.quoting, Quoting::ByDelimiter);
+    EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--quotes"}).options.quoting, Quoting::Always);
     EXPECT_EQ(p.options.days, DayNumbering::DayOfMonth);
     EXPECT_EQ(p.options.minQueries, 1);
     EXPECT_EQ(p.options.maxUsers, -1);
