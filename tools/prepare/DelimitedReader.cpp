@@ -168,6 +168,14 @@ bool DelimitedReader::readField(std::string& field, int& terminator) {
     }
     while (c != delim && c != '\n' && c != '\r' && c != endOfInput) {
         field.push_back(char(c));
+        // The rest of the field as far as the buffer holds it, in one append.
+        const std::size_t start = pos;
+        while (pos < end && buffer[pos] != delim && buffer[pos] != '\n' && buffer[pos] != '\r') {
+            ++pos;
+        }
+        field.append(buffer.data() + start, pos - start);
+        consumed += (long long)(pos - start);
+        recordBytes += pos - start;
         if (recordBytes > maxRecordBytes) {
             return fail("line " + std::to_string(recordStartLine) +
                         ": a line longer than 1 MiB; this does not look like a log of short texts");

@@ -2,11 +2,11 @@
 
 #include <Poco/DateTime.h>
 #include <Poco/DateTimeParser.h>
-#include <Poco/String.h>
 #include <Poco/Timestamp.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -85,7 +85,9 @@ std::optional<int64_t> parseWith(const TimeForm& form, const std::string& text) 
     if (form.twelveHour && !twelveHourClock(text)) {
         return std::nullopt;
     }
-    Poco::DateTime dateTime;
+    // Reused: a default-constructed DateTime reads the clock and works out today's date, which
+    // cost more than the parse itself.
+    static Poco::DateTime dateTime(1970, 1, 1);
     int zone = 0;
     if (!Poco::DateTimeParser::tryParse(form.pocoFormat, text, dateTime, zone)) {
         return std::nullopt;
@@ -95,7 +97,20 @@ std::optional<int64_t> parseWith(const TimeForm& form, const std::string& text) 
 
 // Trimmed and upper-cased: Poco reads only upper-case AM and PM.
 std::string normalized(std::string_view text) {
-    return Poco::toUpper(Poco::trim(std::string(text)));
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z') {
+            c = char(c - 'a' + 'A');
+        }
+    }
+    return result;
 }
 
 // Drops a ".123" fraction that follows the seconds of an ISO time.
@@ -147,8 +162,15 @@ DayHour dayAndHour(int64_t seconds, DayNumbering numbering, int64_t earliest) {
     switch (numbering) {
     case DayNumbering::DayOfMonth:
     case DayNumbering::DayOfYear: {
-        const Poco::DateTime date(Poco::Timestamp::fromEpochTime(std::time_t(dayIndex * secondsPerDay)));
-        result.day = numbering == DayNumbering::DayOfMonth ? date.day() : date.dayOfYear();
+        // A user's queries mostly share a day; working out the calendar date once per run of
+        // equal days keeps Poco's date arithmetic off the per-row cost.
+        static int64_t cachedDayIndex = std::numeric_limits<int64_t>::min();
+        static Poco::DateTime cachedDate(1970, 1, 1);
+        if (dayIndex != cachedDayIndex) {
+            cachedDate = Poco::DateTime(Poco::Timestamp::fromEpochTime(std::time_t(dayIndex * secondsPerDay)));
+            cachedDayIndex = dayIndex;
+        }
+        result.day = numbering == DayNumbering::DayOfMonth ? cachedDate.day() : cachedDate.dayOfYear();
         break;
     }
     case DayNumbering::Serial:
