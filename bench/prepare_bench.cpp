@@ -17,6 +17,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,15 +29,11 @@
 
 namespace {
 
-// splitmix64: the same log on every machine.
+// The engine's output is fixed by the standard (unlike the distributions), so the log is the
+// same on every machine.
 struct Random {
-    uint64_t state;
-    uint64_t next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    std::mt19937_64 engine;
+    uint64_t next() { return engine(); }
     int between(int lo, int hi) { return lo + int(next() % uint64_t(hi - lo + 1)); }
 };
 
@@ -66,7 +63,7 @@ std::string folder() {
 }
 
 std::vector<std::string> generateLines(long lineCount) {
-    Random random{20061};
+    Random random{std::mt19937_64(20061)};
     std::vector<std::string> lines;
     lines.reserve(std::size_t(lineCount));
     long user = 100;
@@ -126,7 +123,7 @@ const Log& logOf(long lineCount) {
     if (generator == 0) {
         std::vector<std::string> lines = generateLines(lineCount);
         writeLog(log.sorted, lines);
-        Random random{7};
+        Random random{std::mt19937_64(7)};
         for (std::size_t i = lines.size(); i > 1; --i) {
             std::swap(lines[i - 1], lines[random.next() % i]);
         }

@@ -1,28 +1,16 @@
 #include "Checkouts.h"
 
-#include "QueryRows.h"
+#include "RowTimeFilter.h"
 #include "TableInput.h"
 #include "TextCleaner.h"
 #include "TimeParser.h"
 
 #include <Poco/String.h>
 
-namespace {
-
-TableInput::Settings settingsFor(const PrepareOptions& options, const std::vector<std::string>& named) {
-    TableInput::Settings settings;
-    settings.delimiter = options.delimiter;
-    settings.quoting = options.quoting;
-    settings.namedColumns = named;
-    return settings;
-}
-
-}  // namespace
-
 bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalogue& catalogue, std::string& error) {
     TableInput input;
     const std::vector<ColumnRequest> requests = {{ColumnRole::ItemId, "item id"}, {ColumnRole::Title, "title"}};
-    if (!input.open(options.catalogueFile, requests, settingsFor(options, options.catalogueColumns))) {
+    if (!input.open(options.catalogueFile, requests, inputSettings(options, options.catalogueColumns))) {
         error = input.error();
         return false;
     }
@@ -45,47 +33,33 @@ bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue,
     const std::vector<ColumnRequest> requests = {
         catalogue ? ColumnRequest{ColumnRole::ItemId, "item id"} : ColumnRequest{ColumnRole::Title, "title"},
         {ColumnRole::Time, "checkout time"}};
-    TableInput::Settings settings = settingsFor(options, options.checkoutColumns);
+    TableInput::Settings settings = inputSettings(options, options.checkoutColumns);
     if (catalogue != nullptr) {
         settings.preferredKeywordsFrom = catalogue->idColumnName;
     }
-    int64_t outside = 0;
-    for (const std::string& path : options.checkoutFiles) {
-        TableInput input;
-        if (!input.open(path, requests, settings)) {
-            error = input.error();
-            return false;
-        }
-        const std::string name = fileNameOf(path);
-        while (input.next(table, progress, bytesBefore)) {
-            const std::optional<int64_t> time = parseRecordTime(input.field(1));
+    RowTimeFilter times(options);
+    const bool read = forEachRow(
+        options.checkoutFiles, requests, settings, table, progress, bytesBefore,
+        [&](const TableInput& input) {
+            const std::optional<int64_t> time = times.keep(input, 1, table);
             if (!time) {
-                table.skip("time cannot be read", name, input.line());
-                continue;
-            }
-            if (!insideDateRange(options, *time)) {
-                ++outside;
-                continue;
+                return true;
             }
             if (catalogue == nullptr) {
                 visit(input.field(0), *time);
-                continue;
+                return true;
             }
             auto it = catalogue->titles.find(Poco::trim(input.field(0)));
             if (it == catalogue->titles.end()) {
-                table.skip("item id not in the catalogue", name, input.line());
-                continue;
+                table.skip("item id not in the catalogue", fileNameOf(input.path()), input.line());
+                return true;
             }
             visit(it->second, *time);
-        }
-        if (input.failed()) {
-            error = input.error();
-            return false;
-        }
-        bytesBefore += input.size();
-    }
-    noteOutsideRange(table, outside);
-    return true;
+            return true;
+        },
+        error);
+    times.addNote(table);
+    return read;
 }
 
 bool convertCheckouts(const PrepareOptions& options, const Catalogue* catalogue, Summary::Table& table,

@@ -1,13 +1,12 @@
 #include "QueryRows.h"
 
+#include "RowTimeFilter.h"
 #include "TableInput.h"
 
 #include <cctype>
 #include <climits>
 
 namespace {
-
-constexpr int64_t secondsPerDay = 86400;
 
 const std::vector<ColumnRequest> queryRequests = {
     {ColumnRole::User, "user id"}, {ColumnRole::Text, "query text"}, {ColumnRole::Time, "query time"}};
@@ -45,61 +44,29 @@ std::optional<int32_t> parseUserId(const std::string& text) {
     return int32_t(value);
 }
 
-bool insideDateRange(const PrepareOptions& options, int64_t time) {
-    return (!options.from || time >= *options.from) && (!options.to || time < *options.to + secondsPerDay);
-}
-
-void noteOutsideRange(Summary::Table& table, int64_t count) {
-    if (count > 0) {
-        table.notes.push_back(std::to_string(count) + " rows outside --from/--to left out");
-    }
-}
-
 bool readQueryRows(const PrepareOptions& options, Summary::Table& table, Progress* progress,
                    const std::function<bool(QueryRow&)>& visit, std::string& error) {
-    TableInput::Settings settings;
-    settings.delimiter = options.delimiter;
-    settings.quoting = options.quoting;
-    settings.namedColumns = options.queryColumns;
+    const TableInput::Settings settings = inputSettings(options, options.queryColumns);
+    RowTimeFilter times(options);
     QueryRow row;
-    int64_t bytesBefore = 0;
-    int64_t outside = 0;
-    for (const std::string& path : options.queryFiles) {
-        TableInput input;
-        if (!input.open(path, queryRequests, settings)) {
-            error = input.error();
-            return false;
-        }
-        const std::string name = fileNameOf(path);
-        while (input.next(table, progress, bytesBefore)) {
+    const bool read = forEachRow(
+        options.queryFiles, queryRequests, settings, table, progress, 0,
+        [&](const TableInput& input) {
             const std::optional<int32_t> user = parseUserId(input.field(userColumn));
             if (!user) {
-                table.skip("user id is not a whole number", name, input.line());
-                continue;
+                table.skip("user id is not a whole number", fileNameOf(input.path()), input.line());
+                return true;
             }
-            const std::optional<int64_t> time = parseRecordTime(input.field(timeColumn));
+            const std::optional<int64_t> time = times.keep(input, timeColumn, table);
             if (!time) {
-                table.skip("time cannot be read", name, input.line());
-                continue;
-            }
-            if (!insideDateRange(options, *time)) {
-                ++outside;
-                continue;
+                return true;
             }
             row.user = *user;
             row.time = *time;
             row.text = input.field(textColumn);
-            if (!visit(row)) {
-                noteOutsideRange(table, outside);
-                return true;
-            }
-        }
-        if (input.failed()) {
-            error = input.error();
-            return false;
-        }
-        bytesBefore += input.size();
-    }
-    noteOutsideRange(table, outside);
-    return true;
+            return visit(row);
+        },
+        error);
+    times.addNote(table);
+    return read;
 }

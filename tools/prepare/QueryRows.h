@@ -23,9 +23,3 @@ bool readQueryRows(const PrepareOptions& options, Summary::Table& table, Progres
 
 // The user id in `text` if it is a whole number that fits 32 bits (blanks around it allowed).
 std::optional<int32_t> parseUserId(const std::string& text);
-
-// Whether `time` falls inside --from and --to (both days included).
-bool insideDateRange(const PrepareOptions& options, int64_t time);
-
-// The summary's note for rows outside the range, when there were any.
-void noteOutsideRange(Summary::Table& table, int64_t count);

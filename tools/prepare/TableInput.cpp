@@ -35,6 +35,37 @@ bool TableInput::next(Summary::Table& table, Progress* progress, int64_t bytesBe
     return false;
 }
 
+TableInput::Settings inputSettings(const PrepareOptions& options, const std::vector<std::string>& namedColumns) {
+    TableInput::Settings settings;
+    settings.delimiter = options.delimiter;
+    settings.quoting = options.quoting;
+    settings.namedColumns = namedColumns;
+    return settings;
+}
+
+bool forEachRow(const std::vector<std::string>& files, const std::vector<ColumnRequest>& requests,
+                const TableInput::Settings& settings, Summary::Table& table, Progress* progress, int64_t bytesBefore,
+                const std::function<bool(const TableInput&)>& visit, std::string& error) {
+    for (const std::string& path : files) {
+        TableInput input;
+        if (!input.open(path, requests, settings)) {
+            error = input.error();
+            return false;
+        }
+        while (input.next(table, progress, bytesBefore)) {
+            if (!visit(input)) {
+                return true;
+            }
+        }
+        if (input.failed()) {
+            error = input.error();
+            return false;
+        }
+        bytesBefore += input.size();
+    }
+    return true;
+}
+
 std::string fileNameOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);

@@ -4,9 +4,11 @@
 
 #include "ColumnFinder.h"
 #include "DelimitedReader.h"
+#include "PrepareOptions.h"
 #include "Progress.h"
 #include "Summary.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,16 @@ private:
     std::vector<std::string> row;
     std::string errorText;
 };
+
+// The delimiter and quoting the options give, with the user's column names for this kind of file.
+TableInput::Settings inputSettings(const PrepareOptions& options, const std::vector<std::string>& namedColumns);
+
+// Reads `files` in turn, finding `requests` in each header, and calls `visit` for every row of
+// the header's width until it returns false. Progress counts on from `bytesBefore`. False with
+// `error` set when a file cannot be read.
+bool forEachRow(const std::vector<std::string>& files, const std::vector<ColumnRequest>& requests,
+                const TableInput::Settings& settings, Summary::Table& table, Progress* progress, int64_t bytesBefore,
+                const std::function<bool(const TableInput&)>& visit, std::string& error);
 
 // The name of a file without its folders, for the summary's places.
 std::string fileNameOf(const std::string& path);
