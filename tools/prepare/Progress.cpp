@@ -13,6 +13,10 @@ Progress::~Progress() {
     }
 }
 
+void Progress::restart() {
+    start = Clock::now();
+}
+
 void Progress::update(int64_t bytesSoFar, int64_t rowsSoFar) {
     // Reading the clock for every row would cost more than the row.
     if (!enabled || (++calls & 4095) != 0) {

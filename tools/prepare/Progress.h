@@ -15,6 +15,8 @@ public:
 
     // Called per row; cheap, it looks at the clock only now and then.
     void update(int64_t bytesSoFar, int64_t rowsSoFar);
+    // The input is read again from the start: rows per second count from now.
+    void restart();
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -113,7 +113,7 @@ struct StoredRow {
     uint32_t textLength;
     int32_t user;
 };
-static_assert(sizeof(StoredRow) == 24, "the memory figure in the header and --help assumes 24 bytes");
+static_assert(sizeof(StoredRow) == 24, "the memory figure in QueryGrouping.h assumes 24 bytes");
 
 bool convertInMemory(const PrepareOptions& options, Summary::Table& table, AtomicTable& out, int64_t earliest,
                      Progress* progress, std::string& error) {
@@ -146,7 +146,7 @@ bool convertInMemory(const PrepareOptions& options, Summary::Table& table, Atomi
     writer.finishUser();
     writer.addNotes();
     table.notes.push_back("input not sorted by user: grouped in memory (" + std::to_string(int64_t(megabytes + 0.5)) +
-                          " MB of rows, twice that while sorting)");
+                          " MB of rows held)");
     return true;
 }
 
@@ -167,6 +167,9 @@ bool convertQueries(const PrepareOptions& options, Summary::Table& table, Atomic
     if (!out.restart()) {
         error = out.error();
         return false;
+    }
+    if (progress != nullptr) {
+        progress->restart();
     }
     return convertInMemory(options, table, out, earliest, progress, error);
 }

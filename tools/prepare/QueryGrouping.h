@@ -5,7 +5,7 @@
 // Input sorted by user, as published logs are, streams: only one user's rows are held at a
 // time. Input that is not sorted by user is noticed on the way, the output so far is dropped,
 // and the rows are read again into memory and grouped there: 24 bytes per row plus the query
-// texts, and the same again for the sort's buffer while it runs.
+// texts, and while sorting up to half the 24-byte part again for the sort's buffer.
 #pragma once
 
 #include "AtomicTable.h"
