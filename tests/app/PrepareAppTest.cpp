@@ -9,12 +9,18 @@
 #include <Poco/DirectoryIterator.h>
 #include <Poco/File.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -224,6 +230,53 @@ TEST(PrepareApp, MixedLineEndsAreReadAsLineEnds) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(out.file("varo_data.csv")), "1,a,1,1\n1,b,1,2\n1,c,1,3\n1,d,1,4\n");
     EXPECT_EQ(readFile(out.file("tesk_data.csv")), "");
+}
+
+// Whether a file whose name starts with `prefix` is in `folder`.
+bool hasFileStartingWith(const Folder& folder, const std::string& prefix) {
+    for (const std::string& name : folder.names()) {
+        if (name.compare(0, prefix.size(), prefix) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(PrepareApp, AnInterruptedRunLeavesTheTablesAsTheyWere) {
+    Folder in;
+    Folder out;
+    writeFile(out.file("varo_data.csv"), "old queries\n");
+    writeFile(out.file("tesk_data.csv"), "old checkouts\n");
+    // A pipe as the log: the run is certainly mid-way, its tables half written, while the test
+    // holds the pipe open.
+    const std::string pipePath = in.file("log.txt");
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(SATELLITES_PREPARE_TOOL, SATELLITES_PREPARE_TOOL, "--queries", pipePath.c_str(), "--out",
+              out.path.c_str(), "--force", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const int pipe = open(pipePath.c_str(), O_WRONLY);
+    ASSERT_GE(pipe, 0);
+    std::string rows = "AnonID\tQuery\tQueryTime\n";
+    for (int user = 1; user < 2000; ++user) {
+        rows += std::to_string(user) + "\tquery\t2006-03-01 01:00:00\n";
+    }
+    ASSERT_EQ(write(pipe, rows.data(), rows.size()), ssize_t(rows.size()));
+    EXPECT_TRUE(AppHarness::waitUntil([&] { return hasFileStartingWith(out, ".varo_data.csv.partial-"); }, 30));
+
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipe);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(readFile(out.file("varo_data.csv")), "old queries\n");
+    EXPECT_EQ(readFile(out.file("tesk_data.csv")), "old checkouts\n");
+    EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
 }
 
 TEST(PrepareApp, UsageErrorsAndExistingTablesExitWithTwo) {
