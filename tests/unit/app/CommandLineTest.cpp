@@ -33,6 +33,7 @@ TEST(CommandLine, DataFolderIsMadeAbsoluteAgainstTheStartingDirectory) {
         {"absolute", folder, "/"},
         {"relative", name, parent},
         {"relative with a trailing slash", name + "/", parent},
+        {"starting directory with a trailing slash", name, parent + "/"},
         {"dot segments", "./" + name + "/../" + name, parent},
     };
     for (const auto& c : cases) {
