@@ -1,9 +1,34 @@
+#include "CommandLine.h"
+#include "Version.h"
 #include "ofApp.h"
 #include "ofAppRunner.h"
 #include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
+#include "ofUtils.h"
 
-int main() {
+#include <Poco/Path.h>
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    const CommandLine commandLine = parseCommandLine(argc, argv, Poco::Path::current());
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+        std::cout << commandLineHelpText;
+        return 0;
+    case CommandLine::Action::Version:
+        std::cout << "satellites " << satellitesVersion << "\n";
+        return 0;
+    case CommandLine::Action::UsageError:
+        std::cerr << "satellites: " << commandLine.error << "\nTry 'satellites --help'.\n";
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+    if (!commandLine.dataFolder.empty()) {
+        ofSetDataPathRoot(commandLine.dataFolder);
+    }
+
     ofSetCurrentRenderer(ofGLProgrammableRenderer::TYPE, false);
     ofSetupOpenGL(770, 1085, OF_WINDOW);
     ofRunApp(new ofApp());

@@ -49,9 +49,21 @@ void ofSetWorkingDirectoryToDefault() {
     }
 }
 
-const Poco::Path& dataPathRoot() {
-    static const Poco::Path root("../../../data/");
+namespace {
+
+Poco::Path& mutableDataPathRoot() {
+    static Poco::Path root("../../../data/");
     return root;
+}
+
+}  // namespace
+
+const Poco::Path& dataPathRoot() {
+    return mutableDataPathRoot();
+}
+
+void ofSetDataPathRoot(const std::string& folder) {
+    mutableDataPathRoot() = Poco::Path(folder, Poco::Path::PATH_UNIX).makeDirectory();
 }
 
 std::string ofToDataPath(const std::string& path, bool makeAbsolute) {

@@ -15,8 +15,12 @@ class Path;
 // Changes the working directory to the folder holding the running executable.
 void ofSetWorkingDirectoryToDefault();
 
-// The data root, "../../../data/", parsed once on first use.
+// The data root, "../../../data/", parsed once on first use, unless ofSetDataPathRoot set it.
 const Poco::Path& dataPathRoot();
+
+// Makes `folder` the data root for the rest of the run. Give an absolute folder: the working
+// directory changes when the frame loop starts. Call before the first file name is resolved.
+void ofSetDataPathRoot(const std::string& folder);
 
 // The path to open for the file name `path`: absolute names come back unchanged; names that
 // already point into the data folder are kept; others are resolved inside the data folder.

@@ -307,6 +307,9 @@ bool AppHarness::launchProgram() {
         env.push_back(name + "=" + value);
     }
     std::vector<char*> envp = cStrings(env);
+    std::vector<std::string> args = {exe};
+    args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv = cStrings(args);
 
     pid_t pid = fork();
     if (pid < 0) {
@@ -324,8 +327,7 @@ bool AppHarness::launchProgram() {
         if (chdir(rootDir.c_str()) != 0) {
             _exit(126);
         }
-        char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-        execve(exe.c_str(), argv, envp.data());
+        execve(exe.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     programPid = pid;

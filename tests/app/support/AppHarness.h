@@ -53,6 +53,7 @@ public:
         std::map<std::string, std::string> dataFiles; // file name -> content, written into <root>/data
         bool createDataFolder = true;                 // false: no <root>/data at all
         std::map<std::string, std::string> environment;  // extra variables for the program
+        std::vector<std::string> arguments;            // command-line arguments after the program name
 
         Options& withExecutable(const std::string& path) { executable = path; return *this; }
         Options& withDataFolder(const std::string& folder) { dataFolder = folder; return *this; }
@@ -61,6 +62,7 @@ public:
             return *this;
         }
         Options& withoutDataFolder() { createDataFolder = false; return *this; }
+        Options& withArguments(const std::vector<std::string>& args) { arguments = args; return *this; }
         Options& withEnvironment(const std::string& name, const std::string& value) {
             environment[name] = value;
             return *this;

@@ -132,6 +132,23 @@ TEST(ofToDataPath, MadeAbsoluteItPointsThreeFoldersUpFromTheWorkingDirectory) {
     EXPECT_EQ(sub, root + "/data/fonts/courier_new.ttf");
 }
 
+TEST(ofToDataPath, AFolderSetAsTheDataRootTakesItsPlaceWhateverTheWorkingDirectory) {
+    const std::string saved = workingDirectory();
+    ofSetDataPathRoot("/srv/my logs");
+    const std::string bare = ofToDataPath("varo_data.csv", true);
+    const std::string relative = ofToDataPath("courier_new.ttf", false);
+    const std::string absolute = ofToDataPath("/tmp/x.csv", true);
+    ASSERT_EQ(chdir("/"), 0);
+    const std::string afterChdir = ofToDataPath("tesk_data.csv", true);
+    ASSERT_EQ(chdir(saved.c_str()), 0);
+    ofSetDataPathRoot("../../../data/");
+    EXPECT_EQ(bare, "/srv/my logs/varo_data.csv");
+    EXPECT_EQ(relative, "/srv/my logs/courier_new.ttf");
+    EXPECT_EQ(absolute, "/tmp/x.csv");
+    EXPECT_EQ(afterChdir, "/srv/my logs/tesk_data.csv");
+    EXPECT_EQ(ofToDataPath("varo_data.csv", false), "../../../data/varo_data.csv");
+}
+
 TEST(ofFilePath, RemoveTrailingSlashTakesOneCharacterAtMost) {
     EXPECT_EQ(ofFilePath::removeTrailingSlash("../../../data/"), "../../../data");
     EXPECT_EQ(ofFilePath::removeTrailingSlash("a\\"), "a");

@@ -1,0 +1,40 @@
+// The program's arguments from outside: --help, --version and a bad argument end at once,
+// before any window opens.
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLineApp, HelpVersionAndBadArgumentsEndBeforeAWindow) {
+    const ToolRun help = runTool(SATELLITES_EXE, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.find("Usage: satellites [--data DIR]\n"), 0u) << help.out;
+
+    const ToolRun version = runTool(SATELLITES_EXE, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.find("satellites "), 0u) << version.out;
+
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--dat", "/tmp"}, "satellites: unknown argument \"--dat\"\nTry 'satellites --help'.\n"},
+        {{"--data"}, "satellites: --data needs a folder\nTry 'satellites --help'.\n"},
+        {{"--data", "/no/such/folder"}, "satellites: --data: no folder /no/such/folder\nTry 'satellites --help'.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        // No display at all: a usage error must not need one.
+        const ToolRun run = runTool("/usr/bin/env", [&] {
+            std::vector<std::string> args = {"-u", "DISPLAY", SATELLITES_EXE};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            return args;
+        }());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+// satellites-prepare from outside: logs in the two shapes they are published in are converted
+// and then loaded by the program with --data; hostile inputs end with a clear message and the
+// right exit status, and never write or change a table.
+#include "AppHarness.h"
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <Poco/DirectoryIterator.h>
+#include <Poco/File.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+class Folder {
+public:
+    Folder() {
+        char pattern[] = "/tmp/satellites-prepare-app-XXXXXX";
+        path = mkdtemp(pattern) ? pattern : "";
+    }
+    ~Folder() { Poco::File(path).remove(true); }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> result;
+        for (Poco::DirectoryIterator it(path), end; it != end; ++it) {
+            result.push_back(it.name());
+        }
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+    std::string path;
+};
+
+ToolRun prepare(const std::vector<std::string>& args) {
+    return runTool(SATELLITES_PREPARE_TOOL, args);
+}
+
+// A query log as research releases publish it: tab-separated, a header, one line per clicked
+// result (so a query repeats on consecutive lines), '-' for a withheld query.
+std::string tsvRow(int user, const std::string& query, const std::string& time, int rank = 0) {
+    return std::to_string(user) + "\t" + query + "\t" + time + "\t" + (rank ? std::to_string(rank) : "") + "\t" +
+           (rank ? "http://www.example.com/" + std::to_string(rank) : "") + "\n";
+}
+
+std::string publishedQueryLog() {
+    std::string log = "AnonID\tQuery\tQueryTime\tItemRank\tClickURL\n";
+    // 1101: 12 queries, three of them with two or three clicked results.
+    log += tsvRow(1101, "cheap flights, paris", "2006-03-01 07:17:12", 1);
+    log += tsvRow(1101, "cheap flights, paris", "2006-03-01 07:17:12", 4);
+    log += tsvRow(1101, "cheap flights, paris", "2006-03-01 07:17:12", 9);
+    log += tsvRow(1101, "\"harry potter\" books", "2006-03-01 08:20:00");
+    log += tsvRow(1101, "-", "2006-03-01 08:25:00");
+    for (int i = 0; i < 9; ++i) {
+        log += tsvRow(1101, "weather " + std::to_string(i), "2006-03-02 1" + std::to_string(i) + ":00:00", 1);
+        if (i < 2) log += tsvRow(1101, "weather " + std::to_string(i), "2006-03-02 1" + std::to_string(i) + ":00:00", 2);
+    }
+    // 2202: 9 queries on 15 lines. Counted line by line it would make a system; it must not.
+    for (int i = 0; i < 9; ++i) {
+        log += tsvRow(2202, "recipe " + std::to_string(i), "2006-03-05 0" + std::to_string(i) + ":30:00", 1);
+        if (i < 6) log += tsvRow(2202, "recipe " + std::to_string(i), "2006-03-05 0" + std::to_string(i) + ":30:00", 3);
+    }
+    // 3303: 10 queries, one withheld, one starting with '#'.
+    log += tsvRow(3303, "-", "2006-03-09 21:00:00");
+    log += tsvRow(3303, "#1 song 2006", "2006-03-09 21:05:00", 2);
+    for (int i = 0; i < 8; ++i) {
+        log += tsvRow(3303, "tickets " + std::to_string(i), "2006-03-09 22:0" + std::to_string(i) + ":00");
+    }
+    return log;
+}
+
+const std::string expectedQueries =
+    "1101,cheap flights  paris,1,7\n1101,\"harry potter\" books,1,8\n1101,-,1,8\n"
+    "1101,weather 0,2,10\n1101,weather 1,2,11\n1101,weather 2,2,12\n1101,weather 3,2,13\n1101,weather 4,2,14\n"
+    "1101,weather 5,2,15\n1101,weather 6,2,16\n1101,weather 7,2,17\n1101,weather 8,2,18\n"
+    "2202,recipe 0,5,0\n2202,recipe 1,5,1\n2202,recipe 2,5,2\n2202,recipe 3,5,3\n2202,recipe 4,5,4\n"
+    "2202,recipe 5,5,5\n2202,recipe 6,5,6\n2202,recipe 7,5,7\n2202,recipe 8,5,8\n"
+    "3303,-,9,21\n3303, #1 song 2006,9,21\n3303,tickets 0,9,22\n3303,tickets 1,9,22\n3303,tickets 2,9,22\n"
+    "3303,tickets 3,9,22\n3303,tickets 4,9,22\n3303,tickets 5,9,22\n3303,tickets 6,9,22\n3303,tickets 7,9,22\n";
+
+// Checkout records as open-data portals publish them: quoted CSV, item ids with the titles in
+// a separate catalogue, US times with AM/PM and ISO times, CRLF line ends, a byte order mark.
+const std::string portalCheckouts =
+    "BibNumber,ItemBarcode,ItemType,CheckoutDateTime\r\n"
+    "11,0010101,acbk,03/01/2006 07:15:00 AM\r\n"
+    "12,0010102,acbk,03/01/2006 09:05:00 PM\r\n"
+    "13,0010103,\"acbk, juv\",2006-03-02T10:00:00\r\n"
+    "99,0010199,acbk,03/02/2006 11:00:00 AM\r\n"
+    "12,0010102,acbk,03/09/2006 10:30:00 PM\r\n";
+const std::string portalCatalogue =
+    "\xEF\xBB\xBF" "BibNum,Title,Author,ISBN\r\n"
+    "11,\"Rome, a history\",\"Smith, J\",123\r\n"
+    "12,\"The \"\"Best\"\" book, vol. 2\",X,1\r\n"
+    "13,\"#1 Ladies' Detective Agency\",\"McCall Smith, A\",2\r\n";
+const std::string expectedCheckouts =
+    "Rome  a history,1,7\nThe \"Best\" book  vol. 2,1,21\n #1 Ladies' Detective Agency,2,10\n"
+    "The \"Best\" book  vol. 2,9,22\n";
+
+TEST(PrepareApp, PublishedLogsConvertAndLoadWithTheExpectedCountsAndNoShiftedColumn) {
+    Folder in;
+    Folder out;
+    writeFile(in.file("user-ct-test-collection-01.txt"), publishedQueryLog());
+    writeFile(in.file("checkouts.csv"), portalCheckouts);
+    writeFile(in.file("catalogue.csv"), portalCatalogue);
+    const ToolRun run = prepare({"--queries", in.file("user-ct-test-collection-01.txt"), "--checkouts",
+                                 in.file("checkouts.csv"), "--catalogue", in.file("catalogue.csv"), "--out", out.path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("queries: 41 rows read, 31 written, 0 skipped\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("10 click rows merged"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("checkouts: 5 rows read, 4 written, 1 skipped\n"
+                           "  skipped 1 (item id not in the catalogue), first at checkouts.csv:5\n"),
+              std::string::npos)
+        << run.err;
+
+    // Every row has the program's field count, and each field holds what its column should.
+    EXPECT_EQ(readFile(out.file("varo_data.csv")), expectedQueries);
+    EXPECT_EQ(readFile(out.file("tesk_data.csv")), expectedCheckouts);
+    EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
+
+    // The program reads them from --data, not from its own data folder (which holds a decoy).
+    writeFile(out.file("courier_new.ttf"), readFile(SATELLITES_SOURCE_DIR "/data/courier_new.ttf"));
+    AppHarness app(AppHarness::Options()
+                       .withDataFile("varo_data.csv", "1,a,1,1\n")
+                       .withArguments({"--data", out.path}));
+    ASSERT_TRUE(app.start()) << app.lastError();
+    ASSERT_TRUE(app.waitForStdout(" pillars\n")) << app.stdoutText() << "\nstderr:\n" << app.stderrText();
+    // 1101 and 3303 have at least ten queries; 2202 has nine once its clicks are merged.
+    EXPECT_NE(app.stdoutText().find("2 systems\n4 pillars\n"), std::string::npos) << app.stdoutText();
+    EXPECT_EQ(app.countInStderr("[ofxCsv] Error"), 0) << app.stderrText();
+    EXPECT_EQ(app.countInStderr("error"), 0) << app.stderrText();
+    ASSERT_TRUE(app.waitForWindow());
+    ASSERT_TRUE(app.key("Escape"));
+    const AppHarness::Exit exit = app.waitForExit();
+    EXPECT_TRUE(exit.exited);
+    EXPECT_EQ(exit.status, 0);
+}
+
+TEST(PrepareApp, CheckoutsWithTitlesAndUnsortedQueriesInSeveralFiles) {
+    Folder in;
+    Folder out;
+    // Two files, each with its header; user 5 comes back in the second file.
+    writeFile(in.file("a.csv"), "user_id,search,time\n5,one,2006-03-01 01:00:00\n7,two,2006-03-01 02:00:00\n");
+    writeFile(in.file("b.csv"), "user_id,search,time\n5,three,2006-02-28 23:00:00\n");
+    writeFile(in.file("c.csv"), "title,checkout_date\n\"Cats, dogs\",2006-03-01T05:00:00.500\n");
+    const ToolRun run = prepare({"--queries", in.file("a.csv"), in.file("b.csv"), "--checkouts", in.file("c.csv"),
+                                 "--out", out.path, "--day", "serial"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(out.file("varo_data.csv")), "5,three,0,23\n5,one,1,1\n7,two,1,2\n");
+    EXPECT_EQ(readFile(out.file("tesk_data.csv")), "Cats  dogs,1,5\n");
+    EXPECT_NE(run.err.find("input not sorted by user"), std::string::npos) << run.err;
+}
+
+struct HostileCase {
+    const char* name;
+    std::string content;  // the query log
+    int status;
+    const char* message;
+};
+
+std::string randomBytes(std::size_t count) {
+    std::mt19937 random(20061);
+    std::string bytes(count, '\0');
+    for (char& b : bytes) {
+        b = char(random() & 0xFF);
+    }
+    bytes[7] = '\0';
+    return bytes;
+}
+
+TEST(PrepareApp, HostileInputsFailClearlyAndLeaveTheTablesAlone) {
+    const std::string header = "AnonID\tQuery\tQueryTime\tItemRank\tClickURL\n";
+    const std::string good = "1\tok\t2006-03-01 01:00:00\t\t\n";
+    const HostileCase cases[] = {
+        {"missing columns", "AnonID\tQuery\n1\tweather\n", 1, "no column for the query time in the header (AnonID, Query)"},
+        {"header only", header, 1, "no usable queries found"},
+        {"no usable row", header + "x\ty\tz\t\t\n", 1, "no usable queries found"},
+        {"binary garbage", randomBytes(4096), 1, "looks binary"},
+        {"compressed", std::string("\x1f\x8b\x08\x00\x00\x00", 6), 1, "gzip-compressed; unpack it first"},
+        {"a 50 MB line", header + good + std::string(50u << 20, 'q') + "\t2006-03-01 01:00:00\t\t\n" + good, 1,
+         "line 3: a line longer than 1 MiB"},
+        {"empty file", "", 1, "is empty"},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder in;
+        Folder out;
+        writeFile(in.file("log.txt"), c.content);
+        writeFile(out.file("varo_data.csv"), "old queries\n");
+        writeFile(out.file("tesk_data.csv"), "old checkouts\n");
+        // --force: a failing run must not replace the tables even when allowed to.
+        const ToolRun run = prepare({"--queries", in.file("log.txt"), "--out", out.path, "--force"});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err.substr(0, 2000);
+        EXPECT_NE(run.err.find("no table written"), std::string::npos) << run.err.substr(0, 2000);
+        EXPECT_EQ(readFile(out.file("varo_data.csv")), "old queries\n");
+        EXPECT_EQ(readFile(out.file("tesk_data.csv")), "old checkouts\n");
+        EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
+    }
+}
+
+TEST(PrepareApp, MixedLineEndsAreReadAsLineEnds) {
+    Folder in;
+    Folder out;
+    writeFile(in.file("log.txt"), "AnonID\tQuery\tQueryTime\tItemRank\tClickURL\r\n"
+                                  "1\ta\t2006-03-01 01:00:00\t\t\n"
+                                  "1\tb\t2006-03-01 02:00:00\t\t\r"
+                                  "1\tc\t2006-03-01 03:00:00\t\t\r\n"
+                                  "1\td\t2006-03-01 04:00:00\t\t");
+    const ToolRun run = prepare({"--queries", in.file("log.txt"), "--out", out.path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(out.file("varo_data.csv")), "1,a,1,1\n1,b,1,2\n1,c,1,3\n1,d,1,4\n");
+    EXPECT_EQ(readFile(out.file("tesk_data.csv")), "");
+}
+
+// Whether a file whose name starts with `prefix` is in `folder`.
+bool hasFileStartingWith(const Folder& folder, const std::string& prefix) {
+    for (const std::string& name : folder.names()) {
+        if (name.compare(0, prefix.size(), prefix) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(PrepareApp, AnInterruptedRunLeavesTheTablesAsTheyWere) {
+    Folder in;
+    Folder out;
+    writeFile(out.file("varo_data.csv"), "old queries\n");
+    writeFile(out.file("tesk_data.csv"), "old checkouts\n");
+    // A pipe as the log: the run is certainly mid-way, its tables half written, while the test
+    // holds the pipe open.
+    const std::string pipePath = in.file("log.txt");
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(SATELLITES_PREPARE_TOOL, SATELLITES_PREPARE_TOOL, "--queries", pipePath.c_str(), "--out",
+              out.path.c_str(), "--force", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const int pipe = open(pipePath.c_str(), O_WRONLY);
+    ASSERT_GE(pipe, 0);
+    std::string rows = "AnonID\tQuery\tQueryTime\n";
+    for (int user = 1; user < 2000; ++user) {
+        rows += std::to_string(user) + "\tquery\t2006-03-01 01:00:00\n";
+    }
+    ASSERT_EQ(write(pipe, rows.data(), rows.size()), ssize_t(rows.size()));
+    EXPECT_TRUE(AppHarness::waitUntil([&] { return hasFileStartingWith(out, ".varo_data.csv.partial-"); }, 30));
+
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipe);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(readFile(out.file("varo_data.csv")), "old queries\n");
+    EXPECT_EQ(readFile(out.file("tesk_data.csv")), "old checkouts\n");
+    EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
+}
+
+TEST(PrepareApp, UsageErrorsAndExistingTablesExitWithTwo) {
+    Folder in;
+    Folder out;
+    writeFile(in.file("log.txt"), "AnonID\tQuery\tQueryTime\n1\ta\t2006-03-01 01:00:00\n");
+    writeFile(out.file("varo_data.csv"), "old\n");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {"existing table", {"--queries", in.file("log.txt"), "--out", out.path},
+         "varo_data.csv exists; add --force to replace it"},
+        {"unknown option", {"--queries", in.file("log.txt"), "--out", out.path, "--fast"}, "unknown option --fast"},
+        {"nothing", {}, "--queries is required"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = prepare(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.message + std::string("\nTry 'satellites-prepare --help'.")), std::string::npos)
+            << run.err;
+        EXPECT_EQ(readFile(out.file("varo_data.csv")), "old\n");
+    }
+    const ToolRun missing = prepare({"--queries", in.file("absent.txt"), "--out", out.path, "--force"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("absent.txt: cannot be opened: No such file or directory"), std::string::npos);
+    EXPECT_EQ(readFile(out.file("varo_data.csv")), "old\n");
+
+    const ToolRun help = prepare({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.find("Usage: satellites-prepare --queries FILE..."), 0u);
+    const ToolRun version = prepare({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.find("satellites-prepare "), 0u);
+}
+
+}  // namespace

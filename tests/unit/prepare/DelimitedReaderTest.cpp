@@ -1,0 +1,147 @@
+#include "DelimitedReader.h"
+
+#include "TempFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Records = std::vector<std::vector<std::string>>;
+
+struct ReadCase {
+    const char* name;
+    std::string content;
+    char delimiter;
+    Quoting quoting;
+    Records expected;
+    std::vector<long long> lines;  // first line of each record
+};
+
+const ReadCase readCases[] = {
+    {"plain tab rows, empty trailing fields kept", "a\tb\tc\n1\t\t\n", '\t', Quoting::ByDelimiter, {{"a", "b", "c"}, {"1", "", ""}}, {1, 2}},
+    {"quoted comma, escaped quote", "t,d\n\"Rome, a history\",\"say \"\"hi\"\"\"\n", ',', Quoting::ByDelimiter,
+     {{"t", "d"}, {"Rome, a history", "say \"hi\""}}, {1, 2}},
+    {"line break inside quotes belongs to the field", "t,d\n\"two\r\nlines\",x\nnext,y\n", ',', Quoting::ByDelimiter,
+     {{"t", "d"}, {"two\nlines", "x"}, {"next", "y"}}, {1, 2, 4}},
+    {"LF, CRLF and lone CR mixed", "h,i\r\na,1\nb,2\rc,3\r\n", ',', Quoting::ByDelimiter, {{"h", "i"}, {"a", "1"}, {"b", "2"}, {"c", "3"}},
+     {1, 2, 3, 4}},
+    {"byte order mark dropped, last line without line end", "\xEF\xBB\xBFh,i\nx,y", ',', Quoting::ByDelimiter, {{"h", "i"}, {"x", "y"}},
+     {1, 2}},
+    {"blank lines skipped but counted", "h,i\n\n\r\nx,y\n\n", ',', Quoting::ByDelimiter, {{"h", "i"}, {"x", "y"}}, {1, 4}},
+    {"text after a closing quote is kept", "h,i\n\"a\" b,c\n", ',', Quoting::ByDelimiter, {{"h", "i"}, {"a b", "c"}}, {1, 2}},
+    {"quotes inside a field are text", "h,i\nsay \"x,z\n", ',', Quoting::ByDelimiter, {{"h", "i"}, {"say \"x", "z"}}, {1, 2}},
+    {"tab-separated files do not quote", "h\ti\n\"harry potter\tz\nnext\t\"\n", '\t', Quoting::ByDelimiter,
+     {{"h", "i"}, {"\"harry potter", "z"}, {"next", "\""}}, {1, 2, 3}},
+    {"unless asked to", "h\ti\n\"a\tb\"\tz\n", '\t', Quoting::Always, {{"h", "i"}, {"a\tb", "z"}}, {1, 2}},
+    {"and comma-separated ones can be told not to", "h,i\n\"a,b\"\n", ',', Quoting::Never,
+     {{"h", "i"}, {"\"a", "b\""}}, {1, 2}},
+    {"a quoted empty field is a record, not a blank line", "h\n\"\"\n", ',', Quoting::ByDelimiter, {{"h"}, {""}}, {1, 2}},
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DelimitedReaderRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(DelimitedReaderRead, YieldsTheRecordsAndTheirLines) {
+    const ReadCase& c = GetParam();
+    TempFolder folder;
+    DelimitedReader reader;
+    ASSERT_TRUE(reader.open(folder.write("in.txt", c.content), c.delimiter, c.quoting)) << reader.error();
+    Records records;
+    std::vector<long long> lines;
+    std::vector<std::string> fields;
+    while (reader.next(fields)) {
+        records.push_back(fields);
+        lines.push_back(reader.recordLine());
+    }
+    EXPECT_FALSE(reader.failed()) << reader.error();
+    EXPECT_EQ(records, c.expected);
+    EXPECT_EQ(lines, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DelimitedReaderRead, ::testing::ValuesIn(readCases),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return name;
+                         });
+
+TEST(DelimitedReader, DetectsTheDelimiterFromTheFirstLine) {
+    const struct {
+        const char* header;
+        char expected;
+    } cases[] = {
+        {"AnonID\tQuery\tQueryTime\tItemRank\tClickURL", '\t'},
+        {"BibNumber,ItemBarcode,CheckoutDateTime", ','},
+        {"\"a\tb\",c", ','},  // a tab inside quotes is not a delimiter
+        {"title\tnotes, misc", '\t'},
+        {"single", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(detectDelimiter(c.header), c.expected);
+    }
+    TempFolder folder;
+    DelimitedReader reader;
+    ASSERT_TRUE(reader.open(folder.write("in.tsv", "a\tb,c\tx\n"), 0, Quoting::ByDelimiter));
+    EXPECT_EQ(reader.delimiter(), '\t');
+}
+
+TEST(DelimitedReader, RefusesWhatIsNotDelimitedTextWithAReason) {
+    const struct {
+        const char* name;
+        std::string content;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "is empty"},
+        {"gzip", std::string("\x1f\x8b\x08\x00rest", 8), "gzip-compressed"},
+        {"binary", std::string("PK\x03\x04\x00\x00garbage,\t", 15), "looks binary"},
+        {"one column", "justonename\nvalue\n", "cannot tell tab- from comma-separated"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DelimitedReader reader;
+        EXPECT_FALSE(reader.open(folder.write(c.name, c.content), 0, Quoting::ByDelimiter));
+        EXPECT_NE(reader.error().find(c.reason), std::string::npos) << reader.error();
+    }
+    DelimitedReader missing;
+    EXPECT_FALSE(missing.open(folder.path + "/absent.csv", ',', Quoting::ByDelimiter));
+    EXPECT_NE(missing.error().find("cannot be opened"), std::string::npos);
+}
+
+TEST(DelimitedReader, StopsAtARecordPastTheLimitInsteadOfBufferingIt) {
+    TempFolder folder;
+    const std::string longField(DelimitedReader::maxRecordBytes + 10, 'x');
+    const struct {
+        const char* name;
+        std::string content;
+        const char* reason;
+    } cases[] = {
+        {"long line", "h,i\nok,1\n" + longField + ",2\nafter,3\n", "line 3: a line longer than 1 MiB"},
+        {"unclosed quote", "h,i\n\"open," + longField + "\n", "line 2: a quoted field runs on past 1 MiB"},
+        {"unclosed quote at the end", "h,i\n\"open,1\n", "line 2: a quoted field is never closed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DelimitedReader reader;
+        ASSERT_TRUE(reader.open(folder.write("in.csv", c.content), ',', Quoting::ByDelimiter));
+        std::vector<std::string> fields;
+        int records = 0;
+        while (reader.next(fields)) {
+            ++records;
+        }
+        EXPECT_TRUE(reader.failed());
+        EXPECT_NE(reader.error().find(c.reason), std::string::npos) << reader.error();
+        EXPECT_LE(records, 2);
+    }
+}
+
+}  // namespace

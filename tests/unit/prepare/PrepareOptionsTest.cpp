@@ -1,0 +1,80 @@
+#include "PrepareOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+ParsedCommandLine parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "satellites-prepare");
+    return parsePrepareCommandLine(int(args.size()), args.data());
+}
+
+TEST(PrepareOptions, ReadsAFullCommandLine) {
+    const ParsedCommandLine p =
+        parse({"--queries", "a.tsv", "b.tsv", "--checkouts", "c.csv", "--catalogue", "cat.csv", "--out", "dir",
+               "--delimiter", "tab", "--query-columns", "u,t,w", "--day", "serial", "--keep-clicks", "--min-queries",
+               "10", "--max-users", "5", "--from", "2006-03-01", "--to", "2006-03-31", "--force", "--no-quotes"});
+    ASSERT_EQ(p.action, ParsedCommandLine::Action::Convert) << p.error;
+    const PrepareOptions& o = p.options;
+    EXPECT_EQ(o.queryFiles, (std::vector<std::string>{"a.tsv", "b.tsv"}));
+    EXPECT_EQ(o.checkoutFiles, (std::vector<std::string>{"c.csv"}));
+    EXPECT_EQ(o.catalogueFile, "cat.csv");
+    EXPECT_EQ(o.outFolder, "dir");
+    EXPECT_EQ(o.delimiter, '\t');
+    EXPECT_EQ(o.queryColumns, (std::vector<std::string>{"u", "t", "w"}));
+    EXPECT_EQ(o.days, DayNumbering::Serial);
+    EXPECT_TRUE(o.keepClicks);
+    EXPECT_EQ(o.minQueries, 10);
+    EXPECT_EQ(o.maxUsers, 5);
+    EXPECT_EQ(o.from, parseDate("2006-03-01"));
+    EXPECT_EQ(o.to, parseDate("2006-03-31"));
+    EXPECT_TRUE(o.force);
+    EXPECT_EQ(o.quoting, Quoting::Never);
+}
+
+TEST(PrepareOptions, DefaultsAndHelp) {
+    const ParsedCommandLine p = parse({"--queries", "a.tsv", "--out", "dir"});
+    ASSERT_EQ(p.action, ParsedCommandLine::Action::Convert) << p.error;
+    EXPECT_EQ(p.options.delimiter, 0);
+    EXPECT_EQ(p.options.quoting, Quoting::ByDelimiter);
+    EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--quotes"}).options.quoting, Quoting::Always);
+    EXPECT_EQ(p.options.days, DayNumbering::DayOfMonth);
+    EXPECT_EQ(p.options.minQueries, 1);
+    EXPECT_EQ(p.options.maxUsers, -1);
+    EXPECT_FALSE(p.options.force);
+    // --help wins over anything else on the line, even a mistake.
+    EXPECT_EQ(parse({"--bogus", "--help"}).action, ParsedCommandLine::Action::Help);
+    EXPECT_EQ(parse({"--version"}).action, ParsedCommandLine::Action::Version);
+}
+
+TEST(PrepareOptions, UsageErrorsSayWhatIsWrong) {
+    const struct {
+        std::vector<const char*> args;
+        const char* error;
+    } cases[] = {
+        {{}, "--queries is required"},
+        {{"--queries", "a", "--out"}, "--out needs a value"},
+        {{"--queries", "a"}, "--out is required"},
+        {{"--queries", "--out", "d"}, "--queries needs at least one file"},
+        {{"--queries", "a", "--out", "d", "--bogus"}, "unknown option --bogus"},
+        {{"--queries", "a", "--out", "d", "stray"}, "unexpected argument \"stray\""},
+        {{"--queries", "a", "--out", "d", "--delimiter", ";"}, "--delimiter takes one of comma, tab, not \";\""},
+        {{"--queries", "a", "--out", "d", "--day", "week"}, "--day takes one of month, serial, year, not \"week\""},
+        {{"--queries", "a", "--out", "d", "--min-queries", "0"}, "--min-queries takes a whole number above 0, not \"0\""},
+        {{"--queries", "a", "--out", "d", "--max-users", "-3"}, "--max-users takes a whole number above 0, not \"-3\""},
+        {{"--queries", "a", "--out", "d", "--from", "03/01/2006"}, "--from takes a date written YYYY-MM-DD"},
+        {{"--queries", "a", "--out", "d", "--from", "2006-03-02", "--to", "2006-03-01"}, "--from is after --to"},
+        {{"--queries", "a", "--out", "d", "--query-columns", "u,t"}, "--query-columns takes 3 names"},
+        {{"--queries", "a", "--out", "d", "--catalogue", "c"}, "--catalogue needs --checkouts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const ParsedCommandLine p = parse(c.args);
+        EXPECT_EQ(p.action, ParsedCommandLine::Action::UsageError);
+        EXPECT_EQ(p.error.find(c.error), 0u) << p.error;
+    }
+}
+
+}  // namespace

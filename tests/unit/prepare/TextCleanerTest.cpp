@@ -1,0 +1,40 @@
+#include "TextCleaner.h"
+
+#include "ofUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextCleaner, MakesTextsSafeForTheProgramsReader) {
+    const struct {
+        const char* name;
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"plain", "cheap flights", "cheap flights"},
+        {"empty stays empty", "", ""},
+        {"comma, tab, line breaks", "a,b\tc\r\nd\ne", "a b c  d e"},
+        {"control characters and DEL", std::string("a\x01\x1f\x7f" "b", 5), "a   b"},
+        {"a leading # gets a space", "#1 hits", " #1 hits"},
+        {"a # further in stays", "c# tutorial", "c# tutorial"},
+        {"valid UTF-8 kept", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"a C1 control becomes a space", "a\xC2\x85" "b", "a b"},
+        {"a lone continuation byte is replaced", "a\x80" "b", "a\xEF\xBF\xBD" "b"},
+        {"a Latin-1 byte is replaced", "caf\xE9", "caf\xEF\xBF\xBD"},
+        {"an overlong form is replaced byte by byte", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"a surrogate is replaced", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"a cut sequence at the end is replaced", "ab\xE2\x82", "ab\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string cleaned = cleanText(c.in);
+        EXPECT_EQ(cleaned, c.out);
+        // Whatever came in, the program's reader sees one field that is not a comment.
+        EXPECT_EQ(ofSplitString(cleaned, ",").size(), 1u);
+        EXPECT_EQ(cleaned.find_first_of("\r\n\t"), std::string::npos);
+        EXPECT_TRUE(cleaned.empty() || cleaned[0] != '#');
+    }
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "TimeParser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// 2011-03-01 00:00:00 in seconds since 1970.
+constexpr int64_t march1st2011 = 1298937600;
+constexpr int64_t hour = 3600;
+constexpr int64_t day = 86400;
+
+TEST(TimeParser, ReadsTheFormsLogsUse) {
+    const struct {
+        const char* text;
+        int64_t expected;
+    } cases[] = {
+        {"2011-03-01 07:17:12", march1st2011 + 7 * hour + 17 * 60 + 12},
+        {"2011-03-01T07:17:12", march1st2011 + 7 * hour + 17 * 60 + 12},
+        {"2011-03-01 07:17", march1st2011 + 7 * hour + 17 * 60},
+        {"2011-03-01T07:17:12.250", march1st2011 + 7 * hour + 17 * 60 + 12},
+        {"  2011-03-01 07:17:12\r", march1st2011 + 7 * hour + 17 * 60 + 12},
+        {"03/01/2011 09:15:00 AM", march1st2011 + 9 * hour + 15 * 60},
+        {"03/01/2011 09:15:00 PM", march1st2011 + 21 * hour + 15 * 60},
+        {"3/1/2011 12:05:00 AM", march1st2011 + 5 * 60},
+        {"3/1/2011 12:05 pm", march1st2011 + 12 * hour + 5 * 60},
+        {"1969-12-31 23:00:00", -hour},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<int64_t> t = parseRecordTime(c.text);
+        ASSERT_TRUE(t.has_value());
+        EXPECT_EQ(*t, c.expected);
+    }
+}
+
+TEST(TimeParser, RejectsWhatIsNotADateAndTime) {
+    for (const char* text : {"", "-", "yesterday", "12 monkeys", "2011-03-01", "2011-13-01 07:17:12",
+                             "2011-02-30 07:17:12", "2011-03-01 25:00:00", "x2011-03-01 07:17:12",
+                             "2011-03-01 07:17:12 junk", "03/01/2011 09:15:00", "03/01/2011 13:15:00 PM",
+                             "2011-03-01T07:17:12+02:00", "20110301 071712"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(parseRecordTime(text).has_value());
+    }
+}
+
+TEST(TimeParser, DatesForTheRangeOptions) {
+    EXPECT_EQ(parseDate("2011-03-01"), march1st2011);
+    EXPECT_FALSE(parseDate("2011-03-01 07:00").has_value());
+    EXPECT_FALSE(parseDate("01/03/2011").has_value());
+}
+
+TEST(TimeParser, DayAndHourInEachNumbering) {
+    const int64_t t = march1st2011 + 2 * day + 23 * hour + 59 * 60;  // 2011-03-03 23:59
+    const struct {
+        DayNumbering numbering;
+        int64_t earliest;
+        int day;
+    } cases[] = {
+        {DayNumbering::DayOfMonth, 0, 3},
+        {DayNumbering::DayOfYear, 0, 31 + 28 + 3},
+        {DayNumbering::Serial, march1st2011 + 20 * hour, 2},  // the earliest record's day counts as 0
+        {DayNumbering::Serial, t, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.numbering));
+        const DayHour dh = dayAndHour(t, c.numbering, c.earliest);
+        EXPECT_EQ(dh.day, c.day);
+        EXPECT_EQ(dh.hour, 23);
+    }
+    // Before 1970 the hour still counts from midnight.
+    EXPECT_EQ(dayAndHour(-hour, DayNumbering::DayOfMonth, 0).hour, 23);
+    EXPECT_EQ(dayAndHour(-hour, DayNumbering::DayOfMonth, 0).day, 31);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include "DelimitedReader.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::size_t bufferBytes = std::size_t(1) << 20;
+constexpr int endOfInput = -1;
+
+}  // namespace
+
+char detectDelimiter(std::string_view headerLine) {
+    std::size_t tabs = 0;
+    std::size_t commas = 0;
+    bool inQuotes = false;
+    for (char c : headerLine) {
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes && c == '\t') {
+            ++tabs;
+        } else if (!inQuotes && c == ',') {
+            ++commas;
+        }
+    }
+    if (tabs == 0 && commas == 0) {
+        return 0;
+    }
+    return tabs >= commas ? '\t' : ',';
+}
+
+DelimitedReader::~DelimitedReader() {
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+}
+
+bool DelimitedReader::fail(const std::string& message) {
+    errorText = path + ": " + message;
+    return false;
+}
+
+bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode) {
+    path = filePath;
+    file = std::fopen(filePath.c_str(), "rb");
+    if (file == nullptr) {
+        return fail(std::string("cannot be opened: ") + std::strerror(errno));
+    }
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            return fail("is a folder, not a file");
+        }
+        totalBytes = info.st_size;
+    }
+    buffer.resize(bufferBytes);
+    if (!fill() && failed()) {
+        return false;
+    }
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+    if (end >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b) {
+        return fail("is gzip-compressed; unpack it first (gunzip " + path + ")");
+    }
+    const void* nul = std::memchr(buffer.data(), 0, end);
+    if (nul != nullptr) {
+        return fail("looks binary (a NUL byte at offset " +
+                    std::to_string(static_cast<const char*>(nul) - buffer.data()) +
+                    "), not tab- or comma-separated text");
+    }
+    if (end >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        pos = 3;
+        consumed = 3;
+    }
+    if (pos == end) {
+        return fail("is empty");
+    }
+    delim = delimiter;
+    if (delim == 0) {
+        std::string_view rest(buffer.data() + pos, end - pos);
+        std::size_t lineEnd = rest.find_first_of("\r\n");
+        if (lineEnd == std::string_view::npos && !eof) {
+            return fail("its first line is longer than 1 MiB; is this a header line?");
+        }
+        delim = detectDelimiter(rest.substr(0, lineEnd));
+        if (delim == 0) {
+            return fail("cannot tell tab- from comma-separated: its first line has neither; "
+                        "give --delimiter tab or --delimiter comma");
+        }
+    }
+    quoting = quotingMode == Quoting::Always || (quotingMode == Quoting::ByDelimiter && delim == ',');
+    return true;
+}
+
+bool DelimitedReader::fill() {
+    if (eof) {
+        return false;
+    }
+    end = std::fread(buffer.data(), 1, buffer.size(), file);
+    pos = 0;
+    if (end < buffer.size()) {
+        if (std::ferror(file)) {
+            eof = true;
+            return fail(std::string("read error: ") + std::strerror(errno));
+        }
+        eof = true;
+    }
+    return end > 0;
+}
+
+inline int DelimitedReader::get() {
+    if (pos == end && !fill()) {
+        return endOfInput;
+    }
+    ++consumed;
+    ++recordBytes;
+    return static_cast<unsigned char>(buffer[pos++]);
+}
+
+inline int DelimitedReader::peek() {
+    if (pos == end && !fill()) {
+        return endOfInput;
+    }
+    return static_cast<unsigned char>(buffer[pos]);
+}
+
+// Counts a line end; a CR followed by LF is one line end.
+void DelimitedReader::endLine(int c) {
+    if (c == '\r' && peek() == '\n') {
+        get();
+    }
+    ++line;
+}
+
+bool DelimitedReader::readQuoted(std::string& field) {
+    while (true) {
+        int c = get();
+        if (c == endOfInput) {
+            return fail("line " + std::to_string(recordStartLine) +
+                        ": a quoted field is never closed (--no-quotes reads quotes as text)");
+        }
+        if (c == '"') {
+            if (peek() != '"') {
+                return true;
+            }
+            get();
+        } else if (c == '\r' || c == '\n') {
+            endLine(c);
+            c = '\n';
+        }
+        field.push_back(char(c));
+        if (recordBytes > maxRecordBytes) {
+            return fail("line " + std::to_string(recordStartLine) +
+                        ": a quoted field runs on past 1 MiB; is a quote never closed? "
+                        "(--no-quotes reads quotes as text)");
+        }
+    }
+}
+
+// Reads one field; `terminator` becomes the delimiter, '\n' (any line end) or endOfInput.
+bool DelimitedReader::readField(std::string& field, int& terminator) {
+    field.clear();
+    int c = get();
+    if (quoting && c == '"') {
+        if (!readQuoted(field)) {
+            return false;
+        }
+        c = get();
+    }
+    while (c != delim && c != '\n' && c != '\r' && c != endOfInput) {
+        field.push_back(char(c));
+        // The rest of the field as far as the buffer holds it, in one append.
+        const std::size_t start = pos;
+        while (pos < end && buffer[pos] != delim && buffer[pos] != '\n' && buffer[pos] != '\r') {
+            ++pos;
+        }
+        field.append(buffer.data() + start, pos - start);
+        consumed += (long long)(pos - start);
+        recordBytes += pos - start;
+        if (recordBytes > maxRecordBytes) {
+            return fail("line " + std::to_string(recordStartLine) +
+                        ": a line longer than 1 MiB; this does not look like a log of short texts");
+        }
+        c = get();
+    }
+    if (c == '\n' || c == '\r') {
+        endLine(c);
+        terminator = '\n';
+    } else {
+        terminator = c;
+    }
+    return true;
+}
+
+bool DelimitedReader::next(std::vector<std::string>& fields) {
+    if (failed()) {
+        return false;
+    }
+    while (peek() != endOfInput) {
+        recordStartLine = line;
+        recordBytes = 0;
+        std::size_t count = 0;
+        int terminator = 0;
+        do {
+            if (count == fields.size()) {
+                fields.emplace_back();
+            }
+            if (!readField(fields[count], terminator)) {
+                return false;
+            }
+            ++count;
+        } while (terminator == delim);
+        fields.resize(count);
+        const bool blank = count == 1 && fields[0].empty() && recordBytes <= 2;
+        if (!blank) {
+            return true;
+        }
+    }
+    return false;
+}

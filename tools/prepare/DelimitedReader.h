@@ -1,0 +1,79 @@
+// Reads a delimited text file record by record, in constant memory.
+//
+// Quoting, where it applies, follows RFC 4180: a field that starts with a double quote runs to the matching quote,
+// "" inside it is one quote, and line breaks inside it belong to the field. Characters after a
+// closing quote up to the next delimiter are kept as they are rather than rejected, because real
+// exports do contain `"a" b`. LF, CRLF and a lone CR all end a line, mixed in one file. A UTF-8
+// byte order mark at the start is dropped. Blank lines are skipped.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The delimiter a header line uses: '\t' or ',' (whichever occurs more often outside quotes),
+// or 0 when it has neither.
+char detectDelimiter(std::string_view headerLine);
+
+// Whether double quotes quote. Comma-separated exports quote titles that hold commas; tab-separated
+// query logs do not quote at all, and a query such as `"harry potter` would otherwise swallow
+// the lines after it.
+enum class Quoting {
+    ByDelimiter,  // quotes quote in comma-separated files only
+    Always,
+    Never,
+};
+
+class DelimitedReader {
+public:
+    // A record longer than this is taken for a sign that the file is not a log of short texts
+    // (or that a quote is never closed), and reading stops instead of buffering without bound.
+    static constexpr std::size_t maxRecordBytes = std::size_t(1) << 20;
+
+    DelimitedReader() = default;
+    ~DelimitedReader();
+    DelimitedReader(const DelimitedReader&) = delete;
+    DelimitedReader& operator=(const DelimitedReader&) = delete;
+
+    // Opens `path`. `delimiter` 0 means detect it from the first line. False with error() set
+    // when the file cannot be opened, looks binary or compressed, or has no usable first line.
+    bool open(const std::string& path, char delimiter, Quoting quoting);
+
+    // The next non-blank record; false at the end of the input or when reading fails
+    // (failed() then tells, and error() says why).
+    bool next(std::vector<std::string>& fields);
+
+    char delimiter() const { return delim; }
+    bool quotesQuote() const { return quoting; }
+    long long recordLine() const { return recordStartLine; }  // 1-based first line of the last record
+    long long bytesRead() const { return consumed; }
+    long long fileSize() const { return totalBytes; }
+    bool failed() const { return !errorText.empty(); }
+    const std::string& error() const { return errorText; }
+
+private:
+    bool fill();
+    int get();
+    int peek();
+    void endLine(int c);
+    bool readField(std::string& field, int& terminator);
+    bool readQuoted(std::string& field);
+    bool fail(const std::string& message);
+
+    std::FILE* file = nullptr;
+    std::string path;
+    std::vector<char> buffer;
+    std::size_t pos = 0;
+    std::size_t end = 0;
+    bool eof = false;
+    char delim = 0;
+    bool quoting = true;
+    long long line = 1;
+    long long recordStartLine = 0;
+    long long consumed = 0;
+    long long totalBytes = 0;
+    std::size_t recordBytes = 0;
+    std::string errorText;
+};

@@ -1,0 +1,256 @@
+#include "PrepareOptions.h"
+
+#include "ColumnFinder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+const char* const prepareHelpText = R"(Usage: satellites-prepare --queries FILE... [--checkouts FILE...] [--catalogue FILE]
+                          --out DIR [options]
+
+Converts published logs into the two tables the satellites program reads, varo_data.csv
+(queries) and tesk_data.csv (checkouts), written into DIR. Then run: satellites --data DIR
+
+Inputs are tab- or comma-separated text with a header line (UTF-8; a byte order mark is
+dropped). In comma-separated files quoted fields are read as RFC 4180 has them; tab-separated
+files, as query logs are published, do not quote, and their quotes are text. Columns are found by their header names, compared
+without case, spaces or underscores:
+  queries:   user id (a name containing "user" or "uid", or ending in "id"),
+             query text ("query", "text", "search"), time (containing "time" or "date")
+  checkouts: title ("title") or, with --catalogue, item id ("id", "item", "barcode", "bib");
+             time (containing "time" or "date")
+  catalogue: item id and title, as above
+Times may be written 2011-03-01 07:17:12 (with or without the T, seconds and a fraction)
+or 01/05/2011 09:15:00 AM.
+
+Options:
+  --queries FILE...        query logs, read in the order given
+  --checkouts FILE...      checkout logs
+  --catalogue FILE         titles by item id, for checkouts that carry an id, not a title;
+                           a checkout whose id is not in it is counted and skipped
+  --out DIR                folder for the two tables (created if missing)
+  --force                  replace tables already in DIR (otherwise they are left alone)
+  --delimiter tab|comma    the delimiter of every input (default: found from each header)
+  --quotes                 read quoted fields in tab-separated files too
+  --no-quotes              read double quotes as text in comma-separated files too
+  --query-columns USER,TEXT,TIME      header names of the query columns
+  --checkout-columns TITLE,TIME       header names of the checkout columns
+                                      (ID,TIME with --catalogue)
+  --catalogue-columns ID,TITLE        header names of the catalogue columns
+  --day month|year|serial  the day the tables hold: day of the month (default), day of the
+                           year, or days since the earliest record
+  --keep-clicks            keep one query per clicked result; by default rows repeating the
+                           same user, text and time are one query
+  --min-queries N          keep only users with at least N queries (the program draws
+                           users with 10 or more)
+  --max-users N            keep the first N users (after --min-queries)
+  --from YYYY-MM-DD        drop records before this day (queries and checkouts)
+  --to YYYY-MM-DD          drop records after this day
+  --help                   this text
+  --version                the version
+
+Each user's queries are written together, in time order. Input sorted by user, as published
+logs are, is converted in constant memory; other input is grouped in memory.
+
+Texts are made safe for the program's reader: commas, tabs, line breaks and other control
+characters become spaces, a text starting with '#' gets a leading space (the reader skips
+lines starting with '#'), invalid UTF-8 becomes U+FFFD.
+
+Rows with the wrong number of fields, a time that cannot be read or a user id that is not a
+whole number are skipped; a summary on standard error counts rows read, written and skipped,
+with the first line numbers of each kind.
+
+Exit status: 0 tables written; 1 an input cannot be read or holds nothing usable (no table is
+written or changed); 2 a usage error.
+)";
+
+namespace {
+
+using Result = ParsedCommandLine;
+
+bool isOption(const std::string& arg) {
+    return arg.size() > 2 && arg.compare(0, 2, "--") == 0;
+}
+
+std::optional<int64_t> positiveNumber(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno != 0 || value <= 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+struct Parser {
+    int argc;
+    const char* const* argv;
+    int i = 1;
+    Result result;
+
+    bool error(const std::string& message) {
+        result.action = Result::Action::UsageError;
+        result.error = message;
+        return false;
+    }
+
+    // The value of the option at argv[i], advancing past it.
+    bool value(const std::string& option, std::string& out) {
+        if (i + 1 >= argc || isOption(argv[i + 1])) {
+            return error(option + " needs a value");
+        }
+        out = argv[++i];
+        return true;
+    }
+
+    bool files(const std::string& option, std::vector<std::string>& out) {
+        while (i + 1 < argc && !isOption(argv[i + 1])) {
+            out.push_back(argv[++i]);
+        }
+        return out.empty() ? error(option + " needs at least one file") : true;
+    }
+
+    bool columns(const std::string& option, std::size_t count, std::vector<std::string>& out) {
+        std::string text;
+        if (!value(option, text)) {
+            return false;
+        }
+        out = splitColumnNames(text);
+        if (out.size() != count) {
+            return error(option + " takes " + std::to_string(count) + " names separated by commas");
+        }
+        return true;
+    }
+
+    bool number(const std::string& option, int64_t& out) {
+        std::string text;
+        if (!value(option, text)) {
+            return false;
+        }
+        const std::optional<int64_t> n = positiveNumber(text);
+        if (!n) {
+            return error(option + " takes a whole number above 0, not \"" + text + "\"");
+        }
+        out = *n;
+        return true;
+    }
+
+    bool date(const std::string& option, std::optional<int64_t>& out) {
+        std::string text;
+        if (!value(option, text)) {
+            return false;
+        }
+        out = parseDate(text);
+        return out ? true : error(option + " takes a date written YYYY-MM-DD, not \"" + text + "\"");
+    }
+
+    bool choice(const std::string& option, const std::map<std::string, std::function<void()>>& choices) {
+        std::string text;
+        if (!value(option, text)) {
+            return false;
+        }
+        auto it = choices.find(text);
+        if (it == choices.end()) {
+            std::string names;
+            for (const auto& entry : choices) {
+                names += (names.empty() ? "" : ", ") + entry.first;
+            }
+            return error(option + " takes one of " + names + ", not \"" + text + "\"");
+        }
+        it->second();
+        return true;
+    }
+
+    bool option(const std::string& arg) {
+        PrepareOptions& o = result.options;
+        if (arg == "--queries") return files(arg, o.queryFiles);
+        if (arg == "--checkouts") return files(arg, o.checkoutFiles);
+        if (arg == "--catalogue") return value(arg, o.catalogueFile);
+        if (arg == "--out") return value(arg, o.outFolder);
+        if (arg == "--query-columns") return columns(arg, 3, o.queryColumns);
+        if (arg == "--checkout-columns") return columns(arg, 2, o.checkoutColumns);
+        if (arg == "--catalogue-columns") return columns(arg, 2, o.catalogueColumns);
+        if (arg == "--from") return date(arg, o.from);
+        if (arg == "--to") return date(arg, o.to);
+        if (arg == "--delimiter") {
+            return choice(arg, {{"tab", [&] { o.delimiter = '\t'; }}, {"comma", [&] { o.delimiter = ','; }}});
+        }
+        if (arg == "--day") {
+            return choice(arg, {{"month", [&] { o.days = DayNumbering::DayOfMonth; }},
+                                {"year", [&] { o.days = DayNumbering::DayOfYear; }},
+                                {"serial", [&] { o.days = DayNumbering::Serial; }}});
+        }
+        if (arg == "--min-queries") {
+            int64_t n = 0;
+            if (!number(arg, n)) return false;
+            if (n > 1000000000) return error(arg + " is too large");
+            o.minQueries = int(n);
+            return true;
+        }
+        if (arg == "--max-users") return number(arg, o.maxUsers);
+        if (arg == "--keep-clicks") {
+            o.keepClicks = true;
+        } else if (arg == "--quotes") {
+            o.quoting = Quoting::Always;
+        } else if (arg == "--no-quotes") {
+            o.quoting = Quoting::Never;
+        } else if (arg == "--force") {
+            o.force = true;
+        } else {
+            return error("unknown option " + arg);
+        }
+        return true;
+    }
+
+    bool checkComplete() {
+        const PrepareOptions& o = result.options;
+        if (o.queryFiles.empty()) return error("--queries is required");
+        if (o.outFolder.empty()) return error("--out is required");
+        if (!o.catalogueFile.empty() && o.checkoutFiles.empty()) return error("--catalogue needs --checkouts");
+        if (!o.catalogueColumns.empty() && o.catalogueFile.empty()) {
+            return error("--catalogue-columns needs --catalogue");
+        }
+        if (!o.checkoutColumns.empty() && o.checkoutFiles.empty()) {
+            return error("--checkout-columns needs --checkouts");
+        }
+        if (o.from && o.to && *o.from > *o.to) return error("--from is after --to");
+        return true;
+    }
+
+    Result run() {
+        for (; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--help" || arg == "-h") {
+                result.action = Result::Action::Help;
+                return result;
+            }
+            if (arg == "--version") {
+                result.action = Result::Action::Version;
+                return result;
+            }
+        }
+        for (i = 1; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (!isOption(arg)) {
+                error("unexpected argument \"" + arg + "\"");
+                return result;
+            }
+            if (!option(arg)) {
+                return result;
+            }
+        }
+        checkComplete();
+        return result;
+    }
+};
+
+}  // namespace
+
+ParsedCommandLine parsePrepareCommandLine(int argc, const char* const* argv) {
+    Parser parser{argc, argv, 1, {}};
+    return parser.run();
+}

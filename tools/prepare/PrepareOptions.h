@@ -1,0 +1,40 @@
+// The command line of satellites-prepare.
+#pragma once
+
+#include "DelimitedReader.h"
+#include "TimeParser.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct PrepareOptions {
+    std::vector<std::string> queryFiles;      // --queries: one or more
+    std::vector<std::string> checkoutFiles;   // --checkouts
+    std::string catalogueFile;                // --catalogue: titles by item id
+    std::string outFolder;                    // --out
+    char delimiter = 0;                       // --delimiter: '\t' or ','; 0 detects per file
+    Quoting quoting = Quoting::ByDelimiter;   // --quotes, --no-quotes: RFC 4180 quoting in every file or none
+    std::vector<std::string> queryColumns;    // --query-columns user,text,time
+    std::vector<std::string> checkoutColumns; // --checkout-columns title,time (id,time with a catalogue)
+    std::vector<std::string> catalogueColumns;// --catalogue-columns id,title
+    DayNumbering days = DayNumbering::DayOfMonth;  // --day month|year|serial
+    bool keepClicks = false;                  // --keep-clicks: one query per clicked result
+    int minQueries = 1;                       // --min-queries N
+    int64_t maxUsers = -1;                    // --max-users N; -1 keeps all
+    std::optional<int64_t> from;              // --from YYYY-MM-DD, first day kept
+    std::optional<int64_t> to;                // --to YYYY-MM-DD, last day kept
+    bool force = false;                       // --force: replace existing tables
+};
+
+struct ParsedCommandLine {
+    enum class Action { Convert, Help, Version, UsageError };
+    Action action = Action::Convert;
+    PrepareOptions options;
+    std::string error;  // for UsageError
+};
+
+ParsedCommandLine parsePrepareCommandLine(int argc, const char* const* argv);
+
+extern const char* const prepareHelpText;

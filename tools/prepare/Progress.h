@@ -1,0 +1,29 @@
+// A progress line on standard error (bytes read, rows per second), shown only when standard
+// error is a terminal and the input is large enough for the wait to be noticed.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+class Progress {
+public:
+    static constexpr int64_t minimumBytes = int64_t(8) << 20;
+
+    // `totalBytes`: the size of everything this run will read.
+    explicit Progress(int64_t totalBytes);
+    ~Progress();  // ends the line if one was shown
+
+    // Called per row; cheap, it looks at the clock only now and then.
+    void update(int64_t bytesSoFar, int64_t rowsSoFar);
+    // The input is read again from the start: rows per second count from now.
+    void restart();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool enabled = false;
+    bool shown = false;
+    int64_t total = 0;
+    int64_t calls = 0;
+    Clock::time_point start;
+    Clock::time_point lastShown;
+};

@@ -1,0 +1,37 @@
+// What a run did, for the report on standard error: rows read, written and skipped, and why,
+// with the first few places of each kind of skip.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class Summary {
+public:
+    static constexpr std::size_t placesKept = 5;
+
+    struct Table {
+        std::string name;  // "queries", "checkouts"
+        int64_t rowsRead = 0;
+        int64_t rowsWritten = 0;
+        std::string writtenWord = "written";  // "kept" for a table that is only looked up
+        std::vector<std::string> notes;  // facts worth a line: merged clicks, users dropped
+        struct Skip {
+            int64_t count = 0;
+            std::vector<std::string> places;  // "file:line"
+        };
+        std::vector<std::pair<std::string, Skip>> skips;  // in order of first occurrence
+
+        void skip(const std::string& reason, const std::string& file, int64_t line);
+        int64_t skipped() const;
+    };
+
+    Table& table(const std::string& name);
+    const Table* find(const std::string& name) const;
+    void print(std::ostream& out) const;
+
+private:
+    std::vector<Table> tables;
+};

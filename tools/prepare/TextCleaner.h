@@ -1,0 +1,18 @@
+// Makes a text safe for the program's table reader, which cuts fields at every comma, ends a row
+// at a line feed and skips a line that starts with '#'.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Appends the cleaned `text` to `out`:
+// - commas, tabs, line breaks and other control characters (C0, DEL and C1) become a space;
+// - a text that would start with '#' gets a leading space, so that a row beginning with it is
+//   never read as a comment (applied to every text, not only the first column, so one rule
+//   holds everywhere);
+// - a byte sequence that is not valid UTF-8 becomes U+FFFD, one per bad byte, so that the
+//   length of what was there stays visible;
+// - empty text stays empty.
+void appendCleanText(std::string_view text, std::string& out);
+
+std::string cleanText(std::string_view text);
