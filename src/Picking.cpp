@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #if defined(__SSE2__)
@@ -124,10 +125,191 @@ int pickNearestVertex(const ofMesh& mesh, const ofCamera& camera, const ofRectan
     return best < 0 ? 0 : best;  // all NaN: the first vertex, as a plain scan would give
 }
 
+std::vector<VertexBlockBound> measureVertexBlocks(const ofMesh& mesh, int blockSize) {
+    std::vector<VertexBlockBound> bounds;
+    const int count = mesh.getNumVertices();
+    if (blockSize <= 0) return bounds;
+    const ofVec3f* vertices = mesh.getVerticesPointer();
+    bounds.reserve(std::size_t((count + blockSize - 1) / blockSize));
+    for (int start = 0; start < count; start += blockSize) {
+        const int end = std::min(count, start + blockSize);
+        ofVec3f low = vertices[start], high = vertices[start];
+        for (int i = start + 1; i < end; ++i) {
+            low.x = std::min(low.x, vertices[i].x), high.x = std::max(high.x, vertices[i].x);
+            low.y = std::min(low.y, vertices[i].y), high.y = std::max(high.y, vertices[i].y);
+            low.z = std::min(low.z, vertices[i].z), high.z = std::max(high.z, vertices[i].z);
+        }
+        VertexBlockBound bound;
+        bound.centre = ofVec3f(float((double(low.x) + high.x) / 2), float((double(low.y) + high.y) / 2),
+                               float((double(low.z) + high.z) / 2));
+        double radius = 0;
+        for (int i = start; i < end; ++i) {
+            const double dx = double(vertices[i].x) - bound.centre.x, dy = double(vertices[i].y) - bound.centre.y,
+                         dz = double(vertices[i].z) - bound.centre.z;
+            radius = std::max(radius, std::sqrt(dx * dx + dy * dy + dz * dz));
+        }
+        // Outwards: the float must not fall short of the distance measured in double.
+        bound.radius = std::nextafter(float(radius * (1 + 1e-6)), INFINITY);
+        bounds.push_back(bound);
+    }
+    return bounds;
+}
+
+namespace {
+
+// Every single-precision step below rounds by at most half an ulp (6e-8 relative) of the values
+// it combines; 1e-6 of their magnitude covers several such steps with room to spare.
+constexpr double slack = 1e-6;
+
+// An interval of doubles.
+struct Range {
+    double low, high;
+    double magnitude() const { return std::max(std::fabs(low), std::fabs(high)); }
+    Range widened(double by) const { return {low - by, high + by}; }
+};
+
+// Clip coordinate `column` over the ball, widened by the rounding of its float sum
+// ((x m0 + y m1) + z m2) + m3.
+Range clipRange(const VertexBlockBound& b, const ofMatrix4x4& mvp, int column) {
+    const double m0 = mvp.m[0][column], m1 = mvp.m[1][column], m2 = mvp.m[2][column], m3 = mvp.m[3][column];
+    const double centre = double(b.centre.x) * m0 + double(b.centre.y) * m1 + double(b.centre.z) * m2 + m3;
+    const double reach = double(b.radius) * std::sqrt(m0 * m0 + m1 * m1 + m2 * m2);
+    const double terms = (std::fabs(b.centre.x) + double(b.radius)) * std::fabs(m0) +
+                         (std::fabs(b.centre.y) + double(b.radius)) * std::fabs(m1) +
+                         (std::fabs(b.centre.z) + double(b.radius)) * std::fabs(m2) + std::fabs(m3);
+    return Range{centre - reach, centre + reach}.widened(slack * terms);
+}
+
+// value × the reciprocal of w, for w in a range of positive numbers.
+Range divided(Range value, Range reciprocal) {
+    const double a = value.low * reciprocal.low, b = value.low * reciprocal.high;
+    const double c = value.high * reciprocal.low, d = value.high * reciprocal.high;
+    const Range r{std::min({a, b, c, d}), std::max({a, b, c, d})};
+    return r.widened(slack * r.magnitude());
+}
+
+// (ndc·sign + 1) / 2 · extent + origin, the screen mapping of one axis, over a range of ndc.
+Range toScreen(Range ndc, double sign, double extent, double origin) {
+    const double a = (ndc.low * sign + 1) / 2 * extent + origin, b = (ndc.high * sign + 1) / 2 * extent + origin;
+    const Range r{std::min(a, b), std::max(a, b)};
+    return r.widened(slack * ((ndc.magnitude() + 1) * std::fabs(extent) + std::fabs(origin)));
+}
+
+// The least |x - pointer| over the range, less the rounding of the float subtraction.
+double gap(Range screen, double pointer) {
+    const double g = std::max({0.0, screen.low - pointer, pointer - screen.high});
+    return std::max(0.0, g - slack * (screen.magnitude() + std::fabs(pointer)));
+}
+
+}  // namespace
+
+double blockDistanceLowerBound(const VertexBlockBound& bound, const ofMatrix4x4& modelViewProjection,
+                               const ofRectangle& viewport, float pointerX, float pointerY) {
+    const Range w = clipRange(bound, modelViewProjection, 3);
+    // Only in front of the camera plane is 1/w monotonic over the ball.
+    if (!(w.low > 0) || !std::isfinite(w.high)) return -INFINITY;
+    const Range reciprocal = Range{1 / w.high, 1 / w.low}.widened(slack / w.low);
+    const Range nx = divided(clipRange(bound, modelViewProjection, 0), reciprocal);
+    const Range ny = divided(clipRange(bound, modelViewProjection, 1), reciprocal);
+    const Range nz = divided(clipRange(bound, modelViewProjection, 2), reciprocal);
+    const double dx = gap(toScreen(nx, 1, viewport.width, viewport.x), pointerX);
+    const double dy = gap(toScreen(ny, -1, viewport.height, viewport.y), pointerY);
+    const double depth = nz.low > 0 ? nz.low : (nz.high < 0 ? -nz.high : 0.0);
+    const double bound3 = (std::sqrt(dx * dx + dy * dy) + depth * depth) * (1 - 4 * slack);
+    return std::isfinite(bound3) ? bound3 : -INFINITY;
+}
+
+namespace {
+
+// The best vertex so far, by distance and then by index: the order of the full scan, so the
+// blocks may be visited in any order.
+struct Nearest {
+    int index = -1;
+    float distance = INFINITY;
+
+    void offer(int i, float d) {
+        if (d < distance || (d == distance && i < index) || (index < 0 && !std::isnan(d))) {
+            index = i;
+            distance = d;
+        }
+    }
+};
+
+void scanRange(const ofVec3f* vertices, int start, int end, const ofMatrix4x4& mvp, const ofRectangle& viewport,
+               float pointerX, float pointerY, Nearest& nearest) {
+    constexpr int chunk = 512;
+    float distances[chunk];
+    for (int first = start; first < end; first += chunk) {
+        const int size = std::min(chunk, end - first);
+        pickDistances(vertices + first, size, mvp, viewport, pointerX, pointerY, distances);
+        for (int j = 0; j < size; ++j) nearest.offer(first + j, distances[j]);
+    }
+}
+
+}  // namespace
+
+int pickNearestVertexInBlocks(const ofMesh& mesh, const std::vector<VertexBlockBound>& blocks, int blockSize,
+                              const ofCamera& camera, const ofRectangle& viewport, float pointerX, float pointerY) {
+    const int count = mesh.getNumVertices();
+    if (count == 0) return -1;
+    if (blockSize <= 0 || double(blocks.size()) * blockSize < double(count)) {
+        return pickNearestVertex(mesh, camera, viewport, pointerX, pointerY);
+    }
+    const ofMatrix4x4 mvp = camera.getModelViewProjectionMatrix(viewport);
+    const ofVec3f* vertices = mesh.getVerticesPointer();
+    const int numBlocks = (count + blockSize - 1) / blockSize;
+
+    std::vector<double> lowerBounds(std::size_t(numBlocks), 0.0);
+    std::vector<bool> scanned(std::size_t(numBlocks), false);
+    Nearest nearest;
+    const auto scan = [&](int k) {
+        scanned[std::size_t(k)] = true;
+        scanRange(vertices, k * blockSize, std::min(count, (k + 1) * blockSize), mvp, viewport, pointerX, pointerY,
+                  nearest);
+    };
+
+    // Blocks without a bound are scanned at once; the most promising bounded block sets the bar.
+    int promising = -1;
+    for (int k = 0; k < numBlocks; ++k) {
+        const double bound =
+            blockDistanceLowerBound(blocks[std::size_t(k)], mvp, viewport, pointerX, pointerY);
+        lowerBounds[std::size_t(k)] = bound;
+        if (bound == -INFINITY) {
+            scan(k);
+        } else if (promising < 0 || bound < lowerBounds[std::size_t(promising)]) {
+            promising = k;
+        }
+    }
+    if (promising >= 0) scan(promising);
+    for (int k = 0; k < numBlocks; ++k) {
+        if (!scanned[std::size_t(k)] && !(lowerBounds[std::size_t(k)] > double(nearest.distance))) scan(k);
+    }
+    return nearest.index < 0 ? 0 : nearest.index;  // all NaN: the first vertex, as the full scan gives
+}
+
+namespace {
+
+// The bounds of theMesh's system blocks, measured again only when its vertices change.
+const std::vector<VertexBlockBound>& systemBlocks() {
+    static std::uint64_t measuredStamp = 0;
+    static int measuredBlockSize = 0;
+    static std::vector<VertexBlockBound> blocks;
+    const std::uint64_t stamp = theMesh.getStamps().vertices;
+    if (stamp != measuredStamp || boxVertexCount != measuredBlockSize) {
+        blocks = measureVertexBlocks(theMesh, boxVertexCount);
+        measuredStamp = stamp;
+        measuredBlockSize = boxVertexCount;
+    }
+    return blocks;
+}
+
+}  // namespace
+
 int selectSystemAt(float pointerX, float pointerY, const ofCamera& camera, const ofRectangle& viewport) {
     // Without systems there is no block size to divide by and nothing to select.
     if (systems.empty() || boxVertexCount <= 0) return -1;
-    const int vertex = pickNearestVertex(theMesh, camera, viewport, pointerX, pointerY);
+    const int vertex =
+        pickNearestVertexInBlocks(theMesh, systemBlocks(), boxVertexCount, camera, viewport, pointerX, pointerY);
     if (vertex < 0) return -1;
     const std::size_t k = std::size_t(vertex / boxVertexCount);
     if (k >= systems.size()) return -1;  // a mesh out of step with systems: select nothing
