@@ -31,9 +31,17 @@ struct VertexBlockBound {
     float radius = 0;
 };
 
-// The balls of the blocks [k·blockSize, (k + 1)·blockSize) of the mesh's vertices (the last one
-// may be shorter), measured from the vertices themselves and rounded outwards.
-std::vector<VertexBlockBound> measureVertexBlocks(const ofMesh& mesh, int blockSize);
+// Balls around the blocks of a mesh's vertices, and around groups of consecutive blocks, so that
+// a press can pass over a whole group at once.
+struct VertexBlockBounds {
+    static constexpr int blocksPerGroup = 32;
+    int blockSize = 0;                     // vertices per block (the last block may be shorter)
+    std::vector<VertexBlockBound> blocks;  // block k: vertices [k·blockSize, (k + 1)·blockSize)
+    std::vector<VertexBlockBound> groups;  // group g: blocks [g·blocksPerGroup, (g + 1)·blocksPerGroup)
+};
+
+// Measured from the vertices themselves, rounded outwards. Empty for blockSize <= 0.
+VertexBlockBounds measureVertexBlocks(const ofMesh& mesh, int blockSize);
 
 // The smallest distance (as pickDistances measures it) that a vertex inside the ball could
 // have, rounded down far enough to cover the rounding of the single-precision computation; or
@@ -41,11 +49,11 @@ std::vector<VertexBlockBound> measureVertexBlocks(const ofMesh& mesh, int blockS
 double blockDistanceLowerBound(const VertexBlockBound& bound, const ofMatrix4x4& modelViewProjection,
                                const ofRectangle& viewport, float pointerX, float pointerY);
 
-// pickNearestVertex's answer, bit for bit, projecting only the blocks whose lower bound does not
-// exceed the best distance found so far (the block with the smallest bound first). Falls back to
-// the full scan when the blocks do not cover the mesh.
-int pickNearestVertexInBlocks(const ofMesh& mesh, const std::vector<VertexBlockBound>& blocks, int blockSize,
-                              const ofCamera& camera, const ofRectangle& viewport, float pointerX, float pointerY);
+// pickNearestVertex's answer, bit for bit, projecting only the blocks whose lower bound (and
+// their group's) does not exceed the best distance found so far, the most promising first.
+// Falls back to the full scan when the bounds do not match the mesh.
+int pickNearestVertexInBlocks(const ofMesh& mesh, const VertexBlockBounds& bounds, const ofCamera& camera,
+                              const ofRectangle& viewport, float pointerX, float pointerY);
 
 // A whole press: picks in theMesh, prints "Index clicked: k\n" to standard output and makes
 // system k the only selected one. Returns k, or -1 when there is nothing to pick (no systems):

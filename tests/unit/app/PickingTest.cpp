@@ -216,8 +216,10 @@ TEST(Picking, BlockBoundPickEqualsTheFullScanForRandomPressesAndPoses) {
     }
     ofMesh mesh = theMesh;
     mesh.addVertices(theMesh.getVerticesPointer() + 40 * 325, 325);
-    const std::vector<VertexBlockBound> blocks = measureVertexBlocks(mesh, 325);
+    const VertexBlockBounds bounds = measureVertexBlocks(mesh, 325);
+    const std::vector<VertexBlockBound>& blocks = bounds.blocks;
     ASSERT_EQ(blocks.size(), 121u);
+    ASSERT_EQ(bounds.groups.size(), 4u);
 
     std::uniform_real_distribution<float> yaw(-180, 180), pitch(-70, 70), roll(-30, 30), distance(50, 2500),
         jitter(-200, 200);
@@ -238,7 +240,7 @@ TEST(Picking, BlockBoundPickEqualsTheFullScanForRandomPressesAndPoses) {
         SCOPED_TRACE(testing::Message() << "press " << press << " at " << x << "," << y);
 
         const int full = pickNearestVertex(mesh, camera, window, x, y);
-        ASSERT_EQ(pickNearestVertexInBlocks(mesh, blocks, 325, camera, window, x, y), full);
+        ASSERT_EQ(pickNearestVertexInBlocks(mesh, bounds, camera, window, x, y), full);
 
         const ofMatrix4x4 mvp = camera.getModelViewProjectionMatrix(window);
         const ofVec3f* vertices = std::as_const(mesh).getVerticesPointer();
