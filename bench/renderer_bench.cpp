@@ -1,10 +1,12 @@
-// Frame cost of the scene's wireframe mesh on the programmable renderer, with the full upload
-// of the mesh on every draw. Run under a virtual X server:
+// Frame cost of the scene's wireframe mesh on the programmable renderer. Run under a virtual X
+// server:
 //     tests/with-xvfb.sh build/bin/release/bench_renderer
-// BM_WireframeFrame: clear + drawWireframe (upload and draw) + glFinish, per frame.
-// BM_UploadOnly:     the same upload into a vertex buffer + glFinish, no draw.
-// The drawing share of a frame is the difference of the two at the same sphere count; the frame
-// with 0 spheres is the fixed cost (clear of the multisampled framebuffer, screen set-up).
+// BM_WireframeFrame:  clear + drawWireframe + glFinish, per frame, after one frame of set-up; the
+//                     counter mesh_B_per_frame is what the mesh's draws handed to the driver.
+// BM_HandBufferFrame: the same frame drawn from a vertex buffer filled once by hand before the
+//                     first frame: what a frame costs when nothing is uploaded.
+// BM_UploadOnly:      a full upload of the mesh into a vertex buffer + glFinish, no draw.
+// The frame with 0 spheres is the fixed cost (clear of the multisampled framebuffer, screen set-up).
 #include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
 #include "ofMesh.h"
@@ -14,6 +16,7 @@
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -80,35 +83,61 @@ const ofMesh& sceneMesh(int spheres) {
     return cache[spheres] = mesh;
 }
 
-void BM_WireframeFrame(benchmark::State& state) {
+bool haveContext(benchmark::State& state) {
+    if (context().ok) return true;
+    state.SkipWithError("no OpenGL 3.2 context (run under tests/with-xvfb.sh)");
+    return false;
+}
+
+// One frame around drawScene: the program's clear, screen set-up and wireframe colour.
+template <class Draw>
+void frame(Draw drawScene) {
     Context& c = context();
-    if (!c.ok) {
-        state.SkipWithError("no OpenGL 3.2 context (run under tests/with-xvfb.sh)");
-        return;
-    }
+    c.renderer->startRender();
+    ofViewport(0, 0, -1, -1, true);
+    ofClear(255, 255, 250, 255);
+    ofSetupScreen();
+    ofSetColor(128, 128, 128);
+    ofTranslate(20, 20, 0);
+    drawScene();
+    glFinish();
+    c.renderer->finishRender();
+}
+
+void BM_WireframeFrame(benchmark::State& state) {
+    if (!haveContext(state)) return;
     ofMesh mesh = sceneMesh(int(state.range(0)));
+    frame([&] { mesh.drawWireframe(); });  // set-up: the first draw uploads the mesh
+    std::uint64_t meshBytes = 0;
     for (auto _ : state) {
-        c.renderer->startRender();
-        ofViewport(0, 0, -1, -1, true);
-        ofClear(255, 255, 250, 255);
-        ofSetupScreen();
-        ofSetColor(128, 128, 128);
-        ofTranslate(20, 20, 0);
-        mesh.drawWireframe();
-        glFinish();
-        c.renderer->finishRender();
+        frame([&] {
+            const std::uint64_t before = ofVbo::getBytesUploaded();
+            mesh.drawWireframe();
+            meshBytes += ofVbo::getBytesUploaded() - before;
+        });
     }
     state.counters["vertices"] = mesh.getNumVertices();
     state.counters["indices"] = mesh.getNumIndices();
     state.counters["normals"] = mesh.getNumNormals();
+    state.counters["mesh_B_per_frame"] = double(meshBytes) / double(state.iterations());
+}
+
+void BM_HandBufferFrame(benchmark::State& state) {
+    if (!haveContext(state)) return;
+    const ofMesh& mesh = sceneMesh(int(state.range(0)));
+    ofVbo vbo;
+    vbo.setMesh(mesh, GL_STATIC_DRAW, false, false, true);
+    for (auto _ : state) {
+        frame([&] {
+            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            vbo.drawElements(GL_TRIANGLES, vbo.getNumIndices());
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        });
+    }
 }
 
 void BM_UploadOnly(benchmark::State& state) {
-    Context& c = context();
-    if (!c.ok) {
-        state.SkipWithError("no OpenGL 3.2 context (run under tests/with-xvfb.sh)");
-        return;
-    }
+    if (!haveContext(state)) return;
     const ofMesh& mesh = sceneMesh(int(state.range(0)));
     ofVbo vbo;
     for (auto _ : state) {
@@ -118,6 +147,7 @@ void BM_UploadOnly(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WireframeFrame)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandBufferFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UploadOnly)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
