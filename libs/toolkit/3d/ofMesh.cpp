@@ -57,34 +57,10 @@ void makeRoom(std::vector<T>& array, std::size_t extra) {
 
 }  // namespace
 
-void ofMesh::markVertices() {
-    vertsChanged = true;
+void ofMesh::markArray(bool& changed, std::uint64_t& stamp) {
+    changed = true;
     facesDirty = true;
-    stamps.vertices = freshStamp();
-}
-
-void ofMesh::markColors() {
-    colorsChanged = true;
-    facesDirty = true;
-    stamps.colors = freshStamp();
-}
-
-void ofMesh::markNormals() {
-    normalsChanged = true;
-    facesDirty = true;
-    stamps.normals = freshStamp();
-}
-
-void ofMesh::markTexCoords() {
-    texCoordsChanged = true;
-    facesDirty = true;
-    stamps.texCoords = freshStamp();
-}
-
-void ofMesh::markIndices() {
-    indicesChanged = true;
-    facesDirty = true;
-    stamps.indices = freshStamp();
+    stamp = freshStamp();
 }
 
 void ofMesh::setMode(ofPrimitiveMode m) {
@@ -95,14 +71,14 @@ void ofMesh::setMode(ofPrimitiveMode m) {
 
 void ofMesh::addVertex(const ofVec3f& v) {
     vertices.push_back(v);
-    markVertices();
+    markArray(vertsChanged, stamps.vertices);
 }
 
 void ofMesh::addVertices(const ofVec3f* verts, int amt) {
     if (amt > 0) {
         vertices.insert(vertices.end(), verts, verts + amt);
     }
-    markVertices();
+    markArray(vertsChanged, stamps.vertices);
 }
 
 void ofMesh::addVertices(const ofVec3f* verts, int amt, float scale, const ofVec3f& offset) {
@@ -113,29 +89,29 @@ void ofMesh::addVertices(const ofVec3f* verts, int amt, float scale, const ofVec
             vertices.push_back(scaled + offset);
         }
     }
-    markVertices();
+    markArray(vertsChanged, stamps.vertices);
 }
 
 void ofMesh::addNormals(const std::vector<ofVec3f>& norms) {
     normals.insert(normals.end(), norms.begin(), norms.end());
-    markNormals();
+    markArray(normalsChanged, stamps.normals);
 }
 
 void ofMesh::addTexCoord(const ofVec2f& t) {
     texCoords.push_back(t);
-    markTexCoords();
+    markArray(texCoordsChanged, stamps.texCoords);
 }
 
 void ofMesh::addIndex(unsigned int i) {
     indices.push_back(i);
-    markIndices();
+    markArray(indicesChanged, stamps.indices);
 }
 
 void ofMesh::addIndices(const unsigned int* inds, int amt) {
     if (amt > 0) {
         indices.insert(indices.end(), inds, inds + amt);
     }
-    markIndices();
+    markArray(indicesChanged, stamps.indices);
 }
 
 void ofMesh::addIndices(const unsigned int* inds, int amt, unsigned int offset) {
@@ -143,7 +119,7 @@ void ofMesh::addIndices(const unsigned int* inds, int amt, unsigned int offset) 
         makeRoom(indices, std::size_t(amt));
         for (int i = 0; i < amt; ++i) indices.push_back(inds[i] + offset);
     }
-    markIndices();
+    markArray(indicesChanged, stamps.indices);
 }
 
 void ofMesh::reserveVertices(std::size_t total) { reserveLarge(vertices, total); }
@@ -151,11 +127,11 @@ void ofMesh::reserveIndices(std::size_t total) { reserveLarge(indices, total); }
 void ofMesh::reserveNormals(std::size_t total) { reserveLarge(normals, total); }
 
 void ofMesh::clear() {
-    if (!vertices.empty()) markVertices();
-    if (!colors.empty()) markColors();
-    if (!normals.empty()) markNormals();
-    if (!texCoords.empty()) markTexCoords();
-    if (!indices.empty()) markIndices();
+    if (!vertices.empty()) markArray(vertsChanged, stamps.vertices);
+    if (!colors.empty()) markArray(colorsChanged, stamps.colors);
+    if (!normals.empty()) markArray(normalsChanged, stamps.normals);
+    if (!texCoords.empty()) markArray(texCoordsChanged, stamps.texCoords);
+    if (!indices.empty()) markArray(indicesChanged, stamps.indices);
     vertices.clear();
     colors.clear();
     normals.clear();
@@ -165,37 +141,37 @@ void ofMesh::clear() {
 }
 
 std::vector<ofVec3f>& ofMesh::getVertices() {
-    markVertices();
+    markArray(vertsChanged, stamps.vertices);
     return vertices;
 }
 
 std::vector<unsigned int>& ofMesh::getIndices() {
-    markIndices();
+    markArray(indicesChanged, stamps.indices);
     return indices;
 }
 
 ofVec3f* ofMesh::getVerticesPointer() {
-    markVertices();
+    markArray(vertsChanged, stamps.vertices);
     return vertices.data();
 }
 
 ofFloatColor* ofMesh::getColorsPointer() {
-    markColors();
+    markArray(colorsChanged, stamps.colors);
     return colors.data();
 }
 
 ofVec3f* ofMesh::getNormalsPointer() {
-    markNormals();
+    markArray(normalsChanged, stamps.normals);
     return normals.data();
 }
 
 ofVec2f* ofMesh::getTexCoordsPointer() {
-    markTexCoords();
+    markArray(texCoordsChanged, stamps.texCoords);
     return texCoords.data();
 }
 
 unsigned int* ofMesh::getIndexPointer() {
-    markIndices();
+    markArray(indicesChanged, stamps.indices);
     return indices.data();
 }
 
@@ -258,7 +234,7 @@ std::vector<ofVec3f> ofMesh::getFaceNormals(bool perVertex) const {
 void ofMesh::addFaceNormals(bool perVertex) {
     if (vertices.size() >= 4 && indices.size() >= 4) reserveLarge(normals, normals.size() + indices.size());
     forEachFaceNormal(perVertex, [&](const ofVec3f& n) { normals.push_back(n); });
-    markNormals();
+    markArray(normalsChanged, stamps.normals);
 }
 
 void ofMesh::draw(ofPolyRenderMode renderType) {
@@ -331,9 +307,9 @@ ofMesh ofMesh::sphere(float radius, int res, ofPrimitiveMode mode) {
             }
         }
     }
-    mesh.markVertices();
-    mesh.markNormals();
-    mesh.markTexCoords();
-    mesh.markIndices();
+    mesh.markArray(mesh.vertsChanged, mesh.stamps.vertices);
+    mesh.markArray(mesh.normalsChanged, mesh.stamps.normals);
+    mesh.markArray(mesh.texCoordsChanged, mesh.stamps.texCoords);
+    mesh.markArray(mesh.indicesChanged, mesh.stamps.indices);
     return mesh;
 }

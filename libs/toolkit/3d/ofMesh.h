@@ -163,12 +163,8 @@ public:
     void drawFaces() { draw(OF_MESH_FILL); }
 
 private:
-    // Record a change: the array's flag, the face cache and a fresh stamp.
-    void markVertices();
-    void markColors();
-    void markNormals();
-    void markTexCoords();
-    void markIndices();
+    // Record a change of one array: its flag, the face cache and a fresh stamp.
+    void markArray(bool& changed, std::uint64_t& stamp);
     template <class Emit>
     bool forEachFaceNormal(bool perVertex, Emit emit) const;
 
