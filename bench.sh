@@ -67,13 +67,16 @@ press_ms=$(csv_column "$work/picking.csv" BM_PickSkippingSystems real_time | med
 read_ms=$(csv_column "$work/picking.csv" BM_ReadEveryVertex real_time | median)
 measure_ms=$(csv_column "$work/picking.csv" BM_MeasureBounds real_time | median)
 
-# --- steady frames at 10,000 spheres
-echo "frames: $runs repetitions"
-tests/with-xvfb.sh "$bin/bench_renderer" --benchmark_filter='Frame/10000$' --benchmark_repetitions="$runs" \
+# --- steady frames at 10,000 spheres, in turn with the frame from a buffer filled by hand
+echo "frames: 10 pairs"
+tests/with-xvfb.sh "$bin/bench_renderer" --benchmark_filter='SteadyAgainstHandBuffer' \
   --benchmark_format=csv 2>/dev/null >"$work/renderer.csv"
-frame_ms=$(csv_column "$work/renderer.csv" BM_WireframeFrame/10000 real_time | median)
-hand_ms=$(csv_column "$work/renderer.csv" BM_HandBufferFrame/10000 real_time | median)
-mesh_bytes=$(csv_column "$work/renderer.csv" BM_WireframeFrame/10000 mesh_B_per_frame | median)
+pair=BM_SteadyAgainstHandBuffer/10000/iterations:10
+frame_ms=$(csv_column "$work/renderer.csv" "$pair" steady_ms)
+hand_ms=$(csv_column "$work/renderer.csv" "$pair" hand_ms)
+mesh_bytes=$(csv_column "$work/renderer.csv" "$pair" mesh_B_per_frame)
+frame_thread_ms=$(csv_column "$work/renderer.csv" "$pair" steady_thread_ms)
+hand_thread_ms=$(csv_column "$work/renderer.csv" "$pair" hand_thread_ms)
 
 echo "load after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
@@ -83,7 +86,8 @@ row "figure (medians of $runs)" "measured" "reference" "ratio" "target"
 row "start to first frame, 1M rows" "$million_ms ms" "floor program: $floor_ms ms" "$(ratio "$million_ms" "$floor_ms")" "<= 2"
 row "start to first frame, bundled data" "$sample_ms ms" "floor program: $floor_ms ms" "$(ratio "$sample_ms" "$floor_ms")" "-"
 row "scene-mesh bytes uploaded per frame, 10k" "$mesh_bytes B" "-" "-" "< 1024 B"
-row "steady frame, 10,000 spheres" "$frame_ms ms" "buffer filled by hand: $hand_ms ms" "$(ratio "$frame_ms" "$hand_ms")" "<= 1.02"
+row "steady frame, 10,000 spheres (10 pairs)" "$frame_ms ms" "buffer filled by hand: $hand_ms ms" "$(ratio "$frame_ms" "$hand_ms")" "<= 1.02"
+row "  the same, CPU time of the drawing thread" "$frame_thread_ms ms" "buffer filled by hand: $hand_thread_ms ms" "$(ratio "$frame_thread_ms" "$hand_thread_ms")" "<= 1.02"
 row "one press, 10,000 systems" "$press_ms ms" "read every vertex: $read_ms ms" "$(ratio "$press_ms" "$read_ms")" "<= 0.2"
 row "bounds after a mesh change (once)" "$measure_ms ms" "read every vertex: $read_ms ms" "$(ratio "$measure_ms" "$read_ms")" "-"
 row "whole loading step, 1M rows" "$load_ms ms" "fresh write of its bytes: $fresh_ms ms" "$(ratio "$load_ms" "$fresh_ms")" "<= 3"
