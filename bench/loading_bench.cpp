@@ -5,9 +5,13 @@
 //   ReadLoop       a plain read(2) loop over the query table with a 128 KiB buffer
 //   ReaderLoad     ofxCsv::loadFile of the query table
 //   ReaderAllCells ofxCsv::loadFile, then every cell the loading step reads (4 per row)
-//   WholeLoad      the whole loading step: both tables, every system, the face normals
+//   WholeLoad      the whole loading step: both tables, every system, the face normals; once per
+//                  process, on fresh memory as at start-up, beside writing as many bytes as the
+//                  step left resident into freshly allocated memory (fresh_write_ms), and with
+//                  the step's peak resident memory against the resident memory after it
 //
 // Run one benchmark per process (--benchmark_filter) to read its peak memory (maxrss_MB).
+// SATELLITES_BENCH_TABLES names a folder that already holds the tables (bench.sh makes them).
 #include "AppState.h"
 #include "DatasetLoader.h"
 
@@ -17,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,17 +48,22 @@ struct Tables {
 const Tables& tables() {
     static const Tables t = [] {
         Tables t;
+        const char* given = std::getenv("SATELLITES_BENCH_TABLES");
         char pattern[] = "/tmp/loading_bench.XXXXXX";
-        if (!mkdtemp(pattern)) {
+        if (given) {
+            t.folder = given;
+        } else if (!mkdtemp(pattern)) {
             std::perror("mkdtemp");
             std::exit(1);
-        }
-        t.folder = pattern;
-        const std::string command = std::string(SATELLITES_DATA_TOOL) +
-                                    " --queries 1000000 --checkouts 100000 --seed 20061 --out " + t.folder;
-        if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "could not run %s\n", command.c_str());
-            std::exit(1);
+        } else {
+            t.folder = pattern;
+            const std::string command = std::string(SATELLITES_DATA_TOOL) +
+                                        " --queries 1000000 --checkouts 100000 --seed 20061 --long-run-max 40 --out " +
+                                        t.folder;
+            if (std::system(command.c_str()) != 0) {
+                std::fprintf(stderr, "could not run %s\n", command.c_str());
+                std::exit(1);
+            }
         }
         t.queries = t.folder + "/varo_data.csv";
         t.checkouts = t.folder + "/tesk_data.csv";
@@ -75,9 +86,11 @@ const Tables& tables() {
             ++runLength;
         }
         t.longRuns += runLength >= 10;
-        // Kept apart from `t`, which is destroyed before this handler runs.
-        static const std::string* toRemove = new std::string(t.folder);
-        std::atexit([] { std::system(("rm -rf '" + *toRemove + "'").c_str()); });
+        if (!given) {
+            // Kept apart from `t`, which is destroyed before this handler runs.
+            static const std::string* toRemove = new std::string(t.folder);
+            std::atexit([] { std::system(("rm -rf '" + *toRemove + "'").c_str()); });
+        }
         return t;
     }();
     return t;
@@ -186,6 +199,27 @@ void ReaderAllCells(benchmark::State& state) {
 }
 BENCHMARK(ReaderAllCells)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A line of /proc/self/status in kilobytes (VmHWM: peak resident, VmRSS: resident now).
+double statusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field)));
+    }
+    return 0;
+}
+
+// Writing `bytes` into memory fresh from the allocator (page faults included), in milliseconds.
+double freshWriteMilliseconds(std::size_t bytes) {
+    const auto start = std::chrono::steady_clock::now();
+    char* memory = static_cast<char*>(std::malloc(bytes));
+    std::memset(memory, 1, bytes);
+    benchmark::DoNotOptimize(memory);
+    benchmark::ClobberMemory();
+    std::free(memory);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void WholeLoad(benchmark::State& state) {
     const Tables& t = tables();
     ofSetLogLevel(OF_LOG_WARNING);
@@ -194,35 +228,35 @@ void WholeLoad(benchmark::State& state) {
     const int savedStdout = dup(1);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
-    std::size_t systemsBuilt = 0;
-    double footprint = 0;
+    resetAppStateForTesting();
+    // Start the peak afresh (writing 5 resets VmHWM to the current resident size).
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+    const double before = residentBytes();
     for (auto _ : state) {
-        state.PauseTiming();
-        resetAppStateForTesting();
-        const double before = residentBytes();
-        state.ResumeTiming();
         setupMesh();
         loadDataset(t.queries, t.checkouts);
         appendFaceNormals();
-        systemsBuilt = systems.size();
-        state.PauseTiming();
-        // The first load's growth is the state's own: later ones reuse memory the allocator kept.
-        if (footprint == 0) {
-            footprint = residentBytes() - before;
-        }
-        state.ResumeTiming();
     }
+    const double footprint = residentBytes() - before;
+    const double peakKilobytes = statusKilobytes("VmHWM:"), afterKilobytes = statusKilobytes("VmRSS:");
     std::fflush(stdout);
     dup2(savedStdout, 1);
     close(null);
     close(savedStdout);
     ofSetLogLevel(OF_LOG_NOTICE);
     addCommonCounters(state);
-    state.counters["systems"] = double(systemsBuilt);
+    state.counters["systems"] = double(systems.size());
     state.counters["mesh_vertices"] = double(theMesh.getNumVertices());
     state.counters["state_B_per_row"] = footprint / double(t.queryRows);
+    state.counters["peak_rss_kB"] = peakKilobytes;
+    state.counters["rss_after_kB"] = afterKilobytes;
     resetAppStateForTesting();
+    state.counters["fresh_write_ms"] = freshWriteMilliseconds(std::size_t(std::max(0.0, footprint)));
 }
-BENCHMARK(WholeLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Once per process: a second load in the same process would reuse memory the first one freed.
+BENCHMARK(WholeLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // One mouse press on a scene of 10,000 systems (3,250,000 vertices): the scan that calls
-// worldToScreen per vertex (recomputing the model-view-projection matrix each time) against the
-// scan that computes the matrix once per press. Both report the time per vertex as the counter
-// "ns_per_vertex"; the two picks are checked to agree before timing.
+// worldToScreen per vertex (recomputing the model-view-projection matrix each time), the scan
+// that computes the matrix once per press, and the press as the program makes it, which projects
+// only the systems whose bounding ball could hold a nearer vertex. The yardstick for the last is
+// a loop that only reads every vertex once. The picks are checked to agree before timing.
 #include "AppState.h"
 #include "NaivePicking.h"
 #include "Picking.h"
@@ -13,6 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <utility>
+#include <vector>
+
+#include <emmintrin.h>
 
 namespace {
 
@@ -48,12 +53,18 @@ Scene& scene() {
     return instance;
 }
 
+const VertexBlockBounds& blocks() {
+    static const VertexBlockBounds measured = measureVertexBlocks(theMesh, boxVertexCount);
+    return measured;
+}
+
 void checkAgreement() {
     Scene& s = scene();
     const int fast = pickNearestVertex(theMesh, s.camera, window, 300, 400);
     const int naive = naiveNearestVertex(theMesh, s.camera, window, 300, 400);
-    if (fast != naive) {
-        std::fprintf(stderr, "picks differ: %d vs %d\n", fast, naive);
+    const int bounded = pickNearestVertexInBlocks(theMesh, blocks(), s.camera, window, 300, 400);
+    if (fast != naive || bounded != naive) {
+        std::fprintf(stderr, "picks differ: %d, %d vs %d\n", fast, bounded, naive);
         std::abort();
     }
 }
@@ -76,7 +87,44 @@ void BM_PickOncePerPressMatrix(benchmark::State& state) {
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void BM_PickSkippingSystems(benchmark::State& state) {
+    Scene& s = scene();
+    checkAgreement();
+    const VertexBlockBounds& bounds = blocks();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            pickNearestVertexInBlocks(theMesh, bounds, s.camera, window, 300, 400));
+    }
+    state.counters["vertices"] = theMesh.getNumVertices();
+}
+
+// Measuring the bounds: once per change of the mesh, so once after loading.
+void BM_MeasureBounds(benchmark::State& state) {
+    scene();
+    for (auto _ : state) benchmark::DoNotOptimize(measureVertexBlocks(theMesh, boxVertexCount));
+}
+
+// Every byte of every vertex read once, as fast as the memory gives it (16 bytes per load).
+void BM_ReadEveryVertex(benchmark::State& state) {
+    scene();
+    const std::size_t bytes = std::size_t(theMesh.getNumVertices()) * sizeof(ofVec3f);
+    const char* first = reinterpret_cast<const char*>(std::as_const(theMesh).getVerticesPointer());
+    for (auto _ : state) {
+        __m128i folded = _mm_setzero_si128();
+        std::size_t i = 0;
+        for (; i + 16 <= bytes; i += 16) {
+            folded = _mm_xor_si128(folded, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i)));
+        }
+        for (; i < bytes; ++i) folded = _mm_xor_si128(folded, _mm_cvtsi32_si128(first[i]));
+        benchmark::DoNotOptimize(folded);
+    }
+    state.counters["vertices"] = theMesh.getNumVertices();
+}
+
 }  // namespace
 
+BENCHMARK(BM_PickSkippingSystems)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureBounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEveryVertex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickPerVertexMatrix)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickOncePerPressMatrix)->Unit(benchmark::kMillisecond);

@@ -50,13 +50,13 @@ void buildSystems() {
     // the arrays again and again.
     std::size_t runs = 0;
     forEachRun(data, [&](std::size_t start, std::size_t end) { runs += qualifies(end - start); });
-    const std::size_t sphereVertices =
-        std::size_t(SatelliteSystem::sphereResolution + 1) * std::size_t(2 * SatelliteSystem::sphereResolution + 1);
-    const std::size_t sphereIndices =
-        std::size_t(2 * SatelliteSystem::sphereResolution) * std::size_t(2 * SatelliteSystem::sphereResolution + 1);
+    const ofMesh& sphere = SatelliteSystem::unitSphere();
     systems.reserve(systems.size() + runs);
-    theMesh.getVertices().reserve(theMesh.getVertices().size() + runs * sphereVertices);
-    theMesh.getIndices().reserve(theMesh.getIndices().size() + runs * sphereIndices);
+    theMesh.reserveVertices(std::size_t(theMesh.getNumVertices()) + runs * std::size_t(sphere.getNumVertices()));
+    const std::size_t indices = std::size_t(theMesh.getNumIndices()) + runs * std::size_t(sphere.getNumIndices());
+    theMesh.reserveIndices(indices);
+    // The face normals come after the last sphere, one per index.
+    theMesh.reserveNormals(std::size_t(theMesh.getNumNormals()) + indices);
 
     // The group handed to each system is a copy of its run.
     forEachRun(data, [&](std::size_t start, std::size_t end) {
@@ -98,5 +98,5 @@ void loadDataset(const std::string& queryFile, const std::string& checkoutFile) 
 }
 
 void appendFaceNormals() {
-    theMesh.addNormals(theMesh.getFaceNormals(false));
+    theMesh.addFaceNormals(false);
 }

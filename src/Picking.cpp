@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #if defined(__SSE2__)
@@ -124,10 +125,258 @@ int pickNearestVertex(const ofMesh& mesh, const ofCamera& camera, const ofRectan
     return best < 0 ? 0 : best;  // all NaN: the first vertex, as a plain scan would give
 }
 
+namespace {
+
+// A ball around the given vertices: centred in their bounding box, its radius measured in double
+// and rounded outwards, so that the float radius never falls short.
+VertexBlockBound ballAround(const ofVec3f* vertices, int count) {
+    ofVec3f low = vertices[0], high = vertices[0];
+    for (int i = 1; i < count; ++i) {
+        low.x = std::min(low.x, vertices[i].x), high.x = std::max(high.x, vertices[i].x);
+        low.y = std::min(low.y, vertices[i].y), high.y = std::max(high.y, vertices[i].y);
+        low.z = std::min(low.z, vertices[i].z), high.z = std::max(high.z, vertices[i].z);
+    }
+    VertexBlockBound ball;
+    ball.centre = ofVec3f(float((double(low.x) + high.x) / 2), float((double(low.y) + high.y) / 2),
+                          float((double(low.z) + high.z) / 2));
+    double radius = 0;
+    for (int i = 0; i < count; ++i) {
+        const double dx = double(vertices[i].x) - ball.centre.x, dy = double(vertices[i].y) - ball.centre.y,
+                     dz = double(vertices[i].z) - ball.centre.z;
+        radius = std::max(radius, std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+    ball.radius = std::nextafter(float(radius * (1 + 1e-6)), INFINITY);
+    return ball;
+}
+
+// A ball around balls: around their centres, grown by the largest member radius.
+VertexBlockBound ballAround(const VertexBlockBound* balls, int count) {
+    std::vector<ofVec3f> centres;
+    centres.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) centres.push_back(balls[i].centre);
+    VertexBlockBound ball = ballAround(centres.data(), count);
+    double reach = 0;
+    for (int i = 0; i < count; ++i) {
+        const ofVec3f& c = balls[i].centre;
+        const double dx = double(c.x) - ball.centre.x, dy = double(c.y) - ball.centre.y, dz = double(c.z) - ball.centre.z;
+        reach = std::max(reach, std::sqrt(dx * dx + dy * dy + dz * dz) + balls[i].radius);
+    }
+    ball.radius = std::nextafter(float(reach * (1 + 1e-6)), INFINITY);
+    return ball;
+}
+
+}  // namespace
+
+VertexBlockBounds measureVertexBlocks(const ofMesh& mesh, int blockSize) {
+    VertexBlockBounds bounds;
+    const int count = mesh.getNumVertices();
+    if (blockSize <= 0) return bounds;
+    bounds.blockSize = blockSize;
+    const ofVec3f* vertices = mesh.getVerticesPointer();
+    bounds.blocks.reserve(std::size_t((count + blockSize - 1) / blockSize));
+    for (int start = 0; start < count; start += blockSize) {
+        bounds.blocks.push_back(ballAround(vertices + start, std::min(blockSize, count - start)));
+    }
+    const int numBlocks = int(bounds.blocks.size());
+    for (int start = 0; start < numBlocks; start += VertexBlockBounds::blocksPerGroup) {
+        bounds.groups.push_back(
+            ballAround(bounds.blocks.data() + start, std::min(VertexBlockBounds::blocksPerGroup, numBlocks - start)));
+    }
+    return bounds;
+}
+
+namespace {
+
+// Every single-precision step of the projection rounds by at most half an ulp (6e-8 relative) of
+// the values it combines; 1e-6 of their magnitude covers several such steps with room to spare.
+constexpr double slack = 1e-6;
+
+// An interval of doubles.
+struct Range {
+    double low, high;
+    double magnitude() const { return std::max(std::fabs(low), std::fabs(high)); }
+    Range widened(double by) const { return {low - by, high + by}; }
+};
+
+// value × the reciprocal of w, for w in a range of positive numbers.
+Range divided(Range value, Range reciprocal) {
+    const double a = value.low * reciprocal.low, b = value.low * reciprocal.high;
+    const double c = value.high * reciprocal.low, d = value.high * reciprocal.high;
+    const Range r{std::min({a, b, c, d}), std::max({a, b, c, d})};
+    return r.widened(slack * r.magnitude());
+}
+
+// (ndc·sign + 1) / 2 · extent + origin, the screen mapping of one axis, over a range of ndc.
+Range toScreen(Range ndc, double sign, double extent, double origin) {
+    const double a = (ndc.low * sign + 1) / 2 * extent + origin, b = (ndc.high * sign + 1) / 2 * extent + origin;
+    const Range r{std::min(a, b), std::max(a, b)};
+    return r.widened(slack * ((ndc.magnitude() + 1) * std::fabs(extent) + std::fabs(origin)));
+}
+
+// The least |x - pointer| over the range, less the rounding of the float subtraction.
+double gap(Range screen, double pointer) {
+    const double g = std::max({0.0, screen.low - pointer, pointer - screen.high});
+    return std::max(0.0, g - slack * (screen.magnitude() + std::fabs(pointer)));
+}
+
+// The lower bound of one press, with what depends only on the matrix worked out once.
+class DistanceBound {
+public:
+    DistanceBound(const ofMatrix4x4& mvp, const ofRectangle& viewport, float pointerX, float pointerY)
+        : viewport(viewport), pointerX(pointerX), pointerY(pointerY) {
+        for (int j = 0; j < 4; ++j) {
+            Column& c = columns[j];
+            for (int r = 0; r < 4; ++r) c.m[r] = mvp.m[r][j];
+            c.gradient = std::sqrt(c.m[0] * c.m[0] + c.m[1] * c.m[1] + c.m[2] * c.m[2]);
+        }
+    }
+
+    double operator()(const VertexBlockBound& ball) const {
+        const Range w = clip(ball, 3);
+        // Only in front of the camera plane is 1/w monotonic over the ball.
+        if (!(w.low > 0) || !std::isfinite(w.high)) return -INFINITY;
+        const Range reciprocal = Range{1 / w.high, 1 / w.low}.widened(slack / w.low);
+        const Range nx = divided(clip(ball, 0), reciprocal);
+        const Range ny = divided(clip(ball, 1), reciprocal);
+        const Range nz = divided(clip(ball, 2), reciprocal);
+        const double dx = gap(toScreen(nx, 1, viewport.width, viewport.x), pointerX);
+        const double dy = gap(toScreen(ny, -1, viewport.height, viewport.y), pointerY);
+        const double depth = nz.low > 0 ? nz.low : (nz.high < 0 ? -nz.high : 0.0);
+        const double bound = (std::sqrt(dx * dx + dy * dy) + depth * depth) * (1 - 4 * slack);
+        return std::isfinite(bound) ? bound : -INFINITY;
+    }
+
+private:
+    struct Column {
+        double m[4];      // the matrix column: x m0 + y m1 + z m2 + m3
+        double gradient;  // |(m0, m1, m2)|: how far the value moves per unit of distance
+    };
+
+    // Clip coordinate j over the ball, widened by the rounding of its float sum
+    // ((x m0 + y m1) + z m2) + m3.
+    Range clip(const VertexBlockBound& b, int j) const {
+        const Column& c = columns[j];
+        const double x = b.centre.x, y = b.centre.y, z = b.centre.z, r = b.radius;
+        const double centre = x * c.m[0] + y * c.m[1] + z * c.m[2] + c.m[3];
+        const double reach = r * c.gradient;
+        const double terms = (std::fabs(x) + r) * std::fabs(c.m[0]) + (std::fabs(y) + r) * std::fabs(c.m[1]) +
+                             (std::fabs(z) + r) * std::fabs(c.m[2]) + std::fabs(c.m[3]);
+        return Range{centre - reach, centre + reach}.widened(slack * terms);
+    }
+
+    Column columns[4];
+    ofRectangle viewport;
+    double pointerX, pointerY;
+};
+
+}  // namespace
+
+double blockDistanceLowerBound(const VertexBlockBound& bound, const ofMatrix4x4& modelViewProjection,
+                               const ofRectangle& viewport, float pointerX, float pointerY) {
+    return DistanceBound(modelViewProjection, viewport, pointerX, pointerY)(bound);
+}
+
+namespace {
+
+// The best vertex so far, by distance and then by index: the order of the full scan, so the
+// blocks may be visited in any order.
+struct Nearest {
+    int index = -1;
+    float distance = INFINITY;
+
+    void offer(int i, float d) {
+        if (d < distance || (d == distance && i < index) || (index < 0 && !std::isnan(d))) {
+            index = i;
+            distance = d;
+        }
+    }
+};
+
+}  // namespace
+
+int pickNearestVertexInBlocks(const ofMesh& mesh, const VertexBlockBounds& bounds, const ofCamera& camera,
+                              const ofRectangle& viewport, float pointerX, float pointerY) {
+    const int count = mesh.getNumVertices();
+    if (count == 0) return -1;
+    const int blockSize = bounds.blockSize;
+    const int numBlocks = blockSize > 0 ? (count + blockSize - 1) / blockSize : 0;
+    constexpr int perGroup = VertexBlockBounds::blocksPerGroup;
+    if (blockSize <= 0 || int(bounds.blocks.size()) != numBlocks ||
+        int(bounds.groups.size()) != (numBlocks + perGroup - 1) / perGroup) {
+        return pickNearestVertex(mesh, camera, viewport, pointerX, pointerY);
+    }
+    const ofMatrix4x4 mvp = camera.getModelViewProjectionMatrix(viewport);
+    const DistanceBound lowerBound(mvp, viewport, pointerX, pointerY);
+    const ofVec3f* vertices = mesh.getVerticesPointer();
+
+    Nearest nearest;
+    std::vector<bool> scanned(std::size_t(numBlocks), false);
+    const auto scanBlock = [&](int k) {
+        scanned[std::size_t(k)] = true;
+        constexpr int chunk = 512;
+        float distances[chunk];
+        const int end = std::min(count, (k + 1) * blockSize);
+        for (int first = k * blockSize; first < end; first += chunk) {
+            const int size = std::min(chunk, end - first);
+            pickDistances(vertices + first, size, mvp, viewport, pointerX, pointerY, distances);
+            for (int j = 0; j < size; ++j) nearest.offer(first + j, distances[j]);
+        }
+    };
+    // Scans the blocks of group g that could still hold a nearer vertex: the most promising
+    // first, to lower the bar for the rest.
+    std::vector<double> blockBounds(std::size_t(perGroup), 0.0);
+    const auto scanGroup = [&](int g) {
+        const int first = g * perGroup, size = std::min(perGroup, numBlocks - first);
+        int promising = -1;
+        for (int i = 0; i < size; ++i) {
+            blockBounds[std::size_t(i)] = lowerBound(bounds.blocks[std::size_t(first + i)]);
+            if (promising < 0 || blockBounds[std::size_t(i)] < blockBounds[std::size_t(promising)]) promising = i;
+        }
+        if (!scanned[std::size_t(first + promising)]) scanBlock(first + promising);
+        for (int i = 0; i < size; ++i) {
+            if (!scanned[std::size_t(first + i)] && !(blockBounds[std::size_t(i)] > double(nearest.distance))) {
+                scanBlock(first + i);
+            }
+        }
+    };
+
+    // The group with the smallest bound sets the bar; a group whose ball reaches the camera
+    // plane has no bound and is looked into block by block.
+    const int numGroups = int(bounds.groups.size());
+    std::vector<double> groupBounds(std::size_t(numGroups), 0.0);
+    int promising = 0;
+    for (int g = 0; g < numGroups; ++g) {
+        groupBounds[std::size_t(g)] = lowerBound(bounds.groups[std::size_t(g)]);
+        if (groupBounds[std::size_t(g)] < groupBounds[std::size_t(promising)]) promising = g;
+    }
+    scanGroup(promising);
+    for (int g = 0; g < numGroups; ++g) {
+        if (g != promising && !(groupBounds[std::size_t(g)] > double(nearest.distance))) scanGroup(g);
+    }
+    return nearest.index < 0 ? 0 : nearest.index;  // all NaN: the first vertex, as the full scan gives
+}
+
+namespace {
+
+// The bounds of theMesh's system blocks, measured again only when its vertices change.
+const VertexBlockBounds& systemBlocks() {
+    static std::uint64_t measuredStamp = 0;
+    static VertexBlockBounds bounds;
+    const std::uint64_t stamp = theMesh.getStamps().vertices;
+    if (stamp != measuredStamp || boxVertexCount != bounds.blockSize) {
+        bounds = measureVertexBlocks(theMesh, boxVertexCount);
+        measuredStamp = stamp;
+    }
+    return bounds;
+}
+
+}  // namespace
+
 int selectSystemAt(float pointerX, float pointerY, const ofCamera& camera, const ofRectangle& viewport) {
     // Without systems there is no block size to divide by and nothing to select.
     if (systems.empty() || boxVertexCount <= 0) return -1;
-    const int vertex = pickNearestVertex(theMesh, camera, viewport, pointerX, pointerY);
+    const int vertex =
+        pickNearestVertexInBlocks(theMesh, systemBlocks(), camera, viewport, pointerX, pointerY);
     if (vertex < 0) return -1;
     const std::size_t k = std::size_t(vertex / boxVertexCount);
     if (k >= systems.size()) return -1;  // a mesh out of step with systems: select nothing

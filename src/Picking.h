@@ -8,6 +8,8 @@
 #include "ofMesh.h"
 #include "ofRectangle.h"
 
+#include <vector>
+
 // The index of the vertex of `mesh` nearest to the pointer (pointerX, pointerY), or -1 for a
 // mesh without vertices. The distance is |screen point - pointer| in pixels plus the square of
 // the projected depth, as if the pointer sat at depth 0. Ties go to the lower index. A vertex
@@ -22,6 +24,36 @@ int pickNearestVertex(const ofMesh& mesh, const ofCamera& camera, const ofRectan
 // computation.
 void pickDistances(const ofVec3f* vertices, int count, const ofMatrix4x4& modelViewProjection,
                    const ofRectangle& viewport, float pointerX, float pointerY, float* distances);
+
+// A ball holding every vertex of one block of consecutive vertices.
+struct VertexBlockBound {
+    ofVec3f centre;
+    float radius = 0;
+};
+
+// Balls around the blocks of a mesh's vertices, and around groups of consecutive blocks, so that
+// a press can pass over a whole group at once.
+struct VertexBlockBounds {
+    static constexpr int blocksPerGroup = 32;
+    int blockSize = 0;                     // vertices per block (the last block may be shorter)
+    std::vector<VertexBlockBound> blocks;  // block k: vertices [k·blockSize, (k + 1)·blockSize)
+    std::vector<VertexBlockBound> groups;  // group g: blocks [g·blocksPerGroup, (g + 1)·blocksPerGroup)
+};
+
+// Measured from the vertices themselves, rounded outwards. Empty for blockSize <= 0.
+VertexBlockBounds measureVertexBlocks(const ofMesh& mesh, int blockSize);
+
+// The smallest distance (as pickDistances measures it) that a vertex inside the ball could
+// have, rounded down far enough to cover the rounding of the single-precision computation; or
+// -infinity when no bound can be formed (the ball reaches the camera plane or behind it).
+double blockDistanceLowerBound(const VertexBlockBound& bound, const ofMatrix4x4& modelViewProjection,
+                               const ofRectangle& viewport, float pointerX, float pointerY);
+
+// pickNearestVertex's answer, bit for bit, projecting only the blocks whose lower bound (and
+// their group's) does not exceed the best distance found so far, the most promising first.
+// Falls back to the full scan when the bounds do not match the mesh.
+int pickNearestVertexInBlocks(const ofMesh& mesh, const VertexBlockBounds& bounds, const ofCamera& camera,
+                              const ofRectangle& viewport, float pointerX, float pointerY);
 
 // A whole press: picks in theMesh, prints "Index clicked: k\n" to standard output and makes
 // system k the only selected one. Returns k, or -1 when there is nothing to pick (no systems):

@@ -39,16 +39,17 @@ SatelliteSystem::SatelliteSystem(int userId, std::vector<Query> queries) : userI
 
     // The sphere grows in steps of ten queries and is unrelated to `radius`. Its strip-ordered
     // index list goes into theMesh unchanged, where it is read as separate triangles: that is
-    // the wireframe the scene shows.
-    ofMesh sphere = ofMesh::sphere(float(queries.size() / 10), sphereResolution, OF_PRIMITIVE_TRIANGLE_STRIP);
-    boxVertexCount = sphere.getNumVertices();
-    for (const ofVec3f& v : sphere.getVertices()) {
-        theMesh.addVertex(v + center);
-    }
+    // the wireframe the scene shows. A sphere's vertices are its unit normals times its radius,
+    // so one unit sphere serves every system with the very same floats.
+    const ofMesh& unit = unitSphere();
+    boxVertexCount = unit.getNumVertices();
+    theMesh.addVertices(unit.getNormals().data(), boxVertexCount, float(queries.size() / 10), center);
     // Unsigned sum: the index type of the mesh.
-    const unsigned int offset = unsigned(globalIndexCount);
-    for (unsigned int k : sphere.getIndices()) {
-        theMesh.addIndex(k + offset);
-    }
+    theMesh.addIndices(unit.getIndices().data(), unit.getNumIndices(), unsigned(globalIndexCount));
     globalIndexCount += boxVertexCount;
+}
+
+const ofMesh& SatelliteSystem::unitSphere() {
+    static const ofMesh sphere = ofMesh::sphere(1, sphereResolution, OF_PRIMITIVE_TRIANGLE_STRIP);
+    return sphere;
 }

@@ -5,6 +5,7 @@
 #include "Query.h"
 #include "Satellite.h"
 
+#include "ofMesh.h"
 #include "ofVec3f.h"
 
 #include <vector>
@@ -18,6 +19,8 @@ public:
 
     // Every system's sphere has this resolution, hence the same vertex count (325).
     static constexpr int sphereResolution = 12;
+    // The sphere of radius 1 at that resolution, made once.
+    static const ofMesh& unitSphere();
 
     std::vector<Satellite> satellites;  // one per query, in file order
     ofVec3f center;                     // mean of the satellites' positions

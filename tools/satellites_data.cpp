@@ -2,10 +2,10 @@
 // formats the program reads, from a seed, so that the bundled sample and the benchmark tables
 // can be made again byte for byte.
 //
-//   satellites-data [--queries N] [--checkouts M] [--seed S] [--out DIR]
+//   satellites-data [--queries N] [--checkouts M] [--seed S] [--long-run-max L] [--out DIR]
 //
-// Queries come in runs of consecutive rows by one user (1 to 60 rows; about 7 % of runs have 10
-// or more, so one run in that share becomes a satellite system); a user may come back for
+// Queries come in runs of consecutive rows by one user (1 to L rows, L = 60 unless given; about
+// 7 % of runs have 10 or more, so one run in that share becomes a satellite system); a user may come back for
 // several runs. A run is a search session: it keeps its day most of the time and its hour
 // drifts. About half of the checkouts share the day and hour of some query, so that selecting
 // a user shows pillars.
@@ -63,6 +63,7 @@ struct Options {
     long queries = 3000;
     long checkouts = 400;
     uint64_t seed = 20061;
+    int longRunMax = 60;  // longest run; the shorter ones stay 1 to 9 rows
     std::string out = ".";
 };
 
@@ -74,15 +75,16 @@ bool parse(int argc, char** argv, Options& o) {
         if (!std::strcmp(a, "--queries")) o.queries = std::atol(v);
         else if (!std::strcmp(a, "--checkouts")) o.checkouts = std::atol(v);
         else if (!std::strcmp(a, "--seed")) o.seed = std::strtoull(v, nullptr, 10);
+        else if (!std::strcmp(a, "--long-run-max")) o.longRunMax = std::atoi(v);
         else if (!std::strcmp(a, "--out")) o.out = v;
         else return false;
         ++i;
     }
-    return o.queries >= 0 && o.checkouts >= 0;
+    return o.queries >= 0 && o.checkouts >= 0 && o.longRunMax >= 10;
 }
 
-int runLength(Random& rnd) {
-    return rnd.chance(0.07) ? rnd.between(10, 60) : rnd.between(1, 9);
+int runLength(Random& rnd, int longRunMax) {
+    return rnd.chance(0.07) ? rnd.between(10, longRunMax) : rnd.between(1, 9);
 }
 
 std::string queryText(Random& rnd) {
@@ -122,7 +124,7 @@ bool writeQueries(const Options& o, Random& rnd, std::vector<Slot>& slots) {
         do user = rnd.between(1000, 1000 + users); while (user == previousUser);
         previousUser = user;
         int day = rnd.between(1, 31), hour = rnd.between(0, 23);
-        for (int n = runLength(rnd); n > 0 && written < o.queries; --n, ++written) {
+        for (int n = runLength(rnd, o.longRunMax); n > 0 && written < o.queries; --n, ++written) {
             std::fprintf(f, "%d,%s,%d,%d\n", user, queryText(rnd).c_str(), day, hour);
             slots.push_back({day, hour});
             if (rnd.chance(0.35)) hour = (hour + rnd.between(1, 3)) % 24;
@@ -149,7 +151,8 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: satellites-data [--queries N] [--checkouts M] [--seed S] [--out DIR]\n");
+                     "usage: satellites-data [--queries N] [--checkouts M] [--seed S] [--long-run-max L] "
+                     "[--out DIR]\n");
         return 2;
     }
     Random rnd(o.seed);

@@ -13,6 +13,7 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -449,4 +450,43 @@ TEST_F(RendererGLTest, ProgramAndBufferFailuresAreLoggedAndLeaveNothingLoaded) {
               "[ error ] ofGLUtils: ofGetGLPolyMode(): unknown OF poly mode 9, returning GL_FILL\n"
               "[ error ] ofGLUtils: ofGetGLPrimitiveMode(): unknown OF primitive mode 42, returning GL_TRIANGLES\n");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The shared buffer of general meshes takes only what differs from what it holds: a second draw
+// of an unchanged mesh (or of a copy of it) uploads nothing, a change uploads the changed array
+// again, and a mesh drawn after another one is uploaded again. The pixels show the current data.
+TEST_F(RendererGLTest, MeshUploadsOnlyWhatChangedSinceTheLastUpload) {
+    ofMesh mesh = quad(100, 100, 300, 300);
+    const ofMesh other = quad(400, 400, 500, 500);
+    const auto drawnBytes = [&](ofMesh& m) {
+        const std::uint64_t before = ofVbo::getBytesUploaded();
+        ofSetColor(0, 128, 0);
+        m.drawFaces();
+        return ofVbo::getBytesUploaded() - before;
+    };
+    const std::uint64_t vertexBytes = 4 * sizeof(ofVec3f), indexBytes = 6 * sizeof(unsigned int);
+
+    beginFrame();
+    EXPECT_EQ(drawnBytes(mesh), vertexBytes + indexBytes);
+    EXPECT_EQ(drawnBytes(mesh), 0u);
+    ofMesh copy = mesh;
+    EXPECT_EQ(drawnBytes(copy), 0u);
+    EXPECT_EQ(pixel(150, 250), ofColor(0, 128, 0));
+    endFrame();
+
+    beginFrame();
+    for (ofVec3f& v : mesh.getVertices()) v += ofVec3f(300, 0, 0);  // now 400..600 wide
+    EXPECT_EQ(drawnBytes(mesh), vertexBytes);
+    EXPECT_EQ(pixel(150, 250), grey200);
+    EXPECT_EQ(pixel(450, 250), ofColor(0, 128, 0));
+    endFrame();
+
+    beginFrame();
+    ofMesh second = other;
+    EXPECT_EQ(drawnBytes(second), vertexBytes + indexBytes);
+    EXPECT_EQ(drawnBytes(mesh), vertexBytes + indexBytes);
+    EXPECT_EQ(pixel(450, 250), ofColor(0, 128, 0));
+    mesh.addVertex({0, 0, 0});
+    EXPECT_EQ(drawnBytes(mesh), 5 * sizeof(ofVec3f));
+    endFrame();
 }

@@ -3,7 +3,12 @@
 #include "ofBaseRenderer.h"
 #include "ofGraphics.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+
+#include <sys/mman.h>
 
 namespace {
 // Double constants: the ring angle is taken in double precision, the segment angle in single.
@@ -11,81 +16,163 @@ constexpr double meshPi = 3.141592653589793;
 constexpr double meshTwoPi = 6.283185307179586;
 }  // namespace
 
+namespace {
+
+// One counter for every mesh, so that a stamp never names two different contents.
+std::atomic<std::uint64_t> lastStamp{0};
+
+std::uint64_t freshStamp() {
+    return lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// Arrays from this size on are worth huge pages (a 2 MiB page is the unit).
+constexpr std::size_t hugePageBytes = std::size_t(2) << 20;
+
+// Reserves room and asks for huge pages on the whole 2 MiB pages inside the allocation. The
+// advice is only a hint: where the kernel refuses it (no transparent huge pages, or another
+// system), the memory simply stays in small pages, so the result is ignored.
+template <class T>
+void reserveLarge(std::vector<T>& array, std::size_t total) {
+    if (total <= array.capacity()) return;
+    array.reserve(total);
+    const std::size_t bytes = array.capacity() * sizeof(T);
+    if (bytes < 2 * hugePageBytes) return;
+    const auto first = reinterpret_cast<std::uintptr_t>(array.data());
+    const std::uintptr_t begin = (first + hugePageBytes - 1) & ~(hugePageBytes - 1);
+    const std::uintptr_t end = (first + bytes) & ~(hugePageBytes - 1);
+#if defined(MADV_HUGEPAGE)
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)begin;
+    (void)end;
+#endif
+}
+
+// Room for `extra` more elements, growing geometrically when the caller did not reserve.
+template <class T>
+void makeRoom(std::vector<T>& array, std::size_t extra) {
+    const std::size_t needed = array.size() + extra;
+    if (needed > array.capacity()) reserveLarge(array, std::max(needed, 2 * array.capacity()));
+}
+
+}  // namespace
+
+void ofMesh::markArray(bool& changed, std::uint64_t& stamp) {
+    changed = true;
+    facesDirty = true;
+    stamp = freshStamp();
+}
+
 void ofMesh::setMode(ofPrimitiveMode m) {
     mode = m;
+    // The buffers do not hold the mode, so the stamp stays.
     indicesChanged = true;
 }
 
 void ofMesh::addVertex(const ofVec3f& v) {
     vertices.push_back(v);
-    vertsChanged = true;
-    facesDirty = true;
+    markArray(vertsChanged, stamps.vertices);
 }
 
 void ofMesh::addVertices(const ofVec3f* verts, int amt) {
     if (amt > 0) {
         vertices.insert(vertices.end(), verts, verts + amt);
     }
-    vertsChanged = true;
-    facesDirty = true;
+    markArray(vertsChanged, stamps.vertices);
+}
+
+void ofMesh::addVertices(const ofVec3f* verts, int amt, float scale, const ofVec3f& offset) {
+    if (amt > 0) {
+        makeRoom(vertices, std::size_t(amt));
+        for (int i = 0; i < amt; ++i) {
+            const ofVec3f scaled = verts[i] * scale;
+            vertices.push_back(scaled + offset);
+        }
+    }
+    markArray(vertsChanged, stamps.vertices);
 }
 
 void ofMesh::addNormals(const std::vector<ofVec3f>& norms) {
     normals.insert(normals.end(), norms.begin(), norms.end());
-    normalsChanged = true;
-    facesDirty = true;
+    markArray(normalsChanged, stamps.normals);
 }
 
 void ofMesh::addTexCoord(const ofVec2f& t) {
     texCoords.push_back(t);
-    texCoordsChanged = true;
-    facesDirty = true;
+    markArray(texCoordsChanged, stamps.texCoords);
 }
 
 void ofMesh::addIndex(unsigned int i) {
     indices.push_back(i);
-    indicesChanged = true;
-    facesDirty = true;
+    markArray(indicesChanged, stamps.indices);
 }
 
 void ofMesh::addIndices(const unsigned int* inds, int amt) {
     if (amt > 0) {
         indices.insert(indices.end(), inds, inds + amt);
     }
-    indicesChanged = true;
-    facesDirty = true;
+    markArray(indicesChanged, stamps.indices);
 }
 
-namespace {
-// Empties one array; its change flag is raised only when it held something.
-template <class T>
-void clearArray(std::vector<T>& array, bool& changed) {
-    if (!array.empty()) {
-        changed = true;
-        array.clear();
+void ofMesh::addIndices(const unsigned int* inds, int amt, unsigned int offset) {
+    if (amt > 0) {
+        makeRoom(indices, std::size_t(amt));
+        for (int i = 0; i < amt; ++i) indices.push_back(inds[i] + offset);
     }
+    markArray(indicesChanged, stamps.indices);
 }
-}  // namespace
+
+void ofMesh::reserveVertices(std::size_t total) { reserveLarge(vertices, total); }
+void ofMesh::reserveIndices(std::size_t total) { reserveLarge(indices, total); }
+void ofMesh::reserveNormals(std::size_t total) { reserveLarge(normals, total); }
 
 void ofMesh::clear() {
-    clearArray(vertices, vertsChanged);
-    clearArray(colors, colorsChanged);
-    clearArray(normals, normalsChanged);
-    clearArray(texCoords, texCoordsChanged);
-    clearArray(indices, indicesChanged);
+    if (!vertices.empty()) markArray(vertsChanged, stamps.vertices);
+    if (!colors.empty()) markArray(colorsChanged, stamps.colors);
+    if (!normals.empty()) markArray(normalsChanged, stamps.normals);
+    if (!texCoords.empty()) markArray(texCoordsChanged, stamps.texCoords);
+    if (!indices.empty()) markArray(indicesChanged, stamps.indices);
+    vertices.clear();
+    colors.clear();
+    normals.clear();
+    texCoords.clear();
+    indices.clear();
     facesDirty = true;
 }
 
 std::vector<ofVec3f>& ofMesh::getVertices() {
-    vertsChanged = true;
-    facesDirty = true;
+    markArray(vertsChanged, stamps.vertices);
     return vertices;
 }
 
 std::vector<unsigned int>& ofMesh::getIndices() {
-    indicesChanged = true;
-    facesDirty = true;
+    markArray(indicesChanged, stamps.indices);
     return indices;
+}
+
+ofVec3f* ofMesh::getVerticesPointer() {
+    markArray(vertsChanged, stamps.vertices);
+    return vertices.data();
+}
+
+ofFloatColor* ofMesh::getColorsPointer() {
+    markArray(colorsChanged, stamps.colors);
+    return colors.data();
+}
+
+ofVec3f* ofMesh::getNormalsPointer() {
+    markArray(normalsChanged, stamps.normals);
+    return normals.data();
+}
+
+ofVec2f* ofMesh::getTexCoordsPointer() {
+    markArray(texCoordsChanged, stamps.texCoords);
+    return texCoords.data();
+}
+
+unsigned int* ofMesh::getIndexPointer() {
+    markArray(indicesChanged, stamps.indices);
+    return indices.data();
 }
 
 namespace {
@@ -102,38 +189,52 @@ bool ofMesh::haveNormalsChanged() { return takeFlag(normalsChanged); }
 bool ofMesh::haveTexCoordsChanged() { return takeFlag(texCoordsChanged); }
 bool ofMesh::haveIndicesChanged() { return takeFlag(indicesChanged); }
 
-std::vector<ofVec3f> ofMesh::getFaceNormals(bool perVertex) const {
-    std::vector<ofVec3f> result;
+// Calls emit(normal) once per index, in index order: the face's normal at the first index of
+// each triple and at the others too when perVertex, else zero vectors there. Returns false (and
+// emits nothing) for a mesh with fewer than four vertices or four indices.
+template <class Emit>
+bool ofMesh::forEachFaceNormal(bool perVertex, Emit emit) const {
     // Four, not three: a mesh holding a single triangle gets no normals. Kept as the
     // established behaviour; the application's meshes are far larger.
-    if (vertices.size() < 4 || indices.size() < 4) {
-        return result;
-    }
-    result.assign(indices.size(), ofVec3f());
+    if (vertices.size() < 4 || indices.size() < 4) return false;
     const std::size_t numVerts = vertices.size();
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const std::size_t count = indices.size();
+    std::size_t i = 0;
+    for (; i + 2 < count; i += 3) {
         const unsigned int ia = indices[i], ib = indices[i + 1], ic = indices[i + 2];
+        ofVec3f n;
         // An index past the vertices is the caller's fault; it leaves that face's normal zero
         // rather than reading outside the array.
-        if (ia >= numVerts || ib >= numVerts || ic >= numVerts) {
-            continue;
+        if (ia < numVerts && ib < numVerts && ic < numVerts) {
+            const ofVec3f& a = vertices[ia];
+            const ofVec3f e1 = vertices[ib] - a;
+            const ofVec3f e2 = vertices[ic] - a;
+            n = e1.getCrossed(e2);  // right-handed
+            const float len = n.length();
+            // A degenerate face keeps its zero vector: no division by zero.
+            if (len > 0) {
+                n /= len;
+            }
         }
-        const ofVec3f& a = vertices[ia];
-        const ofVec3f e1 = vertices[ib] - a;
-        const ofVec3f e2 = vertices[ic] - a;
-        ofVec3f n = e1.getCrossed(e2);  // right-handed
-        const float len = n.length();
-        // A degenerate face keeps its zero vector: no division by zero.
-        if (len > 0) {
-            n /= len;
-        }
-        result[i] = n;
-        if (perVertex) {
-            result[i + 1] = n;
-            result[i + 2] = n;
-        }
+        emit(n);
+        emit(perVertex ? n : ofVec3f());
+        emit(perVertex ? n : ofVec3f());
     }
+    for (; i < count; ++i) emit(ofVec3f());  // the indices after the last whole triple
+    return true;
+}
+
+std::vector<ofVec3f> ofMesh::getFaceNormals(bool perVertex) const {
+    std::vector<ofVec3f> result;
+    result.reserve(indices.size());
+    forEachFaceNormal(perVertex, [&](const ofVec3f& n) { result.push_back(n); });
     return result;
+}
+
+void ofMesh::addFaceNormals(bool perVertex) {
+    if (vertices.size() >= 4 && indices.size() >= 4) reserveLarge(normals, normals.size() + indices.size());
+    forEachFaceNormal(perVertex, [&](const ofVec3f& n) { normals.push_back(n); });
+    markArray(normalsChanged, stamps.normals);
 }
 
 void ofMesh::draw(ofPolyRenderMode renderType) {
@@ -206,8 +307,9 @@ ofMesh ofMesh::sphere(float radius, int res, ofPrimitiveMode mode) {
             }
         }
     }
-    mesh.facesDirty = true;
-    mesh.vertsChanged = mesh.normalsChanged = mesh.texCoordsChanged = true;
-    mesh.indicesChanged = true;
+    mesh.markArray(mesh.vertsChanged, mesh.stamps.vertices);
+    mesh.markArray(mesh.normalsChanged, mesh.stamps.normals);
+    mesh.markArray(mesh.texCoordsChanged, mesh.stamps.texCoords);
+    mesh.markArray(mesh.indicesChanged, mesh.stamps.indices);
     return mesh;
 }

@@ -11,6 +11,8 @@
 #include "ofVec2f.h"
 #include "ofVec3f.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // How the index list (or, without one, the vertex list) forms primitives. The values are fixed:
@@ -53,10 +55,22 @@ public:
 
     void addVertex(const ofVec3f& v);
     void addVertices(const ofVec3f* verts, int amt);
+    // Appends verts[i] * scale + offset for each i: the product rounded to float first, then the
+    // sum, exactly as a scaled copy appended with an offset would give.
+    void addVertices(const ofVec3f* verts, int amt, float scale, const ofVec3f& offset);
     void addNormals(const std::vector<ofVec3f>& norms);
     void addTexCoord(const ofVec2f& t);
     void addIndex(unsigned int i);
     void addIndices(const unsigned int* inds, int amt);
+    // Appends inds[i] + offset for each i (unsigned wrap-around).
+    void addIndices(const unsigned int* inds, int amt, unsigned int offset);
+
+    // Make room for this many elements in all (not in addition), so that appending up to there
+    // never moves the array. Large arrays are backed by transparent huge pages where the kernel
+    // allows it, which spares most of the page faults of their first touch. Contents unchanged.
+    void reserveVertices(std::size_t total);
+    void reserveIndices(std::size_t total);
+    void reserveNormals(std::size_t total);
 
     // Empties all five arrays; the mode and the use flags stay.
     void clear();
@@ -71,7 +85,8 @@ public:
     int getNumTexCoords() const { return int(texCoords.size()); }
     int getNumIndices() const { return int(indices.size()); }
 
-    // The non-const forms mark the array as changed: the caller may write through them.
+    // The non-const forms mark the array as changed: the caller may write through them. Write
+    // before the next draw: a reference kept and written later goes unnoticed.
     std::vector<ofVec3f>& getVertices();
     const std::vector<ofVec3f>& getVertices() const { return vertices; }
     std::vector<unsigned int>& getIndices();
@@ -86,16 +101,26 @@ public:
     bool hasIndices() const { return !indices.empty(); }
 
     // First elements of the arrays, for the renderer's uploads (null when the array is empty).
-    ofVec3f* getVerticesPointer() { return vertices.data(); }
+    // The non-const forms mark the array as changed, as above.
+    ofVec3f* getVerticesPointer();
     const ofVec3f* getVerticesPointer() const { return vertices.data(); }
-    ofFloatColor* getColorsPointer() { return colors.data(); }
+    ofFloatColor* getColorsPointer();
     const ofFloatColor* getColorsPointer() const { return colors.data(); }
-    ofVec3f* getNormalsPointer() { return normals.data(); }
+    ofVec3f* getNormalsPointer();
     const ofVec3f* getNormalsPointer() const { return normals.data(); }
-    ofVec2f* getTexCoordsPointer() { return texCoords.data(); }
+    ofVec2f* getTexCoordsPointer();
     const ofVec2f* getTexCoordsPointer() const { return texCoords.data(); }
-    unsigned int* getIndexPointer() { return indices.data(); }
+    unsigned int* getIndexPointer();
     const unsigned int* getIndexPointer() const { return indices.data(); }
+
+    // One stamp per array, for uploads that skip what the driver already holds. Every change
+    // gives the array a stamp that no contents of any mesh had before; copies keep the stamps
+    // of what they copied. So two equal stamps mean equal contents, whichever meshes they
+    // come from. 0 is an array that has never held anything.
+    struct Stamps {
+        std::uint64_t vertices = 0, colors = 0, normals = 0, texCoords = 0, indices = 0;
+    };
+    const Stamps& getStamps() const { return stamps; }
 
     // Each returns its flag and clears it.
     bool haveVertsChanged();
@@ -125,6 +150,9 @@ public:
     // triangle list whatever the mode), entries 3k + 1 and 3k + 2 stay zero unless perVertex.
     // Empty when the mesh has fewer than four vertices or four indices.
     std::vector<ofVec3f> getFaceNormals(bool perVertex = false) const;
+    // Appends what getFaceNormals(perVertex) returns to the normals, writing each normal once
+    // into room made for all of them.
+    void addFaceNormals(bool perVertex = false);
 
     // Hands the mesh to the current renderer with the colour, texture and normal use flags
     // (the renderer uses the index list whenever there is one). Nothing happens for a mesh
@@ -135,6 +163,11 @@ public:
     void drawFaces() { draw(OF_MESH_FILL); }
 
 private:
+    // Record a change of one array: its flag, the face cache and a fresh stamp.
+    void markArray(bool& changed, std::uint64_t& stamp);
+    template <class Emit>
+    bool forEachFaceNormal(bool perVertex, Emit emit) const;
+
     std::vector<ofVec3f> vertices;
     std::vector<ofFloatColor> colors;
     std::vector<ofVec3f> normals;
@@ -147,6 +180,8 @@ private:
     bool normalsChanged = false;
     bool texCoordsChanged = false;
     bool indicesChanged = false;
+
+    Stamps stamps;
 
     ofPrimitiveMode mode = OF_PRIMITIVE_TRIANGLES;
 

@@ -58,6 +58,8 @@ void drawBuffer(ofVbo& vbo, ofPrimitiveMode primitive, bool withIndices) {
 
 void ofVboMesh::updateVbo() {
     if (getNumVertices() == 0) return;
+    // Read through the const view: the writable pointers would mark the arrays changed again.
+    const ofMesh& arrays = *this;
     if (!uploaded) {
         vbo.setMesh(*this, usage);
         vertsUploaded = getNumVertices();
@@ -76,27 +78,27 @@ void ofVboMesh::updateVbo() {
     // Only what changed, in place unless the array grew past its allocation.
     if (haveVertsChanged()) {
         if (getNumVertices() > vertsUploaded) {
-            vbo.setVertexData(getVerticesPointer(), getNumVertices(), usage);
+            vbo.setVertexData(arrays.getVerticesPointer(), getNumVertices(), usage);
             vertsUploaded = getNumVertices();
         } else {
-            vbo.updateVertexData(getVerticesPointer(), getNumVertices());
+            vbo.updateVertexData(arrays.getVerticesPointer(), getNumVertices());
         }
     }
     if (haveColorsChanged()) {
-        syncArray(vbo, usage, getColorsPointer(), getNumColors(), colorsUploaded, &ofVbo::setColorData,
+        syncArray(vbo, usage, arrays.getColorsPointer(), getNumColors(), colorsUploaded, &ofVbo::setColorData,
                   &ofVbo::updateColorData, &ofVbo::enableColors, &ofVbo::disableColors);
     }
     if (haveNormalsChanged()) {
-        syncArray(vbo, usage, getNormalsPointer(), getNumNormals(), normalsUploaded, &ofVbo::setNormalData,
+        syncArray(vbo, usage, arrays.getNormalsPointer(), getNumNormals(), normalsUploaded, &ofVbo::setNormalData,
                   &ofVbo::updateNormalData, &ofVbo::enableNormals, &ofVbo::disableNormals);
     }
     if (haveTexCoordsChanged()) {
-        syncArray(vbo, usage, getTexCoordsPointer(), getNumTexCoords(), texCoordsUploaded,
+        syncArray(vbo, usage, arrays.getTexCoordsPointer(), getNumTexCoords(), texCoordsUploaded,
                   &ofVbo::setTexCoordData, &ofVbo::updateTexCoordData, &ofVbo::enableTexCoords,
                   &ofVbo::disableTexCoords);
     }
     if (haveIndicesChanged()) {
-        syncArray(vbo, usage, getIndexPointer(), getNumIndices(), indicesUploaded, &ofVbo::setIndexData,
+        syncArray(vbo, usage, arrays.getIndexPointer(), getNumIndices(), indicesUploaded, &ofVbo::setIndexData,
                   &ofVbo::updateIndexData, &ofVbo::enableIndices, &ofVbo::disableIndices);
     }
 }
@@ -644,8 +646,9 @@ void ofGLProgrammableRenderer::drawElements(ofVbo& vbo, int drawMode, int amt) {
 void ofGLProgrammableRenderer::draw(ofMesh& mesh, ofPolyRenderMode renderType, bool useColors, bool useTextures,
                                     bool useNormals) {
     if (mesh.getNumVertices() == 0) return;
-    // The whole mesh, every call: a general mesh keeps no buffers of its own.
-    meshVbo.setMesh(mesh, GL_DYNAMIC_DRAW, useColors, useTextures, useNormals);
+    // A general mesh keeps no buffers of its own: the shared buffer takes only the arrays that
+    // differ from what it last held, so an unchanged mesh drawn frame after frame goes up once.
+    meshVbo.syncMesh(mesh, GL_DYNAMIC_DRAW, useColors, useTextures, useNormals);
     glPolygonMode(GL_FRONT_AND_BACK, ofGetGLPolyMode(renderType));
     drawBuffer(meshVbo, mesh.getMode(), meshVbo.getUsingIndices());
     glPolygonMode(GL_FRONT_AND_BACK, fillMode == OF_FILLED ? GL_FILL : GL_LINE);

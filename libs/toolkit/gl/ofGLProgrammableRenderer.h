@@ -85,7 +85,7 @@ public:
     void update() override {}
 
     using ofBaseRenderer::draw;
-    // Uploads the whole mesh into meshVbo on every call, then draws it.
+    // Brings meshVbo up to date with the mesh (only the arrays that changed), then draws it.
     void draw(ofMesh& mesh, ofPolyRenderMode renderType, bool useColors, bool useTextures,
               bool useNormals) override;
     // A vertex-buffer mesh: brings its buffers up to date and draws them.

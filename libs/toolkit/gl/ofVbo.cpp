@@ -24,7 +24,13 @@ void pointAttribute(bool used, GLuint buffer, GLuint location, GLint size, GLboo
     glVertexAttribPointer(location, size, GL_FLOAT, normalized, stride, nullptr);
 }
 
+std::uint64_t bytesUploaded = 0;  // the frame loop's thread is the only one that draws
+
 }  // namespace
+
+std::uint64_t ofVbo::getBytesUploaded() {
+    return bytesUploaded;
+}
 
 void ofVbo::allocate(unsigned int& id, long bytes, const void* data, int usage, unsigned int /*target*/) {
     if (id == 0) glGenBuffers(1, &id);
@@ -32,6 +38,7 @@ void ofVbo::allocate(unsigned int& id, long bytes, const void* data, int usage, 
     // would change whatever vertex array is bound. Buffer objects have no fixed type.
     glBindBuffer(GL_ARRAY_BUFFER, id);
     glBufferData(GL_ARRAY_BUFFER, bytes, data, usage);
+    if (data && bytes > 0) bytesUploaded += std::uint64_t(bytes);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -39,6 +46,7 @@ void ofVbo::update(unsigned int id, long bytes, const void* data, unsigned int /
     if (id == 0 || bytes <= 0) return;
     glBindBuffer(GL_ARRAY_BUFFER, id);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+    bytesUploaded += std::uint64_t(bytes);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -75,31 +83,77 @@ void ofVbo::setMesh(const ofMesh& mesh, int usage, bool useColors, bool useTextu
     }
 }
 
+namespace {
+
+// Brings one optional array up to date: switched off when unwanted, uploaded when the buffer
+// holds other contents, else just switched on again.
+template <class T>
+void syncArray(ofVbo& vbo, bool wanted, std::uint64_t stamp, std::uint64_t& held, const T* data, int count,
+               int usage, void (ofVbo::*set)(const T*, int, int), void (ofVbo::*enable)(),
+               void (ofVbo::*disable)()) {
+    if (!wanted) {
+        (vbo.*disable)();
+    } else if (held != stamp) {
+        (vbo.*set)(data, count, usage);
+        held = stamp;
+    } else {
+        (vbo.*enable)();
+    }
+}
+
+}  // namespace
+
+void ofVbo::syncMesh(const ofMesh& mesh, int usage, bool useColors, bool useTextures, bool useNormals) {
+    if (mesh.getNumVertices() == 0) {
+        ofLogWarning("ofVbo") << "syncMesh(): ignoring mesh with no vertices";
+        return;
+    }
+    const ofMesh::Stamps& stamps = mesh.getStamps();
+    if (heldVertices != stamps.vertices) {
+        setVertexData(mesh.getVerticesPointer(), mesh.getNumVertices(), usage);
+        heldVertices = stamps.vertices;
+    }
+    syncArray(*this, mesh.hasColors() && useColors, stamps.colors, heldColors, mesh.getColorsPointer(),
+              mesh.getNumColors(), usage, &ofVbo::setColorData, &ofVbo::enableColors, &ofVbo::disableColors);
+    syncArray(*this, mesh.hasNormals() && useNormals, stamps.normals, heldNormals, mesh.getNormalsPointer(),
+              mesh.getNumNormals(), usage, &ofVbo::setNormalData, &ofVbo::enableNormals, &ofVbo::disableNormals);
+    syncArray(*this, mesh.hasTexCoords() && useTextures, stamps.texCoords, heldTexCoords,
+              mesh.getTexCoordsPointer(), mesh.getNumTexCoords(), usage, &ofVbo::setTexCoordData,
+              &ofVbo::enableTexCoords, &ofVbo::disableTexCoords);
+    syncArray(*this, mesh.hasIndices(), stamps.indices, heldIndices, mesh.getIndexPointer(), mesh.getNumIndices(),
+              usage, &ofVbo::setIndexData, &ofVbo::enableIndices, &ofVbo::disableIndices);
+}
+
 void ofVbo::setVertexData(const ofVec3f* verts, int total, int usage) {
+    heldVertices = unknownStamp;
     vertBytes = long(total) * long(sizeof(ofVec3f));
     allocate(vertId, vertBytes, verts, usage, GL_ARRAY_BUFFER);
     totalVerts = total;
 }
 
 void ofVbo::setColorData(const ofFloatColor* colors, int total, int usage) {
+    heldColors = unknownStamp;
     colorBytes = long(total) * long(sizeof(ofFloatColor));
     allocate(colorId, colorBytes, colors, usage, GL_ARRAY_BUFFER);
     bUsingColors = true;
 }
 
 void ofVbo::setNormalData(const ofVec3f* normals, int total, int usage) {
+    heldNormals = unknownStamp;
     normalBytes = long(total) * long(sizeof(ofVec3f));
     allocate(normalId, normalBytes, normals, usage, GL_ARRAY_BUFFER);
     bUsingNormals = true;
 }
 
 void ofVbo::setTexCoordData(const ofVec2f* texCoords, int total, int usage) {
+    heldTexCoords = unknownStamp;
     texCoordBytes = long(total) * long(sizeof(ofVec2f));
     allocate(texCoordId, texCoordBytes, texCoords, usage, GL_ARRAY_BUFFER);
     bUsingTexCoords = true;
 }
 
 void ofVbo::setIndexData(const unsigned int* indices, int total, int usage) {
+    heldIndices = unknownStamp;
     indexBytes = long(total) * long(sizeof(unsigned int));
     allocate(indexId, indexBytes, indices, usage, GL_ELEMENT_ARRAY_BUFFER);
     totalIndices = total;
@@ -107,27 +161,32 @@ void ofVbo::setIndexData(const unsigned int* indices, int total, int usage) {
 }
 
 void ofVbo::updateVertexData(const ofVec3f* verts, int total) {
+    heldVertices = unknownStamp;
     const long bytes = long(total) * long(sizeof(ofVec3f));
     if (bytes <= vertBytes) update(vertId, bytes, verts, GL_ARRAY_BUFFER);
     totalVerts = total;
 }
 
 void ofVbo::updateColorData(const ofFloatColor* colors, int total) {
+    heldColors = unknownStamp;
     const long bytes = long(total) * long(sizeof(ofFloatColor));
     if (bytes <= colorBytes) update(colorId, bytes, colors, GL_ARRAY_BUFFER);
 }
 
 void ofVbo::updateNormalData(const ofVec3f* normals, int total) {
+    heldNormals = unknownStamp;
     const long bytes = long(total) * long(sizeof(ofVec3f));
     if (bytes <= normalBytes) update(normalId, bytes, normals, GL_ARRAY_BUFFER);
 }
 
 void ofVbo::updateTexCoordData(const ofVec2f* texCoords, int total) {
+    heldTexCoords = unknownStamp;
     const long bytes = long(total) * long(sizeof(ofVec2f));
     if (bytes <= texCoordBytes) update(texCoordId, bytes, texCoords, GL_ARRAY_BUFFER);
 }
 
 void ofVbo::updateIndexData(const unsigned int* indices, int total) {
+    heldIndices = unknownStamp;
     const long bytes = long(total) * long(sizeof(unsigned int));
     if (bytes <= indexBytes) update(indexId, bytes, indices, GL_ELEMENT_ARRAY_BUFFER);
     totalIndices = total;
@@ -182,6 +241,7 @@ void ofVbo::clear() {
         vaoId = 0;
     }
     vertBytes = colorBytes = normalBytes = texCoordBytes = indexBytes = 0;
+    heldVertices = heldColors = heldNormals = heldTexCoords = heldIndices = unknownStamp;
     totalVerts = totalIndices = 0;
     bUsingColors = bUsingNormals = bUsingTexCoords = bUsingIndices = false;
 }

@@ -10,6 +10,8 @@
 #include "ofVec2f.h"
 #include "ofVec3f.h"
 
+#include <cstdint>
+
 class ofVbo {
 public:
     ofVbo() = default;
@@ -22,6 +24,12 @@ public:
     void setMesh(const ofMesh& mesh, int usage);
     // Same, with each optional array only when its flag allows it.
     void setMesh(const ofMesh& mesh, int usage, bool useColors, bool useTextures, bool useNormals);
+    // Same result as setMesh, but uploads only the arrays whose contents differ from what this
+    // buffer last took from a mesh (any mesh: stamps name contents, see ofMesh::getStamps).
+    void syncMesh(const ofMesh& mesh, int usage, bool useColors, bool useTextures, bool useNormals);
+
+    // Bytes handed to the driver by every vertex buffer since the program started.
+    static std::uint64_t getBytesUploaded();
 
     // (Re)allocate a buffer and upload into it.
     void setVertexData(const ofVec3f* verts, int total, int usage);
@@ -77,6 +85,11 @@ private:
     unsigned int vaoId = 0;
     unsigned int vertId = 0, colorId = 0, normalId = 0, texCoordId = 0, indexId = 0;
     long vertBytes = 0, colorBytes = 0, normalBytes = 0, texCoordBytes = 0, indexBytes = 0;  // allocations
+    // What each buffer holds, as the stamp of the mesh array it came from; unknown (nothing or
+    // data set directly) is a stamp no array ever has.
+    static constexpr std::uint64_t unknownStamp = ~std::uint64_t(0);
+    std::uint64_t heldVertices = unknownStamp, heldColors = unknownStamp, heldNormals = unknownStamp,
+                  heldTexCoords = unknownStamp, heldIndices = unknownStamp;
     int totalVerts = 0;
     int totalIndices = 0;
     bool bUsingColors = false, bUsingNormals = false, bUsingTexCoords = false, bUsingIndices = false;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -104,6 +107,117 @@ TEST(ofMesh, AppendsKeepOrderAndClearKeepsModeAndUseFlags) {
     EXPECT_TRUE(mesh.haveVertsChanged());
     EXPECT_TRUE(mesh.haveIndicesChanged());
     EXPECT_FALSE(mesh.haveColorsChanged());  // held nothing, so nothing changed
+}
+
+// Every operation that can change an array gives that array, and only that one, a stamp no
+// contents had before; reads, the mode and reserving keep the stamps; a copy keeps them.
+TEST(ofMesh, EveryChangeStampsItsArrayAfreshAndNothingElseDoes) {
+    using Stamps = ofMesh::Stamps;
+    struct Row {
+        const char* name;
+        void (*change)(ofMesh&);
+        std::uint64_t Stamps::*array;  // null: no stamp may move
+    };
+    const Row rows[] = {
+        {"addVertex", [](ofMesh& m) { m.addVertex({1, 1, 1}); }, &Stamps::vertices},
+        {"addVertices", [](ofMesh& m) { const ofVec3f v[2]; m.addVertices(v, 2); }, &Stamps::vertices},
+        {"addVertices scaled", [](ofMesh& m) { const ofVec3f v[2]; m.addVertices(v, 2, 2, {1, 0, 0}); },
+         &Stamps::vertices},
+        {"getVertices", [](ofMesh& m) { m.getVertices()[0].x = 5; }, &Stamps::vertices},
+        {"getVerticesPointer", [](ofMesh& m) { m.getVerticesPointer()[0].y = 5; }, &Stamps::vertices},
+        {"getColorsPointer", [](ofMesh& m) { m.getColorsPointer(); }, &Stamps::colors},
+        {"addNormals", [](ofMesh& m) { m.addNormals({ofVec3f(0, 0, 1)}); }, &Stamps::normals},
+        {"addFaceNormals", [](ofMesh& m) { m.addFaceNormals(); }, &Stamps::normals},
+        {"getNormalsPointer", [](ofMesh& m) { m.getNormalsPointer(); }, &Stamps::normals},
+        {"addTexCoord", [](ofMesh& m) { m.addTexCoord({1, 1}); }, &Stamps::texCoords},
+        {"getTexCoordsPointer", [](ofMesh& m) { m.getTexCoordsPointer(); }, &Stamps::texCoords},
+        {"addIndex", [](ofMesh& m) { m.addIndex(1); }, &Stamps::indices},
+        {"addIndices", [](ofMesh& m) { const unsigned int i[2] = {0, 1}; m.addIndices(i, 2); }, &Stamps::indices},
+        {"addIndices offset", [](ofMesh& m) { const unsigned int i[2] = {0, 1}; m.addIndices(i, 2, 4); },
+         &Stamps::indices},
+        {"getIndices", [](ofMesh& m) { m.getIndices()[0] = 2; }, &Stamps::indices},
+        {"getIndexPointer", [](ofMesh& m) { m.getIndexPointer()[0] = 3; }, &Stamps::indices},
+        {"setMode", [](ofMesh& m) { m.setMode(OF_PRIMITIVE_LINES); }, nullptr},
+        {"reserve", [](ofMesh& m) { m.reserveVertices(5000000); m.reserveIndices(10); m.reserveNormals(10); },
+         nullptr},
+        {"reads", [](ofMesh& m) { const ofMesh& c = m; c.getVerticesPointer(); c.getVertices(); c.getFaceNormals(); },
+         nullptr},
+    };
+    const std::uint64_t Stamps::*all[] = {&Stamps::vertices, &Stamps::colors, &Stamps::normals, &Stamps::texCoords,
+                                          &Stamps::indices};
+    std::vector<std::uint64_t> seen;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ofMesh mesh = cornerMesh({0, 1, 2, 0, 3, 1});
+        const Stamps before = mesh.getStamps();
+        row.change(mesh);
+        const Stamps after = mesh.getStamps();
+        for (auto array : all) {
+            if (array == row.array) {
+                EXPECT_NE(after.*array, before.*array);
+                EXPECT_EQ(std::count(seen.begin(), seen.end(), after.*array), 0);
+                seen.push_back(after.*array);
+            } else {
+                EXPECT_EQ(after.*array, before.*array);
+            }
+        }
+        const ofMesh copy = mesh;
+        EXPECT_EQ(copy.getStamps().vertices, after.vertices);
+        EXPECT_EQ(copy.getStamps().indices, after.indices);
+    }
+
+    // clear() stamps the arrays it empties, not the ones that were empty.
+    ofMesh mesh = cornerMesh({0, 1, 2});
+    const Stamps before = mesh.getStamps();
+    mesh.clear();
+    EXPECT_NE(mesh.getStamps().vertices, before.vertices);
+    EXPECT_NE(mesh.getStamps().indices, before.indices);
+    EXPECT_EQ(mesh.getStamps().colors, 0u);
+}
+
+// The bulk forms give what the per-element ones give, bit for bit, whether or not room was made.
+TEST(ofMesh, BulkAppendsMatchPerElementAppends) {
+    const ofVec3f verts[] = {{0.1f, 0.7f, -0.3f}, {1e-3f, 3, 9}, {-0.9f, 0.2f, 0.4f}};
+    const unsigned int inds[] = {2, 0, 1, 4000000000u};
+    for (bool reserved : {false, true}) {
+        SCOPED_TRACE(reserved);
+        ofMesh one, bulk;
+        if (reserved) {
+            bulk.reserveVertices(3000);
+            bulk.reserveIndices(4000);
+        }
+        for (int k = 0; k < 1000; ++k) {
+            const float scale = float(k % 7);
+            const ofVec3f offset(k * 0.37f, float(k), -k * 1.1f);
+            for (const ofVec3f& v : verts) one.addVertex(v * scale + offset);
+            for (unsigned int i : inds) one.addIndex(i + unsigned(k) * 400000000u);
+            bulk.addVertices(verts, 3, scale, offset);
+            bulk.addIndices(inds, 4, unsigned(k) * 400000000u);
+        }
+        ASSERT_EQ(bulk.getNumVertices(), one.getNumVertices());
+        EXPECT_EQ(std::memcmp(bulk.getVertices().data(), one.getVertices().data(), 3000 * sizeof(ofVec3f)), 0);
+        EXPECT_EQ(bulk.getIndices(), one.getIndices());
+    }
+}
+
+// Appending the face normals in place gives the same normals as appending getFaceNormals().
+TEST(ofMeshFaceNormals, AddFaceNormalsAppendsWhatGetFaceNormalsReturns) {
+    for (bool perVertex : {false, true}) {
+        for (const std::vector<unsigned int>& indices :
+             {std::vector<unsigned int>{0, 1, 2, 0, 3, 1, 2}, std::vector<unsigned int>{0, 3, 99, 1, 2, 3},
+              std::vector<unsigned int>{0, 1, 2}}) {
+            SCOPED_TRACE(testing::Message() << perVertex << " " << indices.size());
+            ofMesh expected = cornerMesh(indices), actual = cornerMesh(indices);
+            expected.addNormals({ofVec3f(9, 9, 9)});
+            actual.addNormals({ofVec3f(9, 9, 9)});
+            expected.addNormals(expected.getFaceNormals(perVertex));
+            actual.addFaceNormals(perVertex);
+            ASSERT_EQ(actual.getNumNormals(), expected.getNumNormals());
+            EXPECT_EQ(std::memcmp(actual.getNormals().data(), expected.getNormals().data(),
+                                  expected.getNormals().size() * sizeof(ofVec3f)),
+                      0);
+        }
+    }
 }
 
 TEST(ofMeshFaceNormals, OneEntryPerIndexWithTheNormalAtEachTriplesFirst) {

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -194,5 +196,69 @@ TEST(Picking, OncePerPressMatrixMatchesPerVertexProjectionOnALargeScene) {
             EXPECT_EQ(pickNearestVertex(theMesh, camera, window, x, y), naiveNearestVertex(theMesh, camera, window, x, y));
         }
     }
+    resetAppStateForTesting();
+}
+
+// The pick that skips blocks by their bounding balls must answer as the full scan does, for
+// presses anywhere (inside the window and beyond it) and cameras anywhere, including inside the
+// scene where some balls reach behind the camera and cannot be bounded. The last block repeats
+// an earlier one, so exact ties between blocks visited out of order occur. Each bound must also
+// be a true lower bound of its block's distances, and most bounds must be formed, or the skip
+// would prove nothing.
+TEST(Picking, BlockBoundPickEqualsTheFullScanForRandomPressesAndPoses) {
+    resetAppStateForTesting();
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> day(-300, 300), hour(-150, 150), extra(0, 45);
+    for (int s = 0; s < 120; ++s) {
+        std::vector<Query> queries = queriesAround(s, day(random), hour(random));
+        queries.resize(queries.size() + std::size_t(extra(random)), queries.back());  // spheres of radius 1 to 5
+        systems.emplace_back(s, std::move(queries));
+    }
+    ofMesh mesh = theMesh;
+    mesh.addVertices(theMesh.getVerticesPointer() + 40 * 325, 325);
+    const VertexBlockBounds bounds = measureVertexBlocks(mesh, 325);
+    const std::vector<VertexBlockBound>& blocks = bounds.blocks;
+    ASSERT_EQ(blocks.size(), 121u);
+    ASSERT_EQ(bounds.groups.size(), 4u);
+
+    std::uniform_real_distribution<float> yaw(-180, 180), pitch(-70, 70), roll(-30, 30), distance(50, 2500),
+        jitter(-200, 200);
+    std::uniform_real_distribution<float> px(-400, 1170), py(-400, 1485);
+    int formed = 0, total = 0, skipped = 0;
+    for (int press = 0; press < 1200; ++press) {
+        ofCamera camera;
+        setStartPose(camera);
+        // Orbiting the scene's middle at any distance, some cameras inside the scene, turned a
+        // little away from the middle.
+        const ofQuaternion orbit(pitch(random), ofVec3f(1, 0, 0), yaw(random), ofVec3f(0, 1, 0), 0, ofVec3f(0, 0, 1));
+        const ofQuaternion turn(roll(random), ofVec3f(0, 0, 1), roll(random), ofVec3f(1, 0, 0), roll(random),
+                                ofVec3f(0, 1, 0));
+        camera.setOrientation(turn * orbit);
+        const ofVec3f middle(0, 60, 0), offset(jitter(random), jitter(random), jitter(random));
+        camera.setPosition(middle + offset + orbit * ofVec3f(0, 0, distance(random)));
+        const float x = px(random), y = py(random);
+        SCOPED_TRACE(testing::Message() << "press " << press << " at " << x << "," << y);
+
+        const int full = pickNearestVertex(mesh, camera, window, x, y);
+        ASSERT_EQ(pickNearestVertexInBlocks(mesh, bounds, camera, window, x, y), full);
+
+        const ofMatrix4x4 mvp = camera.getModelViewProjectionMatrix(window);
+        const ofVec3f* vertices = std::as_const(mesh).getVerticesPointer();
+        float best;
+        pickDistances(vertices + full, 1, mvp, window, x, y, &best);
+        std::vector<float> distances(325);
+        for (std::size_t k = 0; k < blocks.size(); ++k) {
+            const double bound = blockDistanceLowerBound(blocks[k], mvp, window, x, y);
+            ++total;
+            if (bound == -INFINITY) continue;
+            ++formed;
+            pickDistances(vertices + k * 325, 325, mvp, window, x, y, distances.data());
+            const float least = *std::min_element(distances.begin(), distances.end());
+            ASSERT_LE(bound, double(least)) << "block " << k;
+            skipped += bound > double(best);
+        }
+    }
+    EXPECT_GT(formed, total * 3 / 4);
+    EXPECT_GT(skipped, total / 2);
     resetAppStateForTesting();
 }

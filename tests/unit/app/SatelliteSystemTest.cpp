@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -101,3 +102,27 @@ TEST_F(SatelliteSystemTest, EmptyGroupStillCountsAndAppendsAPointSphere) {
 }
 
 }  // namespace
+
+// Every system appends exactly the floats of ofMesh::sphere(its radius) plus its centre, whatever
+// the radius and however the centre rounds, bit for bit (-0 and 0 told apart).
+TEST_F(SatelliteSystemTest, SphereVerticesAreTheSpheresOwnFloatsPlusTheCentre) {
+    const struct {
+        int queries;
+        int day, hour;
+    } rows[] = {{9, 3, 5}, {13, 7, 11}, {27, -5, 17}, {41, 1234567, -333}, {77, 3, 0}, {120, -9999, 99}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.queries);
+        resetAppStateForTesting();
+        std::vector<Query> qs = queries(row.queries, row.day, row.hour);
+        qs.back().day += 1;  // a centre that is not a whole number
+        SatelliteSystem system(1, qs);
+        const ofMesh sphere = ofMesh::sphere(float(row.queries / 10), 12, OF_PRIMITIVE_TRIANGLE_STRIP);
+        ASSERT_EQ(theMesh.getNumVertices(), sphere.getNumVertices());
+        for (int k = 0; k < sphere.getNumVertices(); ++k) {
+            const ofVec3f expected = sphere.getVertices()[std::size_t(k)] + system.center;
+            const ofVec3f actual = theMesh.getVertex(unsigned(k));
+            ASSERT_EQ(std::memcmp(&expected, &actual, sizeof(ofVec3f)), 0) << "vertex " << k;
+        }
+        EXPECT_EQ(theMesh.getIndices(), sphere.getIndices());
+    }
+}

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Builds what the benchmarks need, generates a month-sized query log (1,000,000 rows, runs of
+# 10 to 40 rows for the long ones; 100,000 checkouts; fixed seed), runs every benchmark and prints
+# each figure beside its reference as a ratio, from the medians of several runs (BENCH_RUNS, 5).
+# On a shared machine run it alone: flock /tmp/satellites-heavy.lock ./bench.sh
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+runs=${BENCH_RUNS:-5}
+bin="$root/build/bin/release"
+
+tools/install-deps.sh
+tools/build.sh satellites satellites-data bench_floor bench_first_frame bench_loading bench_picking bench_renderer
+
+work=$(mktemp -d /tmp/satellites-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+# The program reads data/ three levels above its executable: a copy of it sits in the same
+# layout over the generated tables.
+mkdir -p "$work/data" "$work/build/bin/release"
+"$bin/satellites-data" --queries 1000000 --checkouts 100000 --seed 20061 --long-run-max 40 --out "$work/data"
+cp data/courier_new.ttf "$work/data/"
+cp "$bin/satellites" "$work/build/bin/release/satellites"
+echo "data: $(wc -l <"$work/data/varo_data.csv") query rows, $(wc -l <"$work/data/tesk_data.csv") checkouts; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# Column `column` of the rows named `name` in a Google Benchmark CSV file, one value per line.
+csv_column() {
+  awk -F, -v name="$2" -v column="$3" '
+    /^name,/ { for (i = 1; i <= NF; ++i) { h = $i; gsub(/"/, "", h); at[h] = i }; next }
+    at["name"] { n = $1; gsub(/"/, "", n); if (n == name && (column in at)) print $(at[column]) }' "$1"
+}
+
+# --- start to first frame: the floor, the program on 1M rows, the program on the bundled data
+echo "first frame: $runs runs of each program, watched on the X server"
+tests/with-xvfb.sh bash -c '
+  for i in $(seq '"$runs"'); do
+    echo "floor $("'"$bin"'/bench_first_frame" "'"$bin"'/bench_floor")"
+    echo "million $("'"$bin"'/bench_first_frame" "'"$work"'/build/bin/release/satellites")"
+    echo "sample $("'"$bin"'/bench_first_frame" "'"$bin"'/satellites")"
+  done' >"$work/first_frame.txt"
+first_frame() { awk -v who="$1" -v key="$2" '$1 == who { for (i = 2; i < NF; ++i) if ($i == key) print $(i + 1) }' "$work/first_frame.txt" | median; }
+floor_ms=$(first_frame floor first_frame_ms)
+million_ms=$(first_frame million first_frame_ms)
+sample_ms=$(first_frame sample first_frame_ms)
+million_peak_kb=$(first_frame million peak_rss_kB)
+million_rss_kb=$(first_frame million rss_kB)
+
+# --- the loading step, once per process (a load in a used process reuses freed memory)
+echo "loading: $runs processes"
+for i in $(seq "$runs"); do
+  SATELLITES_BENCH_TABLES="$work/data" "$bin/bench_loading" --benchmark_filter='^WholeLoad' \
+    --benchmark_format=csv 2>/dev/null >"$work/loading_$i.csv"
+done
+loading() { for f in "$work"/loading_*.csv; do csv_column "$f" "WholeLoad/iterations:1/real_time" "$1"; done | median; }
+load_ms=$(loading real_time)
+fresh_ms=$(loading fresh_write_ms)
+load_peak_kb=$(loading peak_rss_kB)
+load_after_kb=$(loading rss_after_kB)
+bytes_per_row=$(loading state_B_per_row)
+
+# --- one press on 10,000 systems
+echo "picking: $runs repetitions"
+"$bin/bench_picking" --benchmark_filter='BM_PickSkippingSystems|BM_ReadEveryVertex|BM_MeasureBounds' \
+  --benchmark_repetitions="$runs" --benchmark_format=csv 2>/dev/null >"$work/picking.csv"
+press_ms=$(csv_column "$work/picking.csv" BM_PickSkippingSystems real_time | median)
+read_ms=$(csv_column "$work/picking.csv" BM_ReadEveryVertex real_time | median)
+measure_ms=$(csv_column "$work/picking.csv" BM_MeasureBounds real_time | median)
+
+# --- steady frames at 10,000 spheres, in turn with the frame from a buffer filled by hand
+echo "frames: 10 pairs"
+tests/with-xvfb.sh "$bin/bench_renderer" --benchmark_filter='SteadyAgainstHandBuffer' \
+  --benchmark_format=csv 2>/dev/null >"$work/renderer.csv"
+pair=BM_SteadyAgainstHandBuffer/10000/iterations:10
+frame_ms=$(csv_column "$work/renderer.csv" "$pair" steady_ms)
+hand_ms=$(csv_column "$work/renderer.csv" "$pair" hand_ms)
+mesh_bytes=$(csv_column "$work/renderer.csv" "$pair" mesh_B_per_frame)
+frame_thread_ms=$(csv_column "$work/renderer.csv" "$pair" steady_thread_ms)
+hand_thread_ms=$(csv_column "$work/renderer.csv" "$pair" hand_thread_ms)
+
+echo "load after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "nan" }'; }
+row() { printf '%-44s %-20s %-34s %-8s %s\n' "$@"; }
+row "figure (medians of $runs)" "measured" "reference" "ratio" "target"
+row "start to first frame, 1M rows" "$million_ms ms" "floor program: $floor_ms ms" "$(ratio "$million_ms" "$floor_ms")" "<= 2"
+row "start to first frame, bundled data" "$sample_ms ms" "floor program: $floor_ms ms" "$(ratio "$sample_ms" "$floor_ms")" "-"
+row "scene-mesh bytes uploaded per frame, 10k" "$mesh_bytes B" "-" "-" "< 1024 B"
+row "steady frame, 10,000 spheres (10 pairs)" "$frame_ms ms" "buffer filled by hand: $hand_ms ms" "$(ratio "$frame_ms" "$hand_ms")" "<= 1.02"
+row "  the same, CPU time of the drawing thread" "$frame_thread_ms ms" "buffer filled by hand: $hand_thread_ms ms" "$(ratio "$frame_thread_ms" "$hand_thread_ms")" "<= 1.02"
+row "one press, 10,000 systems" "$press_ms ms" "read every vertex: $read_ms ms" "$(ratio "$press_ms" "$read_ms")" "<= 0.2"
+row "bounds after a mesh change (once)" "$measure_ms ms" "read every vertex: $read_ms ms" "$(ratio "$measure_ms" "$read_ms")" "-"
+row "whole loading step, 1M rows" "$load_ms ms" "fresh write of its bytes: $fresh_ms ms" "$(ratio "$load_ms" "$fresh_ms")" "<= 3"
+row "peak RSS during the loading step" "$load_peak_kb kB" "RSS after it: $load_after_kb kB" "$(ratio "$load_peak_kb" "$load_after_kb")" "<= 1.2"
+row "peak RSS to first frame, program, 1M rows" "$million_peak_kb kB" "RSS at first frame: $million_rss_kb kB" "$(ratio "$million_peak_kb" "$million_rss_kb")" "<= 1.2"
+row "resident bytes per query row (loading)" "$bytes_per_row B" "-" "-" "-"
