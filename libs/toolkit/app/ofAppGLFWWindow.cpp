@@ -433,30 +433,30 @@ void ofAppGLFWWindow::motion_cb(GLFWwindow*, double x, double y) {
 }
 
 void ofAppGLFWWindow::keyboard_cb(GLFWwindow*, int key, int scancode, int action, int mods) {
+    const bool ordinary = toolkitKey(key, 0) == 0;
+    keyInput(key, scancode, action, ordinary ? keyCodepoint(key, scancode, mods) : 0);
+}
+
+void ofAppGLFWWindow::keyInput(int key, int scancode, int action, unsigned codepoint) {
     if (instance == nullptr) {
         return;
     }
     const int fixed = toolkitKey(key, 0);
     const bool ordinary = fixed == 0;
     if (action == GLFW_PRESS || action == GLFW_REPEAT) {
-        const unsigned codepoint = ordinary ? keyCodepoint(key, scancode, mods) : 0;
         const int value = ordinary ? int(codepoint) : fixed;
         instance->heldKeyValues[key] = value;
         ofNotifyKeyPressed(value, key, scancode, int(codepoint));
     } else if (action == GLFW_RELEASE) {
         int value = fixed;
-        unsigned codepoint = 0;
         auto held = instance->heldKeyValues.find(key);
         if (held != instance->heldKeyValues.end()) {
             value = held->second;
             instance->heldKeyValues.erase(held);
         } else if (ordinary) {
-            value = int(keyCodepoint(key, scancode, mods));
+            value = int(codepoint);
         }
-        if (ordinary) {
-            codepoint = unsigned(value);
-        }
-        ofNotifyKeyReleased(value, key, scancode, int(codepoint));
+        ofNotifyKeyReleased(value, key, scancode, ordinary ? value : 0);
     }
 }
 

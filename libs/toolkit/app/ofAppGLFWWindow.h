@@ -68,6 +68,9 @@ public:
     static void mouse_cb(GLFWwindow* window, int button, int action, int mods);
     static void motion_cb(GLFWwindow* window, double x, double y);
     static void keyboard_cb(GLFWwindow* window, int key, int scancode, int action, int mods);
+    // The key callback once the character of an ordinary key is known (`codepoint`, the one it
+    // produces with the modifiers in force; 0 for keys with a fixed value).
+    static void keyInput(int key, int scancode, int action, unsigned codepoint);
     static void resize_cb(GLFWwindow* window, int w, int h);
     static void exit_cb(GLFWwindow* window);
     static void scroll_cb(GLFWwindow* window, double x, double y);
