@@ -402,11 +402,25 @@ void ofAppGLFWWindow::error_cb(int errorCode, const char* description) {
     ofLogError("ofAppGLFWWindow") << errorCode << ": " << (description ? description : "");
 }
 
-void ofAppGLFWWindow::mouse_cb(GLFWwindow*, int button, int action, int) {
+void ofAppGLFWWindow::mouse_cb(GLFWwindow*, int glfwButton, int action, int) {
     if (instance == nullptr) {
         return;
     }
-    button = toolkitMouseButton(button);
+    // The release reports the button its press did: Control or Alt may have changed since.
+    std::map<int, int>& held = instance->heldButtonValues;
+    int button = 0;
+    const auto stored = held.find(glfwButton);
+    if (stored != held.end()) {
+        button = stored->second;
+        if (action == GLFW_RELEASE) {
+            held.erase(stored);
+        }
+    } else {
+        button = toolkitMouseButton(glfwButton);
+        if (action == GLFW_PRESS) {
+            held[glfwButton] = button;
+        }
+    }
     // The position is the last one the cursor callback reported, not one read now.
     if (action == GLFW_PRESS) {
         ofNotifyMousePressed(ofGetMouseX(), ofGetMouseY(), button);
@@ -443,18 +457,20 @@ void ofAppGLFWWindow::keyInput(int key, int scancode, int action, unsigned codep
     }
     const int fixed = toolkitKey(key, 0);
     const bool ordinary = fixed == 0;
+    // Keyed by scancode: keys GLFW does not know all share the key code -1.
+    std::map<int, int>& held = instance->heldKeyValues;
     if (action == GLFW_PRESS || action == GLFW_REPEAT) {
-        const int value = ordinary ? int(codepoint) : fixed;
-        instance->heldKeyValues[key] = value;
-        ofNotifyKeyPressed(value, key, scancode, int(codepoint));
+        // A repeat keeps the value of its press, even if Shift changed in between.
+        const auto stored = held.find(scancode);
+        const int value = stored != held.end() ? stored->second : ordinary ? int(codepoint) : fixed;
+        held[scancode] = value;
+        ofNotifyKeyPressed(value, key, scancode, ordinary ? value : 0);
     } else if (action == GLFW_RELEASE) {
-        int value = fixed;
-        auto held = instance->heldKeyValues.find(key);
-        if (held != instance->heldKeyValues.end()) {
-            value = held->second;
-            instance->heldKeyValues.erase(held);
-        } else if (ordinary) {
-            value = int(codepoint);
+        int value = ordinary ? int(codepoint) : fixed;
+        const auto stored = held.find(scancode);
+        if (stored != held.end()) {
+            value = stored->second;
+            held.erase(stored);
         }
         ofNotifyKeyReleased(value, key, scancode, ordinary ? value : 0);
     }

@@ -105,7 +105,10 @@ private:
     int glMajorVersion = -1;     // context version to request; -1: GLFW chooses
     int glMinorVersion = -1;
 
-    // Toolkit key value delivered with each held GLFW key's press, so its release removes the
-    // same value from the held keys even if Shift changed in between.
+    // Toolkit key value delivered with the press of each held key, by scancode, so that its
+    // repeats and its release use the same value even if Shift changed in between.
     std::map<int, int> heldKeyValues;
+    // Toolkit button delivered with the press of each held GLFW button, so that its release
+    // removes that button even if Control or Alt changed in between.
+    std::map<int, int> heldButtonValues;
 };
