@@ -131,7 +131,12 @@ void ofAppGLFWWindow::setupOpenGL(int w, int h, int mode) {
         }
     }
 
-    ofGLReadyCallback();
+    if (!ofGLReadyCallback()) {
+        // Every GL call would go through an entry point never loaded: end as a window that could
+        // not be made does, with no frame loop.
+        glfwDestroyWindow(windowP);
+        windowP = nullptr;
+    }
 }
 
 void ofAppGLFWWindow::initializeWindow() {
@@ -154,7 +159,11 @@ void ofAppGLFWWindow::runAppViaInfiniteLoop(ofBaseApp* app) {
         return;
     }
     glfwMakeContextCurrent(windowP);
-    ofNotifySetup();
+    // A signal during start-up ends the program before a long set-up begins.
+    ofProcessPendingSignal();
+    if (!glfwWindowShouldClose(windowP)) {
+        ofNotifySetup();
+    }
     for (;;) {
         ofProcessPendingSignal();
         if (glfwWindowShouldClose(windowP)) {
