@@ -446,7 +446,7 @@ TEST_F(RendererGLTest, ProgramAndBufferFailuresAreLoggedAndLeaveNothingLoaded) {
     EXPECT_EQ(ofGetGLPolyMode(ofPolyRenderMode(9)), GLenum(GL_FILL));
     EXPECT_EQ(ofGetGLPrimitiveMode(ofPrimitiveMode(42)), GLenum(GL_TRIANGLES));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[ error ] ofGLUtils: ofGetGLPolyMode(): unknown OF poly mode 9, returning GL_FILL\n"
-              "[ error ] ofGLUtils: ofGetGLPrimitiveMode(): unknown OF primitive mode 42, returning GL_TRIANGLES\n");
+              "[ error ] ofGetGLPolyMode(): unknown OF poly mode 9, returning GL_FILL\n"
+              "[ error ] ofGetGLPrimitiveMode(): unknown OF primitive mode 42, returning GL_TRIANGLES\n");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
