@@ -2,11 +2,14 @@
 // signals are process-wide). No X display is used: the window cannot be created, which is where
 // a signal during start-up lands.
 #include "ofAppRunner.h"
+#include "ofLog.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -42,6 +45,21 @@ TEST(SignalDeathTest, ASecondSignalOfTheSameKindTakesTheDefaultAction) {
             std::exit(7);
         },
         ::testing::KilledBySignal(SIGINT), "");
+}
+
+TEST(SignalDeathTest, ASignalHandledOnAnotherThreadIsActedOnOnceByTheMainThread) {
+    EXPECT_EXIT(
+        {
+            startWithoutDisplay();
+            std::thread([] { std::raise(SIGHUP); }).join();  // raise() signals the calling thread
+            ofSetLogLevel(OF_LOG_VERBOSE);
+            testing::internal::CaptureStdout();
+            ofProcessPendingSignal();
+            ofProcessPendingSignal();  // taken already: nothing more
+            const std::string out = testing::internal::GetCapturedStdout();
+            std::exit(out == "[verbose] ofAppRunner: sighandler caught: " + std::to_string(SIGHUP) + "\n" ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
 
 }  // namespace
