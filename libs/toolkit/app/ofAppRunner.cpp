@@ -1,13 +1,13 @@
 // The runner: window creation, the GL-ready set-up, ownership of the application, the exit
 // sequence and signal handling.
 //
-// Signals: the handlers are installed before the window is created, so no termination signal in
-// the program's life takes the default action unasked. A handler only notes the signal
-// (async-signal-safe). The frame loop calls ofProcessPendingSignal() before setup and between
-// frames, which logs it and closes the window; the loop then ends, main returns 0 and the exit
-// sequence runs once at process exit, on the main thread. A second signal of the same kind finds
-// the default action back in place and ends the process at once: a user who repeats Control-C
-// during a long set-up is not kept waiting.
+// Signals: the handlers are installed first thing in ofSetupOpenGL, before the window is created,
+// so no termination signal during start-up takes the default action unasked. A handler only
+// notes the signal (async-signal-safe). The frame loop calls ofProcessPendingSignal() before
+// setup and between frames, which logs it and closes the window; the loop then ends, main
+// returns 0 and the exit sequence runs once at process exit, on the main thread. A second signal
+// of the same kind finds the default action back in place and ends the process at once: a user
+// who repeats Control-C during a long set-up is not kept waiting.
 #include "ofAppRunner.h"
 
 #include "ofAppGLFWWindow.h"
