@@ -305,7 +305,8 @@ TEST(CameraPickingApp, AControlClickReleasedAfterControlLeavesNoButtonHeld) {
     const AppHarness::Image before = steadyShot(app);
 
     // Plain moves with nothing held: a stuck button would zoom on every one of them.
-    for (int i = 0; i < 10; ++i) {
+    // (Each to a new spot: a move to where the pointer already is never completes.)
+    for (int i = 1; i <= 10; ++i) {
         ASSERT_TRUE(app.moveMouse(385 + 20 * (i % 2), 700 - 30 * i));
         AppHarness::sleepSeconds(0.05);
     }
