@@ -286,3 +286,32 @@ TEST(CameraPickingApp, DragsTurnZoomAndPanAndADoublePressRestoresTheStartView) {
     ASSERT_TRUE(app.key("Escape"));
     EXPECT_TRUE(app.waitForExit().exited);
 }
+
+TEST(CameraPickingApp, AControlClickReleasedAfterControlLeavesNoButtonHeld) {
+    AppHarness app(withTables(oneBigSystem(), ""));
+    startAndLoad(app);
+    ASSERT_TRUE(app.waitForStdout("1 systems\n")) << app.stdoutText();
+
+    // Control down, button down, Control up, button up: each held over several frames.
+    ASSERT_TRUE(app.moveMouse(385, 700));
+    ASSERT_TRUE(app.keyDown("Control_L"));
+    AppHarness::sleepSeconds(0.15);
+    ASSERT_TRUE(app.mouseDown(AppHarness::Left));
+    AppHarness::sleepSeconds(0.15);
+    ASSERT_TRUE(app.keyUp("Control_L"));
+    AppHarness::sleepSeconds(0.15);
+    ASSERT_TRUE(app.mouseUp(AppHarness::Left));
+    ASSERT_TRUE(app.waitForStdout("Index clicked: 0\n"));
+    const AppHarness::Image before = steadyShot(app);
+
+    // Plain moves with nothing held: a stuck button would zoom on every one of them.
+    // (Each to a new spot: a move to where the pointer already is never completes.)
+    for (int i = 1; i <= 10; ++i) {
+        ASSERT_TRUE(app.moveMouse(385 + 20 * (i % 2), 700 - 30 * i));
+        AppHarness::sleepSeconds(0.05);
+    }
+    EXPECT_EQ(differingPixels(steadyShot(app), before), 0);
+
+    ASSERT_TRUE(app.key("Escape"));
+    EXPECT_TRUE(app.waitForExit().exited);
+}

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -58,11 +61,72 @@ TEST(WindowApp, OpensItsUntitledWindowClearsItAndClosesOnEscape) {
     EXPECT_EQ(app.stderrText(), "");
 }
 
+// Whether the process has a handler for `signum` in place, from the kernel's own record.
+bool catches(pid_t pid, int signum) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signum - 1)) & 1;
+        }
+    }
+    return false;
+}
+
 TEST(WindowApp, ProductEndsWithStatusZeroOnSigterm) {
+    // The signal goes as soon as the program handles it, wherever its start-up has got to.
     AppHarness app(productOptions());
-    startAndWait(app, false);
+    ASSERT_TRUE(app.start()) << app.lastError();
+    ASSERT_TRUE(AppHarness::waitUntil([&] { return catches(app.pid(), SIGTERM); }, 30));
     ASSERT_TRUE(app.sendSignal(SIGTERM));
     expectCleanExit(app);
+}
+
+// Sends SIGTERM; if the program is still running two seconds later, a second one. It must have
+// ended two seconds after the last: with status 0 after the first, or by the signal's default
+// action after the second. Returns how many signals it took (0 when it did not end).
+int endsOnSigterm(AppHarness& app) {
+    EXPECT_TRUE(app.sendSignal(SIGTERM));
+    AppHarness::Exit exit = app.waitForExit(2);
+    if (!exit.timedOut) {
+        EXPECT_TRUE(exit.exited) << "killed by signal " << exit.signal;
+        EXPECT_EQ(exit.status, 0);
+        return 1;
+    }
+    EXPECT_TRUE(app.sendSignal(SIGTERM));
+    exit = app.waitForExit(2);
+    EXPECT_FALSE(exit.timedOut) << "still running two seconds after the second SIGTERM";
+    EXPECT_TRUE((exit.exited && exit.status == 0) || (exit.signaled && exit.signal == SIGTERM));
+    return exit.timedOut ? 0 : 2;
+}
+
+// About a million queries: set-up takes a while, and a user who wants out does not wait for it.
+TEST(WindowApp, SigtermDuringTheSetUpOfAMillionRowsEndsItAtTheLatestOnTheSecond) {
+    char folder[] = "/tmp/satellites-big-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string data = folder;
+    const std::string generate = std::string(SATELLITES_DATA_TOOL) +
+                                 " --queries 1000000 --checkouts 100000 --seed 41 --out " + data;
+    ASSERT_EQ(std::system(generate.c_str()), 0);
+    std::filesystem::copy_file(SATELLITES_SOURCE_DIR "/data/courier_new.ttf", data + "/courier_new.ttf");
+    AppHarness app(AppHarness::Options().withDataFolder(data));
+    const bool started = app.start();  // copies the data folder
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(started) << app.lastError();
+    ASSERT_TRUE(app.waitForStdout("filePath: varo_data.csv")) << app.stdoutText();  // loading
+
+    // Which case this run met, not a check (loading may be quick enough to end first).
+    RecordProperty("signalled", app.countInStdout(" systems\n") == 0 ? "during set-up" : "after set-up");
+    EXPECT_NE(endsOnSigterm(app), 0);
+}
+
+// A table that is a named pipe nobody writes: opening it blocks, so set-up never ends and the
+// frame loop, which would act on the first signal, is never reached.
+TEST(WindowApp, ASetUpThatNeverEndsStopsOnTheSecondSigterm) {
+    AppHarness app(AppHarness::Options().withDataFolder(SATELLITES_SOURCE_DIR "/data").withDataFifo("varo_data.csv"));
+    ASSERT_TRUE(app.start()) << app.lastError();
+    ASSERT_TRUE(app.waitForStdout("filePath: varo_data.csv")) << app.stdoutText();
+    EXPECT_EQ(endsOnSigterm(app), 2);
 }
 
 // Every way of ending runs the exit sequence once, from the main thread, and ends with status 0.

@@ -200,25 +200,46 @@ TEST_F(RendererGLTest, MeshWithMoreNormalsThanVerticesDraws) {
     endFrame();
 }
 
+// Counts the four-float uniform uploads to one location by standing in for GLEW's entry point
+// while it lives: the product carries no hook for it.
+class Uniform4fCounter {
+public:
+    explicit Uniform4fCounter(GLint location) {
+        watched = location;
+        count = 0;
+        original = __glewUniform4f;
+        __glewUniform4f = counting;
+    }
+    ~Uniform4fCounter() { __glewUniform4f = original; }
+    int uploads() const { return count; }
+
+private:
+    static void GLAPIENTRY counting(GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3) {
+        count += location == watched;
+        original(location, v0, v1, v2, v3);
+    }
+    static inline PFNGLUNIFORM4FPROC original = nullptr;
+    static inline GLint watched = -1;
+    static inline int count = 0;
+};
+
 TEST_F(RendererGLTest, ColourUniformIsSentOnlyWhenTheColourChanges) {
-    std::map<std::string, int> uploads;
-    ofShader::uniformObserver = [&](const ofShader&, const std::string& name) { ++uploads[name]; };
     beginFrame();
-    uploads.clear();
+    ofSetColor(0, 0, 0);
+    const ofShader& shader = *renderer->getCurrentShader();
+    const Uniform4fCounter globalColor(shader.getUniformLocation("globalColor"));
     ofSetColor(10, 20, 30);
-    EXPECT_EQ(uploads["globalColor"], 1);
+    EXPECT_EQ(globalColor.uploads(), 1);
     ofSetColor(10, 20, 30);
     ofSetColor(ofColor(10, 20, 30, 255));
     ofCircle(50, 50, 5);  // same program: nothing re-sent
-    EXPECT_EQ(uploads["globalColor"], 1);
+    EXPECT_EQ(globalColor.uploads(), 1);
     ofSetColor(11, 20, 30);
-    EXPECT_EQ(uploads["globalColor"], 2);
+    EXPECT_EQ(globalColor.uploads(), 2);
     float v[4];
-    const ofShader& shader = *renderer->getCurrentShader();
     glGetUniformfv(shader.getProgram(), shader.getUniformLocation("globalColor"), v);
     EXPECT_FLOAT_EQ(v[0], 11.f / 255.f);
     EXPECT_FLOAT_EQ(v[3], 1.f);
-    ofShader::uniformObserver = nullptr;
     endFrame();
 }
 
@@ -447,8 +468,8 @@ TEST_F(RendererGLTest, ProgramAndBufferFailuresAreLoggedAndLeaveNothingLoaded) {
     EXPECT_EQ(ofGetGLPolyMode(ofPolyRenderMode(9)), GLenum(GL_FILL));
     EXPECT_EQ(ofGetGLPrimitiveMode(ofPrimitiveMode(42)), GLenum(GL_TRIANGLES));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[ error ] ofGLUtils: ofGetGLPolyMode(): unknown OF poly mode 9, returning GL_FILL\n"
-              "[ error ] ofGLUtils: ofGetGLPrimitiveMode(): unknown OF primitive mode 42, returning GL_TRIANGLES\n");
+              "[ error ] ofGetGLPolyMode(): unknown OF poly mode 9, returning GL_FILL\n"
+              "[ error ] ofGetGLPrimitiveMode(): unknown OF primitive mode 42, returning GL_TRIANGLES\n");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #ifdef __SSE2__
@@ -52,23 +53,27 @@ char* allocateBuffer(std::size_t capacity) {
     return data;
 }
 
-// Reads the whole descriptor into one buffer. Returns false when a read failed; the bytes read
-// before the failure are still returned.
-bool readAll(int fd, std::size_t sizeHint, char*& data, std::size_t& size) {
+enum class ReadResult { complete, readError, outOfMemory };
+
+// Reads the whole descriptor into one buffer. After a read error the bytes read before it are
+// still returned; when a buffer cannot be allocated, `wanted` holds the size asked for.
+ReadResult readAll(int fd, std::size_t sizeHint, char*& data, std::size_t& size, std::size_t& wanted) {
     // One byte beyond the expected size, so that the read reporting the end of the file does not
     // force the buffer to grow.
     std::size_t capacity = std::max<std::size_t>(sizeHint + 1, 64 * 1024);
+    wanted = capacity;
     data = allocateBuffer(capacity);
     size = 0;
     if (!data) {
-        return false;
+        return ReadResult::outOfMemory;
     }
     while (true) {
         if (size == capacity) {
             const std::size_t grown = capacity * 2;
+            wanted = grown;
             char* bigger = allocateBuffer(grown);
             if (!bigger) {
-                return false;
+                return ReadResult::outOfMemory;
             }
             std::memcpy(bigger, data, size);
             std::free(data);
@@ -79,11 +84,59 @@ bool readAll(int fd, std::size_t sizeHint, char*& data, std::size_t& size) {
         if (n > 0) {
             size += std::size_t(n);
         } else if (n == 0) {
-            return true;
+            return ReadResult::complete;
         } else if (errno != EINTR) {
-            return false;
+            return ReadResult::readError;
         }
     }
+}
+
+// The offset of every kept line of data[pos, size): not empty, not a comment. Throws
+// std::bad_alloc when the index does not fit in memory.
+std::vector<std::uint64_t> keptLineStarts(const char* data, std::size_t pos, std::size_t size,
+                                          const std::string& fileComments) {
+    // Only a one-character marker can equal a line's first character taken as a string.
+    const bool hasMarker = fileComments.size() == 1;
+    const char marker = hasMarker ? fileComments[0] : '\0';
+
+    // Reserving only takes address space: pages are touched as lines are stored.
+    std::vector<std::uint64_t> starts;
+    starts.reserve(size / 16 + 1);
+    const std::size_t maxRows = std::size_t(INT_MAX);  // numRows must be able to count them
+    // Called with each line [begin, end): keeps the non-empty lines that are not comments.
+    auto keep = [&](std::size_t begin, std::size_t end) {
+        if (end > begin && !(hasMarker && data[begin] == marker) && starts.size() < maxRows) {
+            starts.push_back(begin);
+        }
+    };
+#ifdef __SSE2__
+    // Line feeds sixteen bytes at a time: most lines are short, so one library call per line
+    // would cost more than the search itself.
+    const __m128i feeds = _mm_set1_epi8('\n');
+    std::size_t lineBegin = pos;
+    for (; pos + 16 <= size; pos += 16) {
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)), feeds)));
+        while (mask) {
+            const std::size_t feed = pos + unsigned(__builtin_ctz(mask));
+            keep(lineBegin, feed);
+            lineBegin = feed + 1;
+            mask &= mask - 1;
+        }
+    }
+    pos = lineBegin;
+#endif
+    while (pos < size) {
+        const char* feed = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
+        const std::size_t end = feed ? std::size_t(feed - data) : size;
+        keep(pos, end);
+        pos = end + 1;
+    }
+    return starts;
+}
+
+void logOutOfMemory(const std::string& filePath, std::size_t bytes) {
+    ofLogError("ofxCsv") << "not enough memory to read " << filePath << " (" << bytes << " bytes)";
 }
 
 }  // namespace
@@ -124,10 +177,16 @@ void ofxCsv::loadFile(std::string filePath, std::string fileSeparator, std::stri
 
     char* data = nullptr;
     std::size_t size = 0;
-    const bool complete = readAll(fd, sizeHint, data, size);
+    std::size_t wanted = 0;
+    const ReadResult result = readAll(fd, sizeHint, data, size, wanted);
     ::close(fd);
-    std::shared_ptr<const char> buffer(data, [](const char* p) { std::free(const_cast<char*>(p)); });
-    if (!complete) {
+    if (result == ReadResult::outOfMemory) {
+        std::free(data);
+        // The file's size where it has one; a pipe's, as far as it was read.
+        logOutOfMemory(filePath, S_ISREG(info.st_mode) ? sizeHint : wanted);  // the table stays
+        return;
+    }
+    if (result == ReadResult::readError) {
         // Keep only whole lines: a line cut by the failure would be a truncated record.
         const char* lastFeed = size ? static_cast<const char*>(memrchr(data, '\n', size)) : nullptr;
         size = lastFeed ? std::size_t(lastFeed - data) + 1 : 0;
@@ -137,42 +196,15 @@ void ofxCsv::loadFile(std::string filePath, std::string fileSeparator, std::stri
     if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
         pos = 3;
     }
-    // Only a one-character marker can equal a line's first character taken as a string.
-    const bool hasMarker = fileComments.size() == 1;
-    const char marker = hasMarker ? fileComments[0] : '\0';
-
-    // Reserving only takes address space: pages are touched as lines are stored.
+    std::shared_ptr<const char> buffer;
     std::vector<std::uint64_t> starts;
-    starts.reserve(size / 16 + 1);
-    const std::size_t maxRows = std::size_t(INT_MAX);  // numRows must be able to count them
-    // Called with each line [begin, end): keeps the non-empty lines that are not comments.
-    auto keep = [&](std::size_t begin, std::size_t end) {
-        if (end > begin && !(hasMarker && data[begin] == marker) && starts.size() < maxRows) {
-            starts.push_back(begin);
-        }
-    };
-#ifdef __SSE2__
-    // Line feeds sixteen bytes at a time: most lines are short, so one library call per line
-    // would cost more than the search itself.
-    const __m128i feeds = _mm_set1_epi8('\n');
-    std::size_t lineBegin = pos;
-    for (; pos + 16 <= size; pos += 16) {
-        unsigned mask = unsigned(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)), feeds)));
-        while (mask) {
-            const std::size_t feed = pos + unsigned(__builtin_ctz(mask));
-            keep(lineBegin, feed);
-            lineBegin = feed + 1;
-            mask &= mask - 1;
-        }
-    }
-    pos = lineBegin;
-#endif
-    while (pos < size) {
-        const char* feed = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
-        const std::size_t end = feed ? std::size_t(feed - data) : size;
-        keep(pos, end);
-        pos = end + 1;
+    try {
+        // Owns the bytes from here on, also when this very step fails (the deleter then runs).
+        buffer.reset(data, [](const char* p) { std::free(const_cast<char*>(p)); });
+        starts = keptLineStarts(data, pos, size, fileComments);
+    } catch (const std::bad_alloc&) {
+        logOutOfMemory(filePath, size);  // and the table stays as it was
+        return;
     }
 
     text = std::move(buffer);
@@ -189,7 +221,7 @@ void ofxCsv::invalidateCache() {
     cachedFields.count = 0;
 }
 
-const ofxCsv::FieldList& ofxCsv::fieldsOf(std::size_t row) {
+const ofxCsv::FieldList& ofxCsv::fieldsOf(std::size_t row) const {
     if (cachedRow == (long long)row) {
         return cachedFields;
     }
@@ -224,7 +256,7 @@ const ofxCsv::FieldList& ofxCsv::fieldsOf(std::size_t row) {
     }
 }
 
-void ofxCsv::cutAtCharacter(std::uint64_t begin) {
+void ofxCsv::cutAtCharacter(std::uint64_t begin) const {
     // The common case, and the hot loop of reading a table: the line's end and its separators
     // are found together, sixteen bytes at a time where the platform allows.
     const char* data = text.get();
@@ -267,8 +299,7 @@ int ofxCsv::getNumFields(int row) const {
     if (row < 0 || std::size_t(row) >= lineStarts.size()) {
         return 0;
     }
-    // The cache is bookkeeping, not state: cutting the row in a const query is harmless.
-    std::size_t count = const_cast<ofxCsv*>(this)->fieldsOf(std::size_t(row)).count;
+    std::size_t count = fieldsOf(std::size_t(row)).count;
     if (!grownFieldCounts.empty()) {
         const auto grown = grownFieldCounts.find(std::size_t(row));
         if (grown != grownFieldCounts.end()) {

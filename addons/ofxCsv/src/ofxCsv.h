@@ -75,8 +75,8 @@ private:
     // Field counts raised by allocateData beyond what a row's line holds (sparse).
     std::unordered_map<std::size_t, std::size_t> grownFieldCounts;
 
-    // The fields of the row cut last.
-    long long cachedRow = -1;
+    // The fields of the row cut last: a cache, so const queries may fill it.
+    mutable long long cachedRow = -1;
     // The spans live in a vector used as plain storage (its size is the capacity) and are
     // written member by member: building a span as a temporary and pushing it stalled on
     // store forwarding, which cost more than finding the separators.
@@ -93,10 +93,10 @@ private:
         }
         const FieldSpan& operator[](std::size_t i) const { return spans[i]; }
     };
-    FieldList cachedFields;
+    mutable FieldList cachedFields;
 
-    const FieldList& fieldsOf(std::size_t row);
-    void cutAtCharacter(std::uint64_t begin);
+    const FieldList& fieldsOf(std::size_t row) const;
+    void cutAtCharacter(std::uint64_t begin) const;
     // The cell after allocateData, or null for an empty one (added or negative). A cell of the
     // row cut last needs no allocation: the fast path of reading a row's cells in turn.
     const FieldSpan* cell(int row, int col) {

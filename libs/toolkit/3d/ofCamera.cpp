@@ -8,7 +8,11 @@
 float ofCamera::getImagePlaneDistance(const ofRectangle& viewport) const {
     // Half the field of view in radians, widened to double for the conversion only.
     const float halfFov = float(double(fov) * 0.008726646259971648);
-    return viewport.height / (2.0f * std::tan(halfFov));
+    // The correctly rounded float tangent (taken in double), as the screen projection takes it:
+    // glibc's tanf is one unit off for 30 degrees, and camera and screen would then disagree in
+    // the last place (939.637512 instead of 939.63757 for a viewport 1085 high).
+    const float tanHalfFov = float(std::tan(double(halfFov)));
+    return viewport.height / (2.0f * tanHalfFov);
 }
 
 void ofCamera::begin(ofRectangle viewport) {

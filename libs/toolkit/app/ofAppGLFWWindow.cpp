@@ -131,7 +131,12 @@ void ofAppGLFWWindow::setupOpenGL(int w, int h, int mode) {
         }
     }
 
-    ofGLReadyCallback();
+    if (!ofGLReadyCallback()) {
+        // Every GL call would go through an entry point never loaded: end as a window that could
+        // not be made does, with no frame loop.
+        glfwDestroyWindow(windowP);
+        windowP = nullptr;
+    }
 }
 
 void ofAppGLFWWindow::initializeWindow() {
@@ -154,7 +159,11 @@ void ofAppGLFWWindow::runAppViaInfiniteLoop(ofBaseApp* app) {
         return;
     }
     glfwMakeContextCurrent(windowP);
-    ofNotifySetup();
+    // A signal during start-up ends the program before a long set-up begins.
+    ofProcessPendingSignal();
+    if (!glfwWindowShouldClose(windowP)) {
+        ofNotifySetup();
+    }
     for (;;) {
         ofProcessPendingSignal();
         if (glfwWindowShouldClose(windowP)) {
@@ -402,11 +411,25 @@ void ofAppGLFWWindow::error_cb(int errorCode, const char* description) {
     ofLogError("ofAppGLFWWindow") << errorCode << ": " << (description ? description : "");
 }
 
-void ofAppGLFWWindow::mouse_cb(GLFWwindow*, int button, int action, int) {
+void ofAppGLFWWindow::mouse_cb(GLFWwindow*, int glfwButton, int action, int) {
     if (instance == nullptr) {
         return;
     }
-    button = toolkitMouseButton(button);
+    // The release reports the button its press did: Control or Alt may have changed since.
+    std::map<int, int>& held = instance->heldButtonValues;
+    int button = 0;
+    const auto stored = held.find(glfwButton);
+    if (stored != held.end()) {
+        button = stored->second;
+        if (action == GLFW_RELEASE) {
+            held.erase(stored);
+        }
+    } else {
+        button = toolkitMouseButton(glfwButton);
+        if (action == GLFW_PRESS) {
+            held[glfwButton] = button;
+        }
+    }
     // The position is the last one the cursor callback reported, not one read now.
     if (action == GLFW_PRESS) {
         ofNotifyMousePressed(ofGetMouseX(), ofGetMouseY(), button);
@@ -433,30 +456,32 @@ void ofAppGLFWWindow::motion_cb(GLFWwindow*, double x, double y) {
 }
 
 void ofAppGLFWWindow::keyboard_cb(GLFWwindow*, int key, int scancode, int action, int mods) {
+    const bool ordinary = toolkitKey(key, 0) == 0;
+    keyInput(key, scancode, action, ordinary ? keyCodepoint(key, scancode, mods) : 0);
+}
+
+void ofAppGLFWWindow::keyInput(int key, int scancode, int action, unsigned codepoint) {
     if (instance == nullptr) {
         return;
     }
     const int fixed = toolkitKey(key, 0);
     const bool ordinary = fixed == 0;
+    // Keyed by scancode: keys GLFW does not know all share the key code -1.
+    std::map<int, int>& held = instance->heldKeyValues;
     if (action == GLFW_PRESS || action == GLFW_REPEAT) {
-        const unsigned codepoint = ordinary ? keyCodepoint(key, scancode, mods) : 0;
-        const int value = ordinary ? int(codepoint) : fixed;
-        instance->heldKeyValues[key] = value;
-        ofNotifyKeyPressed(value, key, scancode, int(codepoint));
+        // A repeat keeps the value of its press, even if Shift changed in between.
+        const auto stored = held.find(scancode);
+        const int value = stored != held.end() ? stored->second : ordinary ? int(codepoint) : fixed;
+        held[scancode] = value;
+        ofNotifyKeyPressed(value, key, scancode, ordinary ? value : 0);
     } else if (action == GLFW_RELEASE) {
-        int value = fixed;
-        unsigned codepoint = 0;
-        auto held = instance->heldKeyValues.find(key);
-        if (held != instance->heldKeyValues.end()) {
-            value = held->second;
-            instance->heldKeyValues.erase(held);
-        } else if (ordinary) {
-            value = int(keyCodepoint(key, scancode, mods));
+        int value = ordinary ? int(codepoint) : fixed;
+        const auto stored = held.find(scancode);
+        if (stored != held.end()) {
+            value = stored->second;
+            held.erase(stored);
         }
-        if (ordinary) {
-            codepoint = unsigned(value);
-        }
-        ofNotifyKeyReleased(value, key, scancode, int(codepoint));
+        ofNotifyKeyReleased(value, key, scancode, ordinary ? value : 0);
     }
 }
 

@@ -68,6 +68,9 @@ public:
     static void mouse_cb(GLFWwindow* window, int button, int action, int mods);
     static void motion_cb(GLFWwindow* window, double x, double y);
     static void keyboard_cb(GLFWwindow* window, int key, int scancode, int action, int mods);
+    // The key callback once the character of an ordinary key is known (`codepoint`, the one it
+    // produces with the modifiers in force; 0 for keys with a fixed value).
+    static void keyInput(int key, int scancode, int action, unsigned codepoint);
     static void resize_cb(GLFWwindow* window, int w, int h);
     static void exit_cb(GLFWwindow* window);
     static void scroll_cb(GLFWwindow* window, double x, double y);
@@ -102,7 +105,10 @@ private:
     int glMajorVersion = -1;     // context version to request; -1: GLFW chooses
     int glMinorVersion = -1;
 
-    // Toolkit key value delivered with each held GLFW key's press, so its release removes the
-    // same value from the held keys even if Shift changed in between.
+    // Toolkit key value delivered with the press of each held key, by scancode, so that its
+    // repeats and its release use the same value even if Shift changed in between.
     std::map<int, int> heldKeyValues;
+    // Toolkit button delivered with the press of each held GLFW button, so that its release
+    // removes that button even if Control or Alt changed in between.
+    std::map<int, int> heldButtonValues;
 };

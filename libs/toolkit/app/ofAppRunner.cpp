@@ -1,9 +1,13 @@
 // The runner: window creation, the GL-ready set-up, ownership of the application, the exit
 // sequence and signal handling.
 //
-// Signals: the handler only notes the signal (async-signal-safe). The frame loop calls
-// ofProcessPendingSignal() between frames, which logs it and closes the window; the loop then
-// ends, main returns 0 and the exit sequence runs once at process exit, on the main thread.
+// Signals: the handlers are installed first thing in ofSetupOpenGL, before the window is created,
+// so no termination signal during start-up takes the default action unasked. A handler only
+// notes the signal (async-signal-safe). The frame loop calls ofProcessPendingSignal() before
+// setup and between frames, which logs it and closes the window; the loop then ends, main
+// returns 0 and the exit sequence runs once at process exit, on the main thread. A second signal
+// of the same kind finds the default action back in place and ends the process at once: a user
+// who repeats Control-C during a long set-up is not kept waiting.
 #include "ofAppRunner.h"
 
 #include "ofAppGLFWWindow.h"
@@ -18,6 +22,7 @@
 
 #include <GL/glew.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -30,15 +35,36 @@ std::shared_ptr<ofAppGLFWWindow> window;  // the one window
 std::shared_ptr<ofBaseApp> OFSAptr;       // the application, owned from ofRunApp on
 bool bExitCalled = false;                 // a signal has started the exit
 
-// Written only by the signal handler, read and cleared by the main thread.
-volatile std::sig_atomic_t pendingSignal = 0;
+// Written by the signal handler, read and cleared by the main thread in one exchange. The handler
+// may run on any thread of the process (drivers start their own), hence an atomic, and one that
+// is lock-free, as only those are safe in a handler.
+std::atomic<int> pendingSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the pending signal must be lock-free");
 
 const int exitSignals[] = {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGABRT};
 
 void ofSignalHandler(int signum) {
     // Only note it: logging, closing and exiting happen on the main thread. (An abort() from
     // within the process still ends it by SIGABRT once this returns, as it must.)
-    pendingSignal = signum;
+    pendingSignal.store(signum);
+}
+
+// Once per process: installing again would re-arm a handler that a first signal has reset.
+void installSignalHandlers() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    struct sigaction action = {};
+    action.sa_handler = ofSignalHandler;
+    // SA_RESETHAND: the first signal of a kind puts the default action back for the next one.
+    // SA_RESTART: X and file I/O carry on; the pacing sleep is still cut short.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signum : exitSignals) {
+        sigaction(signum, &action, nullptr);
+    }
 }
 
 // Calls visit(event, method) for the fourteen application listeners, in registration order.
@@ -90,6 +116,7 @@ void unregisterAppListeners(ofBaseApp* app) {
 }  // namespace
 
 void ofSetupOpenGL(int w, int h, int screenMode) {
+    installSignalHandlers();
     window = std::make_shared<ofAppGLFWWindow>();
     if (ofGetGLProgrammableRenderer()) {
         window->setOpenGLVersion(3, 2);
@@ -97,13 +124,13 @@ void ofSetupOpenGL(int w, int h, int screenMode) {
     window->setupOpenGL(w, h, screenMode);
 }
 
-void ofGLReadyCallback() {
+bool ofGLReadyCallback() {
     glewExperimental = GL_TRUE;  // core profiles need it for GLEW to find the entry points
     const GLenum err = glewInit();
     if (err != GLEW_OK) {
         ofLogError("ofAppRunner") << "couldn't init GLEW: "
                                   << reinterpret_cast<const char*>(glewGetErrorString(err));
-        return;
+        return false;
     }
     // GLEW probes extensions the old way, which a core context flags as an error: drop it.
     glGetError();
@@ -127,6 +154,7 @@ void ofGLReadyCallback() {
         window->setVerticalSync(true);
     }
     ofEnableAlphaBlending();
+    return true;
 }
 
 void ofRunApp(ofBaseApp* app) {
@@ -138,13 +166,7 @@ void ofRunApp(ofBaseApp* app) {
 
     std::atexit(ofExitCallback);
 
-    struct sigaction action = {};
-    action.sa_handler = ofSignalHandler;
-    action.sa_flags = SA_RESTART;  // X and file I/O carry on; the pacing sleep is still cut short
-    sigemptyset(&action.sa_mask);
-    for (int signum : exitSignals) {
-        sigaction(signum, &action, nullptr);
-    }
+    installSignalHandlers();  // already done by ofSetupOpenGL unless it was skipped
 
     if (window) {
         window->initializeWindow();
@@ -166,11 +188,10 @@ void ofRunApp(ofBaseApp* app) {
 }
 
 void ofProcessPendingSignal() {
-    const int signum = pendingSignal;
+    const int signum = pendingSignal.exchange(0);
     if (signum == 0) {
         return;
     }
-    pendingSignal = 0;
     ofLogVerbose("ofAppRunner") << "sighandler caught: " << signum;
     if (!bExitCalled) {
         bExitCalled = true;

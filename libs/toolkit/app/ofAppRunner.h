@@ -21,15 +21,15 @@ void ofSetupOpenGL(int w, int h, int screenMode);
 void ofRunApp(ofBaseApp* app);
 
 // Loads the OpenGL entry points and applies the renderer's defaults; called once the context
-// is current.
-void ofGLReadyCallback();
+// is current. False (after the error line) when the entry points could not be loaded.
+bool ofGLReadyCallback();
 
 // The exit sequence (exit event, listener removal, library shutdown). Registered with atexit by
 // ofRunApp; runs at most once.
 void ofExitCallback();
 
-// Called by the frame loop between frames: handles a termination signal noted by the signal
-// handler (logs it and closes the window, so the process ends with status 0 after the frame).
+// Called by the frame loop before setup and between frames: handles a termination signal noted
+// by the signal handler (logs it and closes the window, so the process ends with status 0).
 void ofProcessPendingSignal();
 
 // The one window; nullptr before ofSetupOpenGL.

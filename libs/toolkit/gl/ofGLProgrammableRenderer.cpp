@@ -449,7 +449,7 @@ ofMatrix4x4 ofGLProgrammableRenderer::getCurrentMatrix(ofMatrixMode mode) const 
     case OF_MATRIX_PROJECTION: return matrixStack.getProjectionMatrix();
     case OF_MATRIX_TEXTURE: return matrixStack.getTextureMatrix();
     }
-    ofLogWarning("ofGLProgrammableRenderer") << "Invalid getCurrentMatrix query";
+    ofLogWarning() << "Invalid getCurrentMatrix query";
     return {};
 }
 

@@ -10,7 +10,7 @@ unsigned int ofGetGLPolyMode(ofPolyRenderMode mode) {
     case OF_MESH_WIREFRAME: return GL_LINE;
     case OF_MESH_FILL: return GL_FILL;
     }
-    ofLogError("ofGLUtils") << "ofGetGLPolyMode(): unknown OF poly mode " << int(mode) << ", returning GL_FILL";
+    ofLogError() << "ofGetGLPolyMode(): unknown OF poly mode " << int(mode) << ", returning GL_FILL";
     return GL_FILL;
 }
 
@@ -24,7 +24,6 @@ unsigned int ofGetGLPrimitiveMode(ofPrimitiveMode mode) {
     case OF_PRIMITIVE_LINE_LOOP: return GL_LINE_LOOP;
     case OF_PRIMITIVE_POINTS: return GL_POINTS;
     }
-    ofLogError("ofGLUtils") << "ofGetGLPrimitiveMode(): unknown OF primitive mode " << int(mode)
-                            << ", returning GL_TRIANGLES";
+    ofLogError() << "ofGetGLPrimitiveMode(): unknown OF primitive mode " << int(mode) << ", returning GL_TRIANGLES";
     return GL_TRIANGLES;
 }

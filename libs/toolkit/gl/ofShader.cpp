@@ -11,8 +11,6 @@ const int ofShader::COLOR_ATTRIBUTE = 1;
 const int ofShader::NORMAL_ATTRIBUTE = 2;
 const int ofShader::TEXCOORD_ATTRIBUTE = 3;
 
-std::function<void(const ofShader&, const std::string&)> ofShader::uniformObserver;
-
 namespace {
 std::string typeName(unsigned int type) {
     switch (type) {
@@ -155,7 +153,6 @@ void ofShader::upload(const std::string& name, Set set) const {
     const GLint location = getUniformLocation(name);
     if (location == -1) return;
     set(location);
-    if (uniformObserver) uniformObserver(*this, name);
 }
 
 void ofShader::setUniform1i(const std::string& name, int v) const {

@@ -6,7 +6,6 @@
 
 #include "ofMatrix4x4.h"
 
-#include <functional>
 #include <map>
 #include <string>
 
@@ -50,13 +49,9 @@ public:
     void setUniform4f(const std::string& name, float v1, float v2, float v3, float v4) const;
     void setUniformMatrix4f(const std::string& name, const ofMatrix4x4& m) const;
 
-    // Test seam: called after every uniform value that actually reaches OpenGL (known location),
-    // with the program and the uniform name. Empty by default.
-    static std::function<void(const ofShader&, const std::string&)> uniformObserver;
-
 private:
-    // Looks the uniform up by name and, when the program uses it, calls set(location) and
-    // notifies the observer; a name the program does not use is skipped silently.
+    // Looks the uniform up by name and, when the program uses it, calls set(location); a name
+    // the program does not use is skipped silently.
     template <class Set>
     void upload(const std::string& name, Set set) const;
 

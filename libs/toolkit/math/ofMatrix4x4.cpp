@@ -81,19 +81,6 @@ void ofMatrix4x4::makeOrthoMatrix(double left, double right, double bottom, doub
     m[3][3] = 1;
 }
 
-void ofMatrix4x4::makeFrustumMatrix(double left, double right, double bottom, double top, double zNear,
-                                    double zFar) {
-    for (auto& row : m)
-        for (float& v : row) v = 0;
-    m[0][0] = float(2 * zNear / (right - left));
-    m[1][1] = float(2 * zNear / (top - bottom));
-    m[2][0] = float((right + left) / (right - left));
-    m[2][1] = float((top + bottom) / (top - bottom));
-    m[2][2] = float(-(zFar + zNear) / (zFar - zNear));
-    m[2][3] = -1;
-    m[3][2] = float(-2 * zFar * zNear / (zFar - zNear));
-}
-
 void ofMatrix4x4::makeLookAtViewMatrix(const ofVec3f& eye, const ofVec3f& center, const ofVec3f& up) {
     const ofVec3f z = (eye - center).getNormalized();
     const ofVec3f x = up.getCrossed(z).getNormalized();
@@ -102,14 +89,6 @@ void ofMatrix4x4::makeLookAtViewMatrix(const ofVec3f& eye, const ofVec3f& center
                          x.y, y.y, z.y, 0,  //
                          x.z, y.z, z.z, 0,  //
                          -x.dot(eye), -y.dot(eye), -z.dot(eye), 1};
-    set(v);
-}
-
-void ofMatrix4x4::makeLookAtMatrix(const ofVec3f& eye, const ofVec3f& center, const ofVec3f& up) {
-    const ofVec3f z = (eye - center).getNormalized();
-    const ofVec3f x = up.getCrossed(z).getNormalized();
-    const ofVec3f y = z.getCrossed(x);
-    const float v[16] = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, eye.x, eye.y, eye.z, 1};
     set(v);
 }
 
@@ -203,13 +182,6 @@ ofMatrix4x4 ofMatrix4x4::getInverse() const {
     return r;
 }
 
-ofMatrix4x4 ofMatrix4x4::getTransposed() const {
-    ofMatrix4x4 r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) r.m[i][j] = m[j][i];
-    return r;
-}
-
 void ofMatrix4x4::setTranslation(const ofVec3f& t) {
     m[3][0] = t.x;
     m[3][1] = t.y;
@@ -238,40 +210,6 @@ void ofMatrix4x4::setRotate(const ofQuaternion& q) {
     m[2][2] = float(1 - s * (x * x + y * y));
 }
 
-ofQuaternion ofMatrix4x4::getRotate() const {
-    // R[i][j] of the column-vector rotation is m[j][i].
-    const double r00 = m[0][0], r11 = m[1][1], r22 = m[2][2];
-    const double r01 = m[1][0], r10 = m[0][1], r02 = m[2][0], r20 = m[0][2], r12 = m[2][1], r21 = m[1][2];
-    const double tr = r00 + r11 + r22;
-    double x, y, z, w;
-    if (tr > 0) {
-        const double s = std::sqrt(tr + 1) * 2;
-        w = 0.25 * s;
-        x = (r21 - r12) / s;
-        y = (r02 - r20) / s;
-        z = (r10 - r01) / s;
-    } else if (r00 > r11 && r00 > r22) {
-        const double s = std::sqrt(1 + r00 - r11 - r22) * 2;
-        w = (r21 - r12) / s;
-        x = 0.25 * s;
-        y = (r01 + r10) / s;
-        z = (r02 + r20) / s;
-    } else if (r11 > r22) {
-        const double s = std::sqrt(1 + r11 - r00 - r22) * 2;
-        w = (r02 - r20) / s;
-        x = (r01 + r10) / s;
-        y = 0.25 * s;
-        z = (r12 + r21) / s;
-    } else {
-        const double s = std::sqrt(1 + r22 - r00 - r11) * 2;
-        w = (r10 - r01) / s;
-        x = (r02 + r20) / s;
-        y = (r12 + r21) / s;
-        z = 0.25 * s;
-    }
-    return {float(x), float(y), float(z), float(w)};
-}
-
 void ofMatrix4x4::postMult(const ofMatrix4x4& b) {
     makeFromMultiplicationOf(*this, b);
 }
@@ -291,19 +229,6 @@ ofVec3f ofMatrix4x4::preMult(const ofVec3f& v) const {
     return {(v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0]) * d,
             (v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1]) * d,
             (v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2] + m[3][2]) * d};
-}
-
-ofVec3f ofMatrix4x4::postMult(const ofVec3f& v) const {
-    const float d = 1.0f / (m[3][0] * v.x + m[3][1] * v.y + m[3][2] * v.z + m[3][3]);
-    return {(m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z + m[0][3]) * d,
-            (m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z + m[1][3]) * d,
-            (m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z + m[2][3]) * d};
-}
-
-ofVec3f ofMatrix4x4::transform3x3(const ofVec3f& v, const ofMatrix4x4& mat) {
-    return {v.x * mat.m[0][0] + v.y * mat.m[1][0] + v.z * mat.m[2][0],
-            v.x * mat.m[0][1] + v.y * mat.m[1][1] + v.z * mat.m[2][1],
-            v.x * mat.m[0][2] + v.y * mat.m[1][2] + v.z * mat.m[2][2]};
 }
 
 void ofMatrix4x4::glTranslate(float tx, float ty, float tz) {
@@ -326,28 +251,8 @@ void ofMatrix4x4::glRotate(const ofQuaternion& q) {
     preMult(newRotationMatrix(q));
 }
 
-void ofMatrix4x4::translate(float tx, float ty, float tz) {
-    for (int i = 0; i < 4; ++i) {
-        m[i][0] += m[i][3] * tx;
-        m[i][1] += m[i][3] * ty;
-        m[i][2] += m[i][3] * tz;
-    }
-}
-
-void ofMatrix4x4::scale(float sx, float sy, float sz) {
-    for (int i = 0; i < 4; ++i) {
-        m[i][0] *= sx;
-        m[i][1] *= sy;
-        m[i][2] *= sz;
-    }
-}
-
 void ofMatrix4x4::rotate(float angleDegrees, float x, float y, float z) {
-    rotate(ofQuaternion(angleDegrees, ofVec3f(x, y, z)));
-}
-
-void ofMatrix4x4::rotate(const ofQuaternion& q) {
-    postMult(newRotationMatrix(q));
+    postMult(newRotationMatrix(ofQuaternion(angleDegrees, ofVec3f(x, y, z))));
 }
 
 ofMatrix4x4 ofMatrix4x4::newScaleMatrix(const ofVec3f& s) {

@@ -60,13 +60,9 @@ public:
     void makePerspectiveMatrix(double fovyDegrees, double aspectRatio, double zNear, double zFar);
     // The OpenGL orthographic matrix (glOrtho), computed in double, stored as float.
     void makeOrthoMatrix(double left, double right, double bottom, double top, double zNear, double zFar);
-    // The OpenGL frustum (glFrustum), computed in double, stored as float.
-    void makeFrustumMatrix(double left, double right, double bottom, double top, double zNear, double zFar);
     // The view matrix of a camera at eye looking at center (gluLookAt). The rows 0-2 hold the
     // camera's axes as columns; row 3 = (-x.eye, -y.eye, -z.eye, 1).
     void makeLookAtViewMatrix(const ofVec3f& eye, const ofVec3f& center, const ofVec3f& up);
-    // The inverse of makeLookAtViewMatrix: rows 0-2 = the camera's x, y, z axes, row 3 = eye.
-    void makeLookAtMatrix(const ofVec3f& eye, const ofVec3f& center, const ofVec3f& up);
 
     // this = a * b; result[i][j] = sum_k a[i][k] * b[k][j]. Safe when this is a or b.
     void makeFromMultiplicationOf(const ofMatrix4x4& a, const ofMatrix4x4& b);
@@ -78,7 +74,6 @@ public:
     bool makeGeneralInvertOf(const ofMatrix4x4& mat);
     ofMatrix4x4 getInverse() const;
     static ofMatrix4x4 getInverseOf(const ofMatrix4x4& mat) { return mat.getInverse(); }
-    ofMatrix4x4 getTransposed() const;
 
     // --- partial setters ---
     // Row 3, columns 0-2 become t; nothing else changes.
@@ -87,8 +82,6 @@ public:
     ofVec3f getTranslation() const { return {m[3][0], m[3][1], m[3][2]}; }
     // Rows 0-2, columns 0-2 become the rotation of q (computed in double); nothing else changes.
     void setRotate(const ofQuaternion& q);
-    // The rotation of the upper 3x3 block (assumed orthonormal) as a quaternion.
-    ofQuaternion getRotate() const;
     ofVec3f getRowAsVec3f(int row) const { return {m[row][0], m[row][1], m[row][2]}; }
 
     // --- in-place products ---
@@ -103,10 +96,6 @@ public:
     // The row vector v * this, with perspective division by w = v.x*m[0][3] + v.y*m[1][3]
     // + v.z*m[2][3] + m[3][3]. This is how every point of the toolkit is transformed.
     ofVec3f preMult(const ofVec3f& v) const;
-    // The column vector this * v (the transposed convention), with perspective division.
-    ofVec3f postMult(const ofVec3f& v) const;
-    // Direction v * (upper 3x3 block): no translation, no division.
-    static ofVec3f transform3x3(const ofVec3f& v, const ofMatrix4x4& mat);
 
     // --- composing onto this (the new transform applies first, in the local frame) ---
     void glTranslate(float tx, float ty, float tz);    // this = T * this
@@ -114,11 +103,7 @@ public:
     void glRotate(float angleDegrees, float x, float y, float z);  // this = R * this
     void glRotate(const ofQuaternion& q);             // this = R(q) * this
     // --- composing after this (the new transform applies last) ---
-    void translate(float tx, float ty, float tz);      // this = this * T
-    void translate(const ofVec3f& t) { translate(t.x, t.y, t.z); }
-    void scale(float sx, float sy, float sz);          // this = this * S
     void rotate(float angleDegrees, float x, float y, float z);    // this = this * R
-    void rotate(const ofQuaternion& q);               // this = this * R(q)
 
     static ofMatrix4x4 newIdentityMatrix() { return {}; }
     static ofMatrix4x4 newScaleMatrix(const ofVec3f& s);

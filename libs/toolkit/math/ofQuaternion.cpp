@@ -28,52 +28,8 @@ void ofQuaternion::makeRotate(float angle1, const ofVec3f& axis1, float angle2, 
     *this = q1 * q2 * q3;
 }
 
-void ofQuaternion::makeRotate(const ofVec3f& from, const ofVec3f& to) {
-    const ofVec3f a = from.getNormalized(), b = to.getNormalized();
-    const float d = a.dot(b);
-    if (d >= 1.0f - 1e-6f) {
-        set(0, 0, 0, 1);
-        return;
-    }
-    if (d <= -1.0f + 1e-6f) {
-        // Opposite directions: half a turn about any axis perpendicular to `from`.
-        ofVec3f axis = ofVec3f(1, 0, 0).getCrossed(a);
-        if (axis.lengthSquared() < 1e-12f) axis = ofVec3f(0, 1, 0).getCrossed(a);
-        axis.normalize();
-        set(axis.x, axis.y, axis.z, 0);
-        return;
-    }
-    const ofVec3f c = a.getCrossed(b);
-    set(c.x, c.y, c.z, 1 + d);
-    normalize();
-}
-
-void ofQuaternion::getRotate(float& angleDegrees, ofVec3f& axis) const {
-    getRotate(angleDegrees, axis.x, axis.y, axis.z);
-}
-
-void ofQuaternion::getRotate(float& angleDegrees, float& ax, float& ay, float& az) const {
-    const float sinHalf = std::sqrt(x * x + y * y + z * z);
-    const float angle = 2.0f * std::atan2(sinHalf, w);
-    angleDegrees = float(double(angle) * 57.29577951308232);
-    if (sinHalf > 0) {
-        ax = x / sinHalf;
-        ay = y / sinHalf;
-        az = z / sinHalf;
-    } else {
-        ax = 0;
-        ay = 0;
-        az = 1;
-    }
-}
-
 float ofQuaternion::length() const {
     return std::sqrt(length2());
-}
-
-ofQuaternion ofQuaternion::inverse() const {
-    const float n = length2();
-    return n > 0 ? conj() * (1.0f / n) : ofQuaternion();
 }
 
 void ofQuaternion::normalize() {

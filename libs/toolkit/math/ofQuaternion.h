@@ -39,16 +39,9 @@ public:
     // this = q1 * q2 * q3: about axis1 first, then axis2, then axis3.
     void makeRotate(float angle1, const ofVec3f& axis1, float angle2, const ofVec3f& axis2, float angle3,
                     const ofVec3f& axis3);
-    // The shortest rotation that turns direction `from` into direction `to`.
-    void makeRotate(const ofVec3f& from, const ofVec3f& to);
-    // Angle in degrees and unit axis ((0, 0, 1) for the identity).
-    void getRotate(float& angleDegrees, ofVec3f& axis) const;
-    void getRotate(float& angleDegrees, float& ax, float& ay, float& az) const;
 
     float length() const;
     float length2() const { return x * x + y * y + z * z + w * w; }
-    ofQuaternion conj() const { return {-x, -y, -z, w}; }
-    ofQuaternion inverse() const;
     void normalize();
 
     // Toolkit product: *this first, then q (Hamilton q (x) *this).

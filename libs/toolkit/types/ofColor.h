@@ -2,6 +2,8 @@
 // ofColor_<float> holds four floats on a 0..1 scale.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 template <typename T>
@@ -13,7 +15,8 @@ public:
     unsigned char r = 255, g = 255, b = 255, a = 255;
 
     ofColor_() = default;
-    // Each value is truncated towards zero and cut to its low 8 bits (no clamping: 300 gives 44).
+    // Each value is truncated towards zero and cut to its low 8 bits (no clamping: 300 gives 44;
+    // NaN gives 0).
     ofColor_(float r, float g, float b, float a = 255) { set(r, g, b, a); }
     ofColor_(float gray, float alpha) { set(gray, gray, gray, alpha); }
 
@@ -36,7 +39,14 @@ public:
     bool operator!=(const ofColor_& c) const { return !(*this == c); }
 
 private:
-    static unsigned char channel(float v) { return (unsigned char)(uint32_t)(int64_t)v; }
+    // Truncation, then the low 8 bits. Beyond 2^62 in size every float is a whole multiple of
+    // 256, so clamping there changes no result but keeps the conversion to an integer defined;
+    // NaN has no value and gives 0.
+    static unsigned char channel(float v) {
+        constexpr float bound = 4611686018427387904.0f;  // 2^62
+        if (std::isnan(v)) return 0;
+        return (unsigned char)(uint64_t)(int64_t)std::clamp(v, -bound, bound);
+    }
 };
 
 template <>

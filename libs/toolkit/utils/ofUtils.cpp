@@ -32,9 +32,10 @@ std::size_t executablePathSize() {
 
 void ofSetWorkingDirectoryToDefault() {
     char path[exePathBufferSize];
+    // When the path cannot be read or entered, the program goes on where it started, as with a
+    // path too long, and a data file then missing reports itself when it is opened.
     ssize_t n = readlink("/proc/self/exe", path, sizeof(path));
     if (n < 0) {
-        ofLogFatalError("ofUtils") << "ofSetDataPathRoot(): couldn't read the executable's path";
         return;
     }
     if (std::size_t(n) >= sizeof(path)) {
@@ -45,7 +46,7 @@ void ofSetWorkingDirectoryToDefault() {
     std::string exe(path, std::size_t(n));
     std::string folder = exe.substr(0, exe.find_last_of('/') + 1);
     if (chdir(folder.c_str()) != 0) {
-        ofLogFatalError("ofUtils") << "ofSetWorkingDirectoryToDefault(): couldn't change to " << folder;
+        return;  // stays where it started (see above)
     }
 }
 

@@ -6,6 +6,7 @@
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -286,6 +287,14 @@ bool AppHarness::layOutRoot() {
         out << content;
         if (!out) {
             error = "cannot write " + path.string();
+            return false;
+        }
+    }
+    for (const std::string& name : options.dataFifos) {
+        const std::string path = dataFolder() + "/" + name;
+        fs::remove(path, ec);  // in place of a copied file of that name
+        if (mkfifo(path.c_str(), 0600) != 0) {
+            error = "cannot make the named pipe " + path;
             return false;
         }
     }

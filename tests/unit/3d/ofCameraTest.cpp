@@ -49,18 +49,18 @@ TEST(ofCamera, NewCameraDefaults) {
 
 TEST(ofCamera, ImagePlaneDistanceAndClipPlanesFromTheFirstViewport) {
     ofCamera camera;
-    EXPECT_FLOAT_EQ(camera.getImagePlaneDistance(window), imagePlaneDistance);
+    EXPECT_EQ(camera.getImagePlaneDistance(window), imagePlaneDistance);
 
     RecordingRenderer::Guard renderer;
     camera.begin(window);
-    EXPECT_FLOAT_EQ(camera.getNearClip(), 9.396376f);
-    EXPECT_FLOAT_EQ(camera.getFarClip(), 9396.376f);
+    EXPECT_EQ(camera.getNearClip(), 9.396376f);
+    EXPECT_EQ(camera.getFarClip(), 9396.376f);
 
     // A later begin with another viewport keeps the planes chosen first.
     camera.end();
     camera.begin(ofRectangle(0, 0, 100, 50));
-    EXPECT_FLOAT_EQ(camera.getNearClip(), 9.396376f);
-    EXPECT_FLOAT_EQ(camera.getFarClip(), 9396.376f);
+    EXPECT_EQ(camera.getNearClip(), 9.396376f);
+    EXPECT_EQ(camera.getFarClip(), 9396.376f);
     camera.end();
 }
 
@@ -70,7 +70,7 @@ TEST(ofCamera, ClipPlanesSetBeforehandAreKeptAndAZeroHeightViewportChoosesNone) 
     preset.setNearClip(1);
     preset.begin(window);  // only the zero far plane is chosen
     EXPECT_EQ(preset.getNearClip(), 1);
-    EXPECT_FLOAT_EQ(preset.getFarClip(), 9396.376f);
+    EXPECT_EQ(preset.getFarClip(), 9396.376f);
     preset.end();
 
     ofCamera flat;

@@ -109,7 +109,7 @@ TEST_F(EasyCamTest, ConstructionRegistersTheUpdateListenerBetweenAppAndLater) {
     ofEventArgs args;
     ofEvents().update.notify(args);  // the application's priority runs first, then the camera
     EXPECT_EQ(before.seenZ, 0);
-    EXPECT_FLOAT_EQ(after.seenZ, startDistance);
+    EXPECT_EQ(after.seenZ, startDistance);
 
     ofRemoveListener(ofEvents().update, &before, &Spy::update, 100);
     ofRemoveListener(ofEvents().update, &after, &Spy::update, 300);
@@ -125,10 +125,10 @@ TEST_F(EasyCamTest, AutomaticDistanceAfterTheFirstBegin) {
     EXPECT_EQ(cam->getPosition(), ofVec3f(0, 0, 0));
 
     settle();
-    EXPECT_FLOAT_EQ(cam->getPosition().z, startDistance);
+    EXPECT_EQ(cam->getPosition().z, startDistance);
     EXPECT_EQ(cam->getPosition().x, 0);
     EXPECT_EQ(cam->getPosition().y, 0);
-    EXPECT_FLOAT_EQ(cam->resetDistance, startDistance);
+    EXPECT_EQ(cam->resetDistance, startDistance);
     EXPECT_TRUE(cam->getOrientationQuat().zeroRotation());
     expectNear(cam->worldToScreen({0, 0, 0}, window), {385, 542.5f, 0.98198f}, 1e-3f);
 }
@@ -284,7 +284,7 @@ TEST_F(EasyCamTest, SecondPressWithinTheDoubleClickTimeResets) {
         const bool atStart = cam->getPosition() == ofVec3f(0, 0, cam->resetDistance) &&
                              cam->getOrientationQuat().zeroRotation();
         EXPECT_EQ(atStart, row.resets);
-        EXPECT_FLOAT_EQ(cam->resetDistance, startDistance);
+        EXPECT_EQ(cam->resetDistance, startDistance);
         EXPECT_EQ(cam->getTarget().getPosition(), ofVec3f(0, 0, 0));
         EXPECT_TRUE(cam->dragActive);  // the press is then handled as any other
     }

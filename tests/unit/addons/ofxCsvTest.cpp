@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +96,54 @@ TEST_F(ofxCsvTest, LinesBecomeRowsOfFields) {
         EXPECT_EQ(tableOf(csv), row.expected);
         EXPECT_EQ(csv.fileSeparator, row.separator);
         EXPECT_EQ(csv.fileComments, row.comments);
+    }
+}
+
+// The reader scans sixteen bytes at a time: comments, empty lines, carriage returns and
+// separators must come out the same wherever they fall against those blocks. Every shift of a
+// fixture against the blocks is compared with a plain line-by-line reading.
+TEST_F(ofxCsvTest, LinesAndFieldsAcrossSixteenByteBlocks) {
+    const std::string body =
+        "#a comment line that runs past sixteen bytes\n"
+        "\n"
+        "1,query text,3,4\r\n"
+        "#\n"
+        "\n\n"
+        "a,,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q\r\n"
+        "\r\n"
+        "x\n"
+        "#last, a comment without a feed";
+    // The same reading done the obvious way, one line and one field at a time.
+    auto reference = [](const std::string& text) {
+        Table table;
+        std::size_t begin = 0;
+        while (begin < text.size()) {
+            std::size_t end = text.find('\n', begin);
+            if (end == std::string::npos) end = text.size();
+            const std::string line = text.substr(begin, end - begin);
+            begin = end + 1;
+            if (line.empty() || line[0] == '#') continue;
+            std::vector<std::string> fields;
+            std::size_t from = 0, at;
+            while ((at = line.find(',', from)) != std::string::npos) {
+                fields.push_back(line.substr(from, at - from));
+                from = at + 1;
+            }
+            fields.push_back(line.substr(from));
+            table.push_back(fields);
+        }
+        return table;
+    };
+    for (int shift = 0; shift < 32; ++shift) {
+        SCOPED_TRACE(shift);
+        const std::string content = std::string(std::size_t(shift), 'z') + "\n" + body;
+        const Table expected = reference(content);
+        ASSERT_EQ(expected.size(), shift == 0 ? 4u : 5u);  // no padding: its line is empty
+        ofxCsv csv;
+        quietLoad(csv, write("t.csv", content));
+        EXPECT_EQ(csv.numRows, int(expected.size()));
+        EXPECT_EQ(tableOf(csv), expected);
+        EXPECT_EQ(csv.getInt(shift == 0 ? 0 : 1, 0), 1);
     }
 }
 
@@ -225,6 +275,50 @@ TEST_F(ofxCsvTest, ReadErrorKeepsTheCompleteLinesReadBeforeIt) {
         EXPECT_EQ(csv.numRows, int(row.expected.size()));
         EXPECT_EQ(tableOf(csv), row.expected);
     }
+}
+
+// Caps this process's address space at what it uses now plus `headroom` bytes.
+void limitAddressSpace(std::size_t headroom) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::size_t usedKb = 0;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0) usedKb = std::stoul(line.substr(7));
+    }
+    const rlimit limit{usedKb * 1024 + headroom, usedKb * 1024 + headroom};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// Under a memory limit, each in a child process: a file too large for the reader's buffer, and
+// one whose buffer fits but whose line index does not. (The files are sparse: they take no disk.)
+TEST_F(ofxCsvTest, RunningOutOfMemoryIsReportedAndKeepsThePreviousTable) {
+    const struct {
+        const char* name;
+        std::uintmax_t fileSize;
+    } rows[] = {{"the buffer", std::uintmax_t(1) << 30}, {"the line index", std::uintmax_t(64) << 20}};
+    const std::string small = write("small.csv", "1,a\n2,b\n");
+    // Each child starts afresh, so memory freed by earlier tests cannot cover for the limit.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string big = write("big.csv", "");
+        std::filesystem::resize_file(big, row.fileSize);
+        EXPECT_EXIT(
+            {
+                ofxCsv csv;
+                quietLoad(csv, small);
+                limitAddressSpace(std::size_t(96) << 20);
+                quietLoad(csv, big);
+                const bool kept = (tableOf(csv) == Table{{"1", "a"}, {"2", "b"}}) && csv.filePath == big;
+                std::filesystem::remove_all(folder);  // the child's own fixture folder
+                std::exit(kept ? 0 : 1);
+            },
+            testing::ExitedWithCode(0),
+            "^\\[ error \\] ofxCsv: not enough memory to read /.*/big.csv \\(" + std::to_string(row.fileSize) +
+                " bytes\\)\n$");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(ofxCsvTest, CopiesAreIndependentTables) {

@@ -134,6 +134,91 @@ TEST_F(GLFWCallbacks, PressesUseTheLastReportedPositionAndMotionWhileHeldIsADrag
     }
 }
 
+TEST_F(GLFWCallbacks, ReleaseRemovesTheButtonItsPressRecordedWhateverTheModifiersDoMeanwhile) {
+    struct Row {
+        const char* name;
+        int modifier;  // held at the press, let go before the release
+        int button;    // what the press and the release report
+    } rows[] = {
+        {"control-click", OF_KEY_LEFT_CONTROL, OF_MOUSE_BUTTON_RIGHT},
+        {"alt-click", OF_KEY_LEFT_ALT, OF_MOUSE_BUTTON_MIDDLE},
+        {"plain click, control pressed while held", 0, OF_MOUSE_BUTTON_LEFT},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.modifier != 0) {
+            ofNotifyKeyPressed(row.modifier);
+        }
+        ofAppGLFWWindow::mouse_cb(nullptr, 0, kPress, 0);
+        if (row.modifier != 0) {
+            ofNotifyKeyReleased(row.modifier);
+        } else {
+            ofNotifyKeyPressed(OF_KEY_LEFT_CONTROL);
+        }
+        ofAppGLFWWindow::mouse_cb(nullptr, 0, kRelease, 0);
+        ASSERT_EQ(rec.mice.size(), 2u);
+        EXPECT_EQ(rec.mice[0].button, row.button);
+        EXPECT_EQ(rec.mice[1].button, row.button);
+        EXPECT_FALSE(ofGetMousePressed(-1));
+
+        // With nothing held, motion is a move, and the next press is a press of its own button.
+        ofAppGLFWWindow::motion_cb(nullptr, 5, 6);
+        ASSERT_EQ(rec.mice.size(), 3u);
+        EXPECT_EQ(rec.mice[2].type, ofMouseEventArgs::Moved);
+        ofResetEventStateForTesting();
+        rec.mice.clear();
+    }
+}
+
+TEST_F(GLFWCallbacks, TheSecondButtonHeldKeepsItsOwnMapping) {
+    // Control-left held, then the real right button, then Control let go: each release still
+    // removes what its own press added.
+    ofNotifyKeyPressed(OF_KEY_LEFT_CONTROL);
+    ofAppGLFWWindow::mouse_cb(nullptr, 0, kPress, 0);  // right, by Control
+    ofNotifyKeyReleased(OF_KEY_LEFT_CONTROL);
+    ofAppGLFWWindow::mouse_cb(nullptr, 2, kPress, 0);  // middle
+    ofAppGLFWWindow::mouse_cb(nullptr, 0, kRelease, 0);
+    EXPECT_FALSE(ofGetMousePressed(OF_MOUSE_BUTTON_RIGHT));
+    EXPECT_TRUE(ofGetMousePressed(OF_MOUSE_BUTTON_MIDDLE));
+    ofAppGLFWWindow::mouse_cb(nullptr, 2, kRelease, 0);
+    EXPECT_FALSE(ofGetMousePressed(-1));
+}
+
+TEST_F(GLFWCallbacks, AKeyReleaseRemovesTheValueItsPressStored) {
+    constexpr int kKeyM = 77, kScancodeM = 58, kUnknown = -1;
+    struct Row {
+        const char* name;
+        int key, scancode;
+        unsigned pressChar, repeatChar, releaseChar;  // Shift comes and goes in between
+    } rows[] = {
+        {"shift pressed while M repeats", kKeyM, kScancodeM, 'm', 'M', 'M'},
+        {"shift let go while M repeats", kKeyM, kScancodeM, 'M', 'm', 'm'},
+        {"a key GLFW does not know", kUnknown, 200, 0xE9, 0xC9, 0xC9},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ofAppGLFWWindow::keyInput(row.key, row.scancode, kPress, row.pressChar);
+        ofAppGLFWWindow::keyInput(row.key, row.scancode, kRepeat, row.repeatChar);
+        EXPECT_EQ(rec.keys, (std::vector<int>{int(row.pressChar), int(row.pressChar)}));
+        ofAppGLFWWindow::keyInput(row.key, row.scancode, kRelease, row.releaseChar);
+        EXPECT_EQ(rec.keys.back(), int(row.pressChar));
+        EXPECT_FALSE(ofGetKeyPressed(-1));
+        rec.keys.clear();
+    }
+}
+
+TEST_F(GLFWCallbacks, KeysGLFWDoesNotKnowAreHeldApartByScancode) {
+    constexpr int kUnknown = -1;
+    ofAppGLFWWindow::keyInput(kUnknown, 200, kPress, 0xE9);
+    ofAppGLFWWindow::keyInput(kUnknown, 201, kPress, 0xF6);
+    ofAppGLFWWindow::keyInput(kUnknown, 200, kRelease, 0);
+    EXPECT_FALSE(ofGetKeyPressed(0xE9));
+    EXPECT_TRUE(ofGetKeyPressed(0xF6));
+    ofAppGLFWWindow::keyInput(kUnknown, 201, kRelease, 0);
+    EXPECT_FALSE(ofGetKeyPressed(-1));
+    EXPECT_EQ(rec.keys, (std::vector<int>{0xE9, 0xF6, 0xE9, 0xF6}));
+}
+
 TEST_F(GLFWCallbacks, LeftControlKeyGivesGenericThenOwnValue) {
     ofAppGLFWWindow::keyboard_cb(nullptr, 341, 37, kPress, 0);
     ofAppGLFWWindow::keyboard_cb(nullptr, 341, 37, kRepeat, 0);

@@ -93,10 +93,6 @@ TEST(ofMatrix4x4, LookAtViewMatchesGlm) {
         const glm::mat4 g = glm::lookAt(glm::vec3(c.eye.x, c.eye.y, c.eye.z),
                                         glm::vec3(c.centre.x, c.centre.y, c.centre.z), glm::vec3(c.up.x, c.up.y, c.up.z));
         EXPECT_TRUE(agree(m.getPtr(), glm::value_ptr(g)));
-        // The camera matrix is the view matrix's inverse.
-        ofMatrix4x4 camera;
-        camera.makeLookAtMatrix(c.eye, c.centre, c.up);
-        EXPECT_TRUE(agree((camera * m).getPtr(), ofMatrix4x4().getPtr(), 16, 1e-4f));
     }
     // For the screen set-up it is a plain translation by minus the eye.
     ofMatrix4x4 screen;
@@ -207,11 +203,6 @@ TEST(ofQuaternion, RotationMatricesMatchGlm) {
         const ofVec3f v(0.3f, -1, 2);
         const ofVec3f byQ = q * v, byM = v * m;
         EXPECT_TRUE(agree(&byQ.x, &byM.x, 3));
-        // And the matrix gives its quaternion back (up to sign).
-        const ofQuaternion back = m.getRotate();
-        const float sign = back.w * q.w < 0 ? -1.f : 1.f;
-        const float backQ[4] = {back.x * sign, back.y * sign, back.z * sign, back.w * sign};
-        EXPECT_TRUE(agree(backQ, &q.x, 4));
     }
 }
 

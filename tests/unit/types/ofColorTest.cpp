@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 struct HsbCase {
     const char* name;
@@ -47,6 +50,25 @@ TEST(ofColor, ChannelsTruncateToLowEightBits) {
     EXPECT_EQ(gray[9], gray.r);  // any other index reads r
     EXPECT_NE(gray, ofColor(200, 200, 200, 127));
     EXPECT_EQ(ofColor(), ofColor(255, 255, 255, 255));
+}
+
+TEST(ofColor, ValuesBeyondAnyIntegerAndNaNGiveZero) {
+    // Floats this large are whole multiples of 256, so their low 8 bits are 0; NaN has no value.
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        float value;
+    } rows[] = {
+        {"2^63", 9.2233720e18f}, {"1e19", 1e19f}, {"1e30", 1e30f}, {"max", std::numeric_limits<float>::max()},
+        {"infinity", inf},        {"-1e30", -1e30f}, {"-infinity", -inf}, {"NaN", std::nanf("")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ofColor c(row.value, row.value, row.value, row.value);
+        EXPECT_EQ(c, ofColor(0, 0, 0, 0));
+    }
+    // Just inside the range the low 8 bits still count: 2^40 + 300 is not a float, 2^24 + 300 is.
+    EXPECT_EQ(int(ofColor(16777516.0f, 0, 0).r), 44);
 }
 
 TEST(ofRectangle, InsideIsStrictOnEveryEdge) {

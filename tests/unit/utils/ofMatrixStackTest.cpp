@@ -237,7 +237,7 @@ TEST(ScreenSetup, InvalidMatrixQueryWarnsAndGivesIdentity) {
     testing::internal::CaptureStdout();
     const ofMatrix4x4 m = renderer.getCurrentMatrix(ofMatrixMode(7));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[warning] ofGLProgrammableRenderer: Invalid getCurrentMatrix query\n");
+              "[warning] Invalid getCurrentMatrix query\n");
     EXPECT_TRUE(m.isIdentity());
     EXPECT_EQ(renderer.getCurrentMatrix(OF_MATRIX_MODELVIEW).getTranslation(), ofVec3f(1, 2, 3));
 }
