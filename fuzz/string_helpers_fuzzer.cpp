@@ -25,8 +25,10 @@ std::string trimmed(const std::string& field) {
 }
 
 void checkSplit(const std::string& text, const std::string& separator, bool dropEmpty, bool trim) {
+    // Without a separator the text comes back whole: neither trimmed nor dropped.
     std::vector<std::string> expected;
-    for (std::string field : tablemodel::split(text, separator)) {
+    if (separator.empty()) expected.push_back(text);
+    for (std::string field : separator.empty() ? tablemodel::Row() : tablemodel::split(text, separator)) {
         if (trim) field = trimmed(field);
         if (!dropEmpty || !field.empty()) expected.push_back(field);
     }
@@ -51,7 +53,9 @@ void checkDataPath(const std::string& name) {
         FUZZ_CHECK(relative == name && absolute == name, "an absolute name was changed");
         return;
     }
-    FUZZ_CHECK(!absolute.empty() && absolute[0] == '/', "made absolute, the path is relative");
+    // A name from the home folder ("~/...") counts as absolute too and comes back unchanged.
+    const bool fromHome = !name.empty() && name[0] == '~' && absolute == name;
+    FUZZ_CHECK(fromHome || (!absolute.empty() && absolute[0] == '/'), "made absolute, the path is relative");
     // A name resolved into the data folder is not moved a second time.
     if (relative.rfind("../../../data/", 0) == 0) {
         FUZZ_CHECK(ofToDataPath(relative, false) == relative, "a path into the data folder was prefixed again");
