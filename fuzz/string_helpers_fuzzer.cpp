@@ -8,6 +8,8 @@
 
 #include "ofUtils.h"
 
+#include <Poco/Path.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -49,18 +51,18 @@ void checkToInt(const std::uint8_t* begin, const std::uint8_t* end) {
 void checkDataPath(const std::string& name) {
     const std::string relative = ofToDataPath(name, false);
     const std::string absolute = ofToDataPath(name, true);
-    if (!name.empty() && name[0] == '/') {
+    // Absolute as the path parser sees it: a leading "/", a home folder "~/", and also a first
+    // component ending in ':' (a device, as in "a:/b"), which Unix rules would call relative.
+    if (Poco::Path(name, Poco::Path::PATH_UNIX).isAbsolute()) {
         FUZZ_CHECK(relative == name && absolute == name, "an absolute name was changed");
         return;
     }
-    // A name from the home folder ("~/...") counts as absolute too and comes back unchanged.
-    const bool fromHome = !name.empty() && name[0] == '~' && absolute == name;
-    FUZZ_CHECK(fromHome || (!absolute.empty() && absolute[0] == '/'), "made absolute, the path is relative");
+    FUZZ_CHECK(!absolute.empty() && absolute[0] == '/', "made absolute, the path is relative");
     // A name resolved into the data folder is not moved a second time.
     if (relative.rfind("../../../data/", 0) == 0) {
         FUZZ_CHECK(ofToDataPath(relative, false) == relative, "a path into the data folder was prefixed again");
     }
-    if (name.find('~') == std::string::npos && name.find("..") == std::string::npos) {
+    if (name.find("..") == std::string::npos) {
         FUZZ_CHECK(relative.rfind("../../../data", 0) == 0, "a plain name resolved outside the data folder");
     }
 }
