@@ -3,14 +3,20 @@
 // Input: one option byte (bit 0: anti-aliased, bit 1: full character set, bit 2: outlines,
 // bits 3-4: size 12, 50, 3 or 24 at 72 dpi), then the font file's bytes. A load that fails
 // must leave the font unloaded; a load that succeeds must give a whole glyph table whose cells
-// lie apart inside a power-of-two atlas that is white, with coverage only inside the glyphs.
+// lie apart inside a power-of-two atlas that is white, with coverage only inside the glyphs,
+// and each glyph's metrics and coverage must be what FreeType itself renders for it.
 #include "FuzzCheck.h"
+#include "Latin9Table.h"
 #include "MemoryFile.h"
 
 #include "ofLog.h"
 #include "ofTrueTypeFont.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -72,6 +78,63 @@ void checkGlyphs(const ofTrueTypeFont& font, const ofPixels& atlas, bool fullCha
     }
 }
 
+// The oracle: the same bytes opened by FreeType directly, each glyph rendered as the load asks,
+// compared with its record and with its pixels in the atlas.
+class FreeTypeOracle {
+public:
+    FreeTypeOracle(const std::uint8_t* bytes, std::size_t size, int fontSize) {
+        static FT_Library library = [] {
+            FT_Library created = nullptr;
+            FUZZ_CHECK(FT_Init_FreeType(&created) == 0, "FreeType does not start");
+            return created;
+        }();
+        FUZZ_CHECK(FT_New_Memory_Face(library, bytes, FT_Long(size), 0, &face) == 0,
+                   "the font loaded, but FreeType cannot open its bytes");
+        FT_Set_Char_Size(face, FT_F26Dot6(fontSize) * 64, FT_F26Dot6(fontSize) * 64, 72, 72);
+    }
+    ~FreeTypeOracle() { FT_Done_Face(face); }
+    FreeTypeOracle(const FreeTypeOracle&) = delete;
+    FreeTypeOracle& operator=(const FreeTypeOracle&) = delete;
+
+    void check(const ofTrueTypeFont& font, const ofPixels& atlas, bool antialiased) {
+        const int side = atlas.getWidth();
+        for (int i = 0; i < font.getNumCharacters(); ++i) {
+            const charProps& g = font.getGlyphs()[std::size_t(i)];
+            const FT_UInt index = FT_Get_Char_Index(face, latin9::codePointOf(static_cast<unsigned char>(i + 33)));
+            if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) {
+                FUZZ_CHECK(g.bitmapWidth == 0 && g.bitmapRows == 0 && g.advance == 0,
+                           "record %d: a glyph that does not load is not empty", i);
+                continue;
+            }
+            // What a failed render must give is not settled here; only rendered glyphs compare.
+            if (FT_Render_Glyph(face->glyph, antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) continue;
+            const FT_GlyphSlot slot = face->glyph;
+            const FT_Bitmap& bitmap = slot->bitmap;
+            FUZZ_CHECK(g.bitmapWidth == int(bitmap.width) && g.bitmapRows == int(bitmap.rows) &&
+                           g.bitmapTop == slot->bitmap_top && g.bitmapLeft == slot->bitmap_left &&
+                           g.advance == int(slot->advance.x >> 6),
+                       "record %d: metrics differ from FreeType's", i);
+            if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
+            const Cell c = cellOf(g, side);
+            for (int r = 0; r < int(bitmap.rows); ++r) {
+                const int stored = bitmap.pitch < 0 ? int(bitmap.rows) - 1 - r : r;
+                const unsigned char* row = bitmap.buffer + std::ptrdiff_t(stored) * std::abs(bitmap.pitch);
+                for (int k = 0; k < int(bitmap.width); ++k) {
+                    const int expected = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[k / 8] >> (7 - k % 8) & 1) * 255
+                                                                                 : row[k];
+                    const int actual =
+                        atlas.getPixels()[(std::size_t(c.top + r) * std::size_t(side) + std::size_t(c.left + k)) * 4 + 3];
+                    FUZZ_CHECK(actual == expected, "record %d, pixel (%d, %d): coverage %d, FreeType renders %d", i, k,
+                               r, actual, expected);
+                }
+            }
+        }
+    }
+
+private:
+    FT_Face face = nullptr;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -90,5 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(font.isLoaded() && font.getSize() == fontSize && font.getDpi() == 72, "the load's settings are not kept");
     checkGlyphs(font, atlas, fullCharacterSet);
+    FreeTypeOracle(data + 1, size - 1, fontSize).check(font, atlas, antialiased);
     return 0;
 }

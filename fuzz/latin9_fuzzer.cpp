@@ -2,6 +2,7 @@
 // byte sequences: each well-formed sequence gives its character's Latin-9 byte or '?', each
 // maximal ill-formed subpart gives one '?'.
 #include "FuzzCheck.h"
+#include "Latin9Table.h"
 
 #include "ofLatin9.h"
 
@@ -23,16 +24,8 @@ const Form FORMS[] = {
     {0xF0, 0xF0, 4, 0x90, 0xBF}, {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
 };
 
-// Latin-9 differs from Latin-1 in eight codes.
-struct Replacement {
-    unsigned char code;
-    char32_t codePoint;
-};
-const Replacement LATIN9_ONLY[] = {{0xA4, 0x20AC}, {0xA6, 0x0160}, {0xA8, 0x0161}, {0xB4, 0x017D},
-                                   {0xB8, 0x017E}, {0xBC, 0x0152}, {0xBD, 0x0153}, {0xBE, 0x0178}};
-
 char latin9Of(char32_t codePoint) {
-    for (const Replacement& r : LATIN9_ONLY) {
+    for (const latin9::Replacement& r : latin9::REPLACEMENTS) {
         if (codePoint == r.codePoint) return char(r.code);
         if (codePoint == r.code) return '?';  // the Latin-1 character that Latin-9 replaced
     }
