@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
   xvfb xauth xdotool imagemagick x11-utils x11-apps
   fonts-liberation2
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

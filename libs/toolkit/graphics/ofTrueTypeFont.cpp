@@ -26,6 +26,11 @@ constexpr int GL_NEAREST_FILTER = 0x2600;  // GL_NEAREST
 constexpr int GL_LINEAR_FILTER = 0x2601;   // GL_LINEAR
 constexpr int SPACE_ADVANCE_GLYPH = 'p' - 33;  // the space has no record; it borrows 'p''s advance
 
+// The largest atlas a load builds (64 MB of texels). The program's fonts need 256 and 1024; a font
+// with a tiny em or huge outlines would otherwise render gigabytes of bitmaps for an atlas that
+// no driver takes, so such a load fails instead.
+constexpr int MAX_ATLAS_SIDE = 4096;
+
 int ttfGlobalDpi = 96;
 bool librariesInitialized = false;
 FT_Library library = nullptr;
@@ -51,13 +56,17 @@ bool fileExists(const std::string& path) {
 }
 
 // Shelf placement of the sorted records in a side x side square: calls place(record, x, y)
-// for each cell's top-left corner; false when the rows run past the bottom.
+// for each cell's top-left corner; false when the rows run past the bottom, or when a cell
+// is wider or taller than the square (the first row, too: a glyph far larger than the area
+// estimate would otherwise be placed across the atlas's edge).
 template <class Place>
 bool placeShelves(const std::vector<charProps>& sorted, int side, int border, Place place) {
     if (sorted.empty()) return true;
     int x = 0, y = 0;
     int rowHeight = int(sorted.front().texelHeight + 2 * border);
+    if (rowHeight > side) return false;
     for (const charProps& r : sorted) {
+        if (r.texelWidth + 2 * border > side) return false;
         if (float(x) + r.texelWidth + 2 * border > side) {
             y += rowHeight;
             rowHeight = int(r.texelHeight + 2 * border);
@@ -276,6 +285,16 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
     // 64 bits: the estimate of (width + 6) x (top + 6) over 223 glyphs overflows an int for
     // fonts of a few thousand pixels.
     int64_t areaSum = 0;
+    // The cells' true area: once it exceeds the largest atlas, no placement can succeed.
+    int64_t cellArea = 0;
+    const auto tooLarge = [&](int64_t width, int64_t rows) {
+        return cellArea + (width + 2 * border) * (rows + 2 * border) > int64_t(MAX_ATLAS_SIDE) * MAX_ATLAS_SIDE;
+    };
+    const auto failTooLarge = [&]() {
+        ofLogError(MODULE) << "loadFont(): the glyphs of \"" << name << "\" at size " << fontsize
+                           << " need an atlas larger than " << MAX_ATLAS_SIDE << " pixels";
+        return false;
+    };
     for (int i = 0; i < numCharacters; ++i) {
         charProps& record = glyphs[size_t(i)];
         record = charProps{};
@@ -288,9 +307,15 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
                                << ": FT_Error " << error;
             expanded[size_t(i)].allocate(0, 0, 2);
             areaSum += int64_t(2 * border) * (2 * border);
+            cellArea += int64_t(2 * border) * (2 * border);
             continue;
         }
         FT_GlyphSlot slot = face->glyph;
+        // Before rendering, from the outline's size (the rendered box may be a pixel wider).
+        if (tooLarge(std::max<FT_Pos>(slot->metrics.width, 0) / 64 + 2, std::max<FT_Pos>(slot->metrics.height, 0) / 64 + 2)) {
+            FT_Done_Face(face);
+            return failTooLarge();
+        }
         FT_Render_Glyph(slot, bAntialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
 
         if (bMakeOutlines) {
@@ -318,6 +343,11 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
         record.quadBottom = float(record.bitmapRows - record.bitmapTop);
         record.quadTop = float(-record.bitmapTop);
 
+        if (tooLarge(record.bitmapWidth, record.bitmapRows)) {
+            FT_Done_Face(face);
+            return failTooLarge();
+        }
+        cellArea += int64_t(record.bitmapWidth + 2 * border) * (record.bitmapRows + 2 * border);
         expanded[size_t(i)] = expandBitmap(slot->bitmap, bAntialiased);
         // The estimate takes the top bearing, not the row count, as the height.
         areaSum += int64_t(record.bitmapWidth + 2 * border) * (record.bitmapTop + 2 * border);
@@ -332,9 +362,13 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
     // An estimate below 1 (glyphs hanging far below the baseline) would start the search
     // at log(0) and never end.
     float alpha = float(double(std::log(float(std::max<int64_t>(areaSum, 1)))) * 1.44269);
+    // The estimate counts top bearings, which a hostile font makes huge over tiny bitmaps: the
+    // search starts no higher than the largest atlas (an alpha of 2 log2(side) - 1 gives that side).
+    alpha = std::min(alpha, 2.f * std::log2(float(MAX_ATLAS_SIDE)) - 1.f);
     int side = 0;
     for (;;) {
         side = int(std::exp2(std::floor(double(alpha * 0.5f) + 0.5)));
+        if (side > MAX_ATLAS_SIDE) return failTooLarge();
         if (placeShelves(sorted, side, border, [](const charProps&, int, int) {})) break;
         alpha += 1;
     }

@@ -1,0 +1,158 @@
+// Font loading from mutated font files, without OpenGL (the load up to the atlas image).
+//
+// Input: one option byte (bit 0: anti-aliased, bit 1: full character set, bit 2: outlines,
+// bits 3-4: size 12, 50, 3 or 24 at 72 dpi), then the font file's bytes. A load that fails
+// must leave the font unloaded; a load that succeeds must give a whole glyph table whose cells
+// lie apart inside a power-of-two atlas that is white, with coverage only inside the glyphs,
+// and each glyph's metrics and coverage must be what FreeType itself renders for it.
+#include "FuzzCheck.h"
+#include "Latin9Table.h"
+#include "MemoryFile.h"
+
+#include "ofLog.h"
+#include "ofTrueTypeFont.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int BORDER = 3;  // the font's transparent margin around every glyph in the atlas
+
+struct Cell {
+    int left, top, width, height;  // the glyph bitmap's pixels in the atlas
+};
+
+Cell cellOf(const charProps& g, int side) {
+    // Exact: the side is a power of two.
+    return Cell{int(g.texLeft * float(side)), int(g.texTop * float(side)), g.bitmapWidth, g.bitmapRows};
+}
+
+bool apart(const Cell& a, const Cell& b) {
+    // Cells with their margins may touch but not overlap.
+    return a.left + a.width + BORDER <= b.left - BORDER || b.left + b.width + BORDER <= a.left - BORDER ||
+           a.top + a.height + BORDER <= b.top - BORDER || b.top + b.height + BORDER <= a.top - BORDER;
+}
+
+void checkGlyphs(const ofTrueTypeFont& font, const ofPixels& atlas, bool fullCharacterSet) {
+    const std::vector<charProps>& glyphs = font.getGlyphs();
+    const int count = fullCharacterSet ? 223 : 95;
+    FUZZ_CHECK(font.getNumCharacters() == count && int(glyphs.size()) == count, "%d records, %zu in the table",
+               font.getNumCharacters(), glyphs.size());
+    const int side = atlas.getWidth();
+    FUZZ_CHECK(side > 0 && atlas.getHeight() == side && (side & (side - 1)) == 0 && atlas.getNumChannels() == 4,
+               "atlas %d x %d with %d channels", atlas.getWidth(), atlas.getHeight(), atlas.getNumChannels());
+
+    std::vector<Cell> cells;
+    std::vector<bool> covered(std::size_t(side) * std::size_t(side), false);
+    for (int i = 0; i < count; ++i) {
+        const charProps& g = glyphs[std::size_t(i)];
+        FUZZ_CHECK(g.character == i && g.bitmapWidth >= 0 && g.bitmapRows >= 0 && g.texelWidth == g.bitmapWidth &&
+                       g.texelHeight == g.bitmapRows && g.quadLeft == g.bitmapLeft &&
+                       g.quadRight == float(g.bitmapLeft + g.bitmapWidth) &&
+                       g.quadBottom == float(g.bitmapRows - g.bitmapTop) && g.quadTop == float(-g.bitmapTop),
+                   "record %d is inconsistent", i);
+        const Cell c = cellOf(g, side);
+        FUZZ_CHECK(c.left >= BORDER && c.top >= BORDER && c.left + c.width + BORDER <= side &&
+                       c.top + c.height + BORDER <= side,
+                   "record %d: cell (%d, %d) %d x %d outside the %d atlas", i, c.left, c.top, c.width, c.height, side);
+        FUZZ_CHECK(g.texRight == (g.texelWidth + float(c.left)) / float(side) &&
+                       g.texBottom == (g.texelHeight + float(c.top)) / float(side),
+                   "record %d: texture coordinates do not span its bitmap", i);
+        for (const Cell& other : cells) {
+            FUZZ_CHECK(apart(c, other), "record %d overlaps an earlier cell", i);
+        }
+        cells.push_back(c);
+        for (int y = c.top; y < c.top + c.height; ++y) {
+            for (int x = c.left; x < c.left + c.width; ++x) covered[std::size_t(y) * std::size_t(side) + std::size_t(x)] = true;
+        }
+    }
+    const unsigned char* texel = atlas.getPixels();
+    for (std::size_t i = 0; i < covered.size(); ++i, texel += 4) {
+        FUZZ_CHECK(texel[0] == 255 && texel[1] == 255 && texel[2] == 255, "texel %zu is not white", i);
+        FUZZ_CHECK(covered[i] || texel[3] == 0, "texel %zu outside every glyph has coverage %d", i, texel[3]);
+    }
+}
+
+// The oracle: the same bytes opened by FreeType directly, each glyph rendered as the load asks,
+// compared with its record and with its pixels in the atlas.
+class FreeTypeOracle {
+public:
+    FreeTypeOracle(const std::uint8_t* bytes, std::size_t size, int fontSize) {
+        static FT_Library library = [] {
+            FT_Library created = nullptr;
+            FUZZ_CHECK(FT_Init_FreeType(&created) == 0, "FreeType does not start");
+            return created;
+        }();
+        FUZZ_CHECK(FT_New_Memory_Face(library, bytes, FT_Long(size), 0, &face) == 0,
+                   "the font loaded, but FreeType cannot open its bytes");
+        FT_Set_Char_Size(face, FT_F26Dot6(fontSize) * 64, FT_F26Dot6(fontSize) * 64, 72, 72);
+    }
+    ~FreeTypeOracle() { FT_Done_Face(face); }
+    FreeTypeOracle(const FreeTypeOracle&) = delete;
+    FreeTypeOracle& operator=(const FreeTypeOracle&) = delete;
+
+    void check(const ofTrueTypeFont& font, const ofPixels& atlas, bool antialiased) {
+        const int side = atlas.getWidth();
+        for (int i = 0; i < font.getNumCharacters(); ++i) {
+            const charProps& g = font.getGlyphs()[std::size_t(i)];
+            const FT_UInt index = FT_Get_Char_Index(face, latin9::codePointOf(static_cast<unsigned char>(i + 33)));
+            if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) {
+                FUZZ_CHECK(g.bitmapWidth == 0 && g.bitmapRows == 0 && g.advance == 0,
+                           "record %d: a glyph that does not load is not empty", i);
+                continue;
+            }
+            // What a failed render must give is not settled here; only rendered glyphs compare.
+            if (FT_Render_Glyph(face->glyph, antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) continue;
+            const FT_GlyphSlot slot = face->glyph;
+            const FT_Bitmap& bitmap = slot->bitmap;
+            FUZZ_CHECK(g.bitmapWidth == int(bitmap.width) && g.bitmapRows == int(bitmap.rows) &&
+                           g.bitmapTop == slot->bitmap_top && g.bitmapLeft == slot->bitmap_left &&
+                           g.advance == int(slot->advance.x >> 6),
+                       "record %d: metrics differ from FreeType's", i);
+            if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
+            const Cell c = cellOf(g, side);
+            for (int r = 0; r < int(bitmap.rows); ++r) {
+                const int stored = bitmap.pitch < 0 ? int(bitmap.rows) - 1 - r : r;
+                const unsigned char* row = bitmap.buffer + std::ptrdiff_t(stored) * std::abs(bitmap.pitch);
+                for (int k = 0; k < int(bitmap.width); ++k) {
+                    const int expected = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[k / 8] >> (7 - k % 8) & 1) * 255
+                                                                                 : row[k];
+                    const int actual =
+                        atlas.getPixels()[(std::size_t(c.top + r) * std::size_t(side) + std::size_t(c.left + k)) * 4 + 3];
+                    FUZZ_CHECK(actual == expected, "record %d, pixel (%d, %d): coverage %d, FreeType renders %d", i, k,
+                               r, actual, expected);
+                }
+            }
+        }
+    }
+
+private:
+    FT_Face face = nullptr;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ofSetLogLevel(OF_LOG_SILENT);  // every failed glyph logs a line
+    if (size < 1) return 0;
+    const bool antialiased = data[0] & 1, fullCharacterSet = data[0] & 2, outlines = data[0] & 4;
+    static const int SIZES[] = {12, 50, 3, 24};
+    const int fontSize = SIZES[(data[0] >> 3) & 3];
+    const MemoryFile file(data + 1, size - 1);
+
+    ofTrueTypeFont font;
+    ofPixels atlas;
+    if (!font.loadGlyphs(file.path(), fontSize, antialiased, fullCharacterSet, outlines, 0.3f, 72, &atlas)) {
+        FUZZ_CHECK(!font.isLoaded(), "a failed load left the font loaded");
+        return 0;
+    }
+    FUZZ_CHECK(font.isLoaded() && font.getSize() == fontSize && font.getDpi() == 72, "the load's settings are not kept");
+    checkGlyphs(font, atlas, fullCharacterSet);
+    FreeTypeOracle(data + 1, size - 1, fontSize).check(font, atlas, antialiased);
+    return 0;
+}
