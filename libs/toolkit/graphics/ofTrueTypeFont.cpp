@@ -4,6 +4,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BITMAP_H
 #include FT_OUTLINE_H
 
 #include "ofBlendState.h"
@@ -25,6 +26,9 @@ const char* const MODULE = "ofTrueTypeFont";
 constexpr int GL_NEAREST_FILTER = 0x2600;  // GL_NEAREST
 constexpr int GL_LINEAR_FILTER = 0x2601;   // GL_LINEAR
 constexpr int SPACE_ADVANCE_GLYPH = 'p' - 33;  // the space has no record; it borrows 'p''s advance
+// The largest texture side drivers commonly accept; glyphs that need more cannot be drawn, and
+// holding their copies could exhaust memory before the atlas size is even known.
+constexpr int64_t MAX_ATLAS_SIDE = 16384;
 
 int ttfGlobalDpi = 96;
 bool librariesInitialized = false;
@@ -70,29 +74,41 @@ bool placeShelves(const std::vector<charProps>& sorted, int side, int border, Pl
     return true;
 }
 
-// Two-channel buffer of a rendered glyph: luminance 255, coverage in alpha.
-ofPixels expandBitmap(const FT_Bitmap& bitmap, bool antialiased) {
+// Two-channel buffer of a glyph bitmap: luminance 255, coverage in alpha. The bitmap is one
+// byte per pixel with levels 0 .. num_grays - 1 (see coverageOf). Unallocated, with the log
+// line of ofPixels, when the memory cannot be had.
+ofPixels expandBitmap(const FT_Bitmap& bitmap) {
     int width = int(bitmap.width), rows = int(bitmap.rows);
     ofPixels expanded;
     expanded.allocate(width, rows, 2);
+    if (!expanded.isAllocated()) return expanded;
     expanded.set(0, 255);
     expanded.set(1, 0);
-    if (bitmap.buffer == nullptr) return expanded;
+    if (bitmap.buffer == nullptr || bitmap.num_grays < 2) return expanded;
+    const int top = bitmap.num_grays - 1;
     // Rows are `pitch` bytes apart; a negative pitch stores them bottom row first.
     int stride = std::abs(bitmap.pitch);
     for (int r = 0; r < rows; ++r) {
-        const unsigned char* row = bitmap.buffer + size_t(bitmap.pitch < 0 ? rows - 1 - r : r) * stride;
+        const unsigned char* row = bitmap.buffer + size_t(bitmap.pitch < 0 ? rows - 1 - r : r) * size_t(stride);
         for (int k = 0; k < width; ++k) {
-            unsigned char alpha;
-            if (antialiased) {
-                alpha = row[k];
-            } else {  // one bit per pixel, most significant first
-                alpha = (row[k / 8] >> (7 - k % 8)) & 1 ? 255 : 0;
-            }
-            expanded[(r * width + k) * 2 + 1] = alpha;
+            expanded[int((size_t(r) * size_t(width) + size_t(k)) * 2 + 1)] =
+                static_cast<unsigned char>(row[k] * 255 / top);
         }
     }
     return expanded;
+}
+
+// The slot's bitmap as one byte per pixel. Glyphs that are bitmaps already (bitmap fonts,
+// embedded strikes) come back from rendering as they are stored, 1, 2, 4 or 8 bits per pixel,
+// whatever mode was asked for; FreeType's own conversion reads each within its rows.
+FT_Error coverageOf(const FT_Bitmap& bitmap, FT_Bitmap& gray) {
+    FT_Bitmap_Init(&gray);
+    if (bitmap.buffer == nullptr || bitmap.width == 0 || bitmap.rows == 0) {
+        gray.width = bitmap.width;
+        gray.rows = bitmap.rows;
+        return 0;
+    }
+    return FT_Bitmap_Convert(library, &bitmap, &gray, 1);
 }
 
 ofVec3f outlinePoint(const FT_Vector& v) {
@@ -199,8 +215,11 @@ bool ofTrueTypeFont::loadFont(std::string filename, int fontsize, bool antialias
                     dpiArg, &atlasPixels)) {
         return false;
     }
-    bLoaded = false;  // not loaded until the atlas is on the GPU
     atlas.allocate(atlasPixels, false);
+    if (!atlas.isAllocated()) {  // the texture logged why
+        bGlyphsBuilt = false;
+        return false;
+    }
     if (bAntialiased && fontsize > 20) {
         atlas.setTextureMinMagFilter(GL_LINEAR_FILTER, GL_LINEAR_FILTER);
     } else {
@@ -219,6 +238,7 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
     // A failed load must not leave the previous font usable.
     if (bLoaded) atlas.clear();
     bLoaded = false;
+    bGlyphsBuilt = false;
 
     dpi = dpiArg != 0 ? dpiArg : ttfGlobalDpi;
     bAntialiased = antialiased;
@@ -276,22 +296,47 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
     // 64 bits: the estimate of (width + 6) x (top + 6) over 223 glyphs overflows an int for
     // fonts of a few thousand pixels.
     int64_t areaSum = 0;
+    int64_t cellArea = 0;  // what the cells really cover, for the limit
+    FT_Bitmap gray;
+    FT_Bitmap_Init(&gray);
     for (int i = 0; i < numCharacters; ++i) {
         charProps& record = glyphs[size_t(i)];
         record = charProps{};
         record.character = i;
+        // An empty glyph: zero metrics, nothing in the atlas, no outline.
+        auto emptyGlyph = [&](const char* step, FT_Error code) {
+            ofLogError(MODULE) << "loadFont(): " << step << " failed for char " << i << ": FT_Error " << code;
+            expanded[size_t(i)].allocate(0, 0, 2);
+            areaSum += int64_t(2 * border) * (2 * border);
+        };
         FT_UInt glyphIndex = FT_Get_Char_Index(face, latin9ToUnicode(i + 33));
         error = FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT);
         if (error) {
-            // An empty glyph: zero metrics, nothing in the atlas, no outline.
-            ofLogError(MODULE) << "loadFont(): FT_Load_Glyph failed for char " << i
-                               << ": FT_Error " << error;
-            expanded[size_t(i)].allocate(0, 0, 2);
-            areaSum += int64_t(2 * border) * (2 * border);
+            emptyGlyph("FT_Load_Glyph", error);
             continue;
         }
         FT_GlyphSlot slot = face->glyph;
-        FT_Render_Glyph(slot, bAntialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
+        // A failed render (a raster overflow on a huge glyph) leaves the outline's metrics
+        // and no bitmap behind.
+        error = FT_Render_Glyph(slot, bAntialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
+        if (error) {
+            emptyGlyph("FT_Render_Glyph", error);
+            continue;
+        }
+        FT_Bitmap_Done(library, &gray);
+        error = coverageOf(slot->bitmap, gray);
+        if (error) {
+            emptyGlyph("FT_Bitmap_Convert", error);
+            continue;
+        }
+        cellArea += int64_t(gray.width + 2 * border) * int64_t(gray.rows + 2 * border);
+        if (cellArea > MAX_ATLAS_SIDE * MAX_ATLAS_SIDE) {
+            ofLogError(MODULE) << "loadFont(): glyphs too large for one texture of " << MAX_ATLAS_SIDE
+                               << " x " << MAX_ATLAS_SIDE << " pixels";
+            FT_Bitmap_Done(library, &gray);
+            FT_Done_Face(face);
+            return false;
+        }
 
         if (bMakeOutlines) {
             ofPath& outline = glyphOutlines[size_t(i)];
@@ -318,10 +363,16 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
         record.quadBottom = float(record.bitmapRows - record.bitmapTop);
         record.quadTop = float(-record.bitmapTop);
 
-        expanded[size_t(i)] = expandBitmap(slot->bitmap, bAntialiased);
+        expanded[size_t(i)] = expandBitmap(gray);
+        if (!expanded[size_t(i)].isAllocated()) {
+            FT_Bitmap_Done(library, &gray);
+            FT_Done_Face(face);
+            return false;
+        }
         // The estimate takes the top bearing, not the row count, as the height.
         areaSum += int64_t(record.bitmapWidth + 2 * border) * (record.bitmapTop + 2 * border);
     }
+    FT_Bitmap_Done(library, &gray);
     FT_Done_Face(face);
 
     // --- the atlas: smallest power-of-two square, from the area estimate up, that the
@@ -341,6 +392,7 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
 
     ofPixels atlasPixels;
     atlasPixels.allocate(side, side, 2);
+    if (!atlasPixels.isAllocated()) return false;
     atlasPixels.set(0, 255);
     atlasPixels.set(1, 0);
     placeShelves(sorted, side, border, [&](const charProps& r, int x, int y) {
@@ -356,6 +408,7 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
     if (atlasOut != nullptr) {
         ofPixels& rgba = *atlasOut;
         rgba.allocate(side, side, 4);
+        if (!rgba.isAllocated()) return false;
         ofPixels luminance = atlasPixels.getChannel(0);
         ofPixels coverage = atlasPixels.getChannel(1);
         rgba.setChannel(0, luminance);
@@ -363,7 +416,7 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
         rgba.setChannel(2, luminance);
         rgba.setChannel(3, coverage);
     }
-    bLoaded = true;
+    bGlyphsBuilt = true;
     return true;
 }
 
@@ -458,7 +511,7 @@ void ofTrueTypeFont::drawChar(int c, float x, float y, bool vFlipped) {
 }
 
 ofRectangle ofTrueTypeFont::getStringBoundingBox(const std::string& s, float x, float y) const {
-    if (!bLoaded) {
+    if (!bGlyphsBuilt) {
         ofLogError(MODULE) << "getStringBoundingBox(): font not allocated";
         return ofRectangle(0, 0, 0, 0);
     }
