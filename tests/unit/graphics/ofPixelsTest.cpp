@@ -137,5 +137,7 @@ TEST(ofPixels, AllocationBeyondMemoryLogsAndLeavesItUnallocated) {
     EXPECT_FALSE(p.isAllocated());
     EXPECT_EQ(nullptr, p.getPixels());
     EXPECT_EQ(0, p.getWidth());
-    EXPECT_EQ("[ error ] ofPixels: allocate(): cannot allocate 1048576 x 1048576 x 4 values\n", err);
+    // (A sanitized build's allocator adds a warning line of its own.)
+    EXPECT_NE(std::string::npos, err.find("[ error ] ofPixels: allocate(): cannot allocate 1048576 x 1048576 x 4 values\n"))
+        << err;
 }
