@@ -20,7 +20,7 @@ cp -r "$root/data" "$work/data"
 drive() {
   local out="$work/stdout.txt"
   valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
-    --track-origins=no --num-callers=30 --error-exitcode=99 \
+    --track-origins=no --num-callers=40 --keep-debuginfo=yes --error-exitcode=99 \
     --suppressions="$root/tests/sanitizers/valgrind.supp" --log-file="$log" \
     "$work/x/y/z/satellites" >"$out" 2>"$work/stderr.txt" &
   local pid=$!
@@ -52,5 +52,10 @@ export work log root
 status=0
 tests/with-xvfb.sh bash -c drive || status=$?
 grep -E "ERROR SUMMARY|definitely lost|Invalid (read|write)" "$log" || true
-echo "memcheck: exit status $status, full report in $log"
+if [ "$status" -eq 0 ]; then
+  rm -rf "$work"
+  echo "memcheck: clean"
+else
+  echo "memcheck: exit status $status, full report in $log"
+fi
 exit "$status"

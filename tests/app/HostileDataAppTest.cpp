@@ -6,6 +6,7 @@
 #include "TableModel.h"
 #include "TestFonts.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -211,3 +212,23 @@ TEST_P(HostileDataApp, SurvivesLoadsByTheRulesAndStillSelects) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, HostileDataApp, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+namespace {
+std::string reportingProgram;  // set by the test below; EXPECT_NONFATAL_FAILURE takes no locals
+
+void runReportingProgram() {
+    AppHarness app(AppHarness::Options().withExecutable(reportingProgram));
+    ASSERT_TRUE(app.start()) << app.lastError();
+    EXPECT_TRUE(app.waitForExit().exited);
+}
+}  // namespace
+
+// The cases above are only as strong as this: in the sanitized suite, a report that the program
+// prints and survives (a leak is reported at a clean exit) fails the test that ran it.
+TEST(HostileDataAppHarness, SanitizerReportFromTheProgramFailsTheTest) {
+    reportingProgram = testing::TempDir() + "reports_a_leak_" + std::to_string(getpid());
+    std::ofstream(reportingProgram) << "#!/bin/sh\necho '==1==ERROR: LeakSanitizer: detected memory leaks' >&2\n";
+    ASSERT_EQ(0, chmod(reportingProgram.c_str(), 0755));
+    EXPECT_NONFATAL_FAILURE(runReportingProgram(), "sanitizer report from the program");
+    std::remove(reportingProgram.c_str());
+}
