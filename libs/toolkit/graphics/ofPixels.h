@@ -48,8 +48,8 @@ public:
                static_cast<std::size_t>(channels);
     }
 
-    unsigned char& operator[](int index) { return pixels[index]; }
-    const unsigned char& operator[](int index) const { return pixels[index]; }
+    unsigned char& operator[](std::size_t index) { return pixels[index]; }
+    const unsigned char& operator[](std::size_t index) const { return pixels[index]; }
 
 private:
     unsigned char* pixels = nullptr;

@@ -91,7 +91,7 @@ ofPixels expandBitmap(const FT_Bitmap& bitmap) {
     for (int r = 0; r < rows; ++r) {
         const unsigned char* row = bitmap.buffer + size_t(bitmap.pitch < 0 ? rows - 1 - r : r) * size_t(stride);
         for (int k = 0; k < width; ++k) {
-            expanded[int((size_t(r) * size_t(width) + size_t(k)) * 2 + 1)] =
+            expanded[(size_t(r) * size_t(width) + size_t(k)) * 2 + 1] =
                 static_cast<unsigned char>(row[k] * 255 / top);
         }
     }
