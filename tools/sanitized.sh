@@ -15,9 +15,9 @@ cmake --build build-asan -j "$(nproc 2>/dev/null || echo 2)"
 # allocator_may_return_null: the program handles a failed allocation itself (an image too
 # large for memory is an error line); without it the sanitizer ends the process first.
 # verify_asan_link_order=0: the preloaded module below comes before the sanitizer's runtime.
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:strict_init_order=1:detect_stack_use_after_return=1:verify_asan_link_order=0:suppressions=$root/tests/sanitizers/asan.supp"
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:strict_init_order=1:detect_stack_use_after_return=1:verify_asan_link_order=0"
 export LD_PRELOAD="$root/build-asan/lib/libkeep_modules.so"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-asan
 ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" "$@"
