@@ -15,6 +15,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int BORDER = 3;  // the font's transparent margin around every glyph in the atlas
+constexpr std::int64_t MAX_ATLAS_SIDE = 4096;  // the largest atlas a load builds
 
 struct Cell {
     int left, top, width, height;  // the glyph bitmap's pixels in the atlas
@@ -106,10 +108,19 @@ public:
                            "record %d: a glyph that does not load is not empty", i);
                 continue;
             }
+            const FT_Glyph_Metrics& outline = face->glyph->metrics;
+            if (tooLargeAlone(std::max<FT_Pos>(outline.width, 0) / 64 + 2, std::max<FT_Pos>(outline.height, 0) / 64 + 2)) {
+                expectEmpty(g, i);
+                continue;
+            }
             // What a failed render must give is not settled here; only rendered glyphs compare.
             if (FT_Render_Glyph(face->glyph, antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) continue;
             const FT_GlyphSlot slot = face->glyph;
             const FT_Bitmap& bitmap = slot->bitmap;
+            if (tooLargeAlone(bitmap.width, bitmap.rows)) {
+                expectEmpty(g, i);
+                continue;
+            }
             FUZZ_CHECK(g.bitmapWidth == int(bitmap.width) && g.bitmapRows == int(bitmap.rows) &&
                            g.bitmapTop == slot->bitmap_top && g.bitmapLeft == slot->bitmap_left &&
                            g.advance == int(slot->advance.x >> 6),
@@ -132,6 +143,15 @@ public:
     }
 
 private:
+    // A glyph no atlas can hold is left empty by the load, whatever FreeType renders.
+    static bool tooLargeAlone(std::int64_t width, std::int64_t rows) {
+        return std::max(width, rows) + 2 * BORDER > MAX_ATLAS_SIDE;
+    }
+    static void expectEmpty(const charProps& g, int i) {
+        FUZZ_CHECK(g.bitmapWidth == 0 && g.bitmapRows == 0 && g.advance == 0,
+                   "record %d: a glyph larger than any atlas is not empty", i);
+    }
+
     FT_Face face = nullptr;
 };
 
@@ -151,7 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!font.isLoaded(), "a failed load left the font loaded");
         return 0;
     }
-    FUZZ_CHECK(font.isLoaded() && font.getSize() == fontSize && font.getDpi() == 72, "the load's settings are not kept");
+    // Glyphs alone, without their texture, measure strings but do not make a drawable font.
+    FUZZ_CHECK(!font.isLoaded(), "glyphs without a texture claim a loaded font");
+    FUZZ_CHECK(font.getSize() == fontSize && font.getDpi() == 72, "the load's settings are not kept");
     checkGlyphs(font, atlas, fullCharacterSet);
     FreeTypeOracle(data + 1, size - 1, fontSize).check(font, atlas, antialiased);
     return 0;

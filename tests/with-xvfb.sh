@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command with DISPLAY pointing at a private virtual X server (24-bit, 1280x1200),
 # which is stopped again when the command ends. Xvfb picks a free display number itself.
+# The command inherits the environment, sanitizer options included, and its exit status is kept.
 set -u
 fifo=$(mktemp -u)
 mkfifo "$fifo"

@@ -8,7 +8,7 @@ packages=(
   libglfw3-dev libglew-dev libfreetype-dev libfontconfig-dev libpoco-dev libglu1-mesa-dev
   libpng-dev libx11-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
-  xvfb xauth xdotool imagemagick x11-utils x11-apps
+  xvfb xauth xdotool imagemagick x11-utils x11-apps valgrind
   fonts-liberation2
   clang libclang-rt-14-dev llvm
 )

@@ -6,7 +6,7 @@ namespace {
 ofPixels rgba(int w, int h) {
     ofPixels p;
     p.allocate(w, h, 4);
-    for (int i = 0; i < p.size(); ++i) p[i] = static_cast<unsigned char>(i * 7 + 3);
+    for (int i = 0; i < int(p.size()); ++i) p[i] = static_cast<unsigned char>(i * 7 + 3);
     return p;
 }
 }  // namespace
@@ -48,7 +48,7 @@ TEST_F(ofTextureGL, UploadUsesTheLargestAlignmentOfTheRowLength) {
         SCOPED_TRACE(testing::Message() << row.w << "x" << row.channels);
         ofPixels p;
         p.allocate(row.w, 2, row.channels);
-        for (int i = 0; i < p.size(); ++i) p[i] = static_cast<unsigned char>(i);
+        for (int i = 0; i < int(p.size()); ++i) p[i] = static_cast<unsigned char>(i);
         ofTexture tex;
         tex.allocate(p, false);
         tex.loadData(p);
@@ -115,4 +115,21 @@ TEST_F(ofTextureGL, ZeroSizeKeepsThePreviousTexture) {
     EXPECT_EQ(id, tex.getTextureData().textureID);
     EXPECT_TRUE(glIsTexture(id));
     EXPECT_TRUE(tex.isAllocated());
+}
+
+// Past the driver's largest side glTexImage2D makes no storage; such a texture is not allocated
+// and says why, so that a font whose atlas is too large is not taken for a loaded one.
+TEST_F(ofTextureGL, TextureBeyondTheDriversLargestSideIsNotAllocated) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    ASSERT_GT(largest, 0);
+    ofTexture tex;
+    testing::internal::CaptureStderr();
+    tex.allocate(largest + 1, 4, GL_RGBA8);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(tex.isAllocated());
+    EXPECT_EQ("[ error ] ofTexture: allocate(): " + std::to_string(largest + 1) +
+                  "x4 is larger than the largest texture of the driver, " + std::to_string(largest) + "\n",
+              err);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }

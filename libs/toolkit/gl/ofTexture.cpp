@@ -156,6 +156,15 @@ void ofTexture::allocate(int w, int h, int glInternalFormat, bool bUseARBExtensi
                                 << texData.width << "x" << texData.height;
         return;
     }
+    // Past the driver's limit glTexImage2D fails and leaves no storage: the texture must not
+    // count as allocated.
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (w > largest || h > largest) {
+        ofLogError("ofTexture") << "allocate(): " << w << "x" << h
+                                << " is larger than the largest texture of the driver, " << largest;
+        return;
+    }
 
     // Any size is used as it is: no rounding up to a power of two.
     texData.allocatedWidth = texData.width;

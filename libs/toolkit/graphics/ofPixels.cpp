@@ -1,7 +1,10 @@
 #include "ofPixels.h"
 
+#include "ofLog.h"
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 int clampChannel(int channel, int channels) {
@@ -20,8 +23,8 @@ ofPixels& ofPixels::operator=(const ofPixels& other) {
     clear();
     if (other.bAllocated) {
         allocate(other.width, other.height, other.channels);
-        if (size() > 0) {
-            std::memcpy(pixels, other.pixels, static_cast<size_t>(size()));
+        if (bAllocated && size() > 0) {
+            std::memcpy(pixels, other.pixels, size());
         }
     }
     return *this;
@@ -39,11 +42,19 @@ void ofPixels::allocate(int w, int h, int numChannels) {
         return;
     }
     clear();
+    // size_t: a 16384 x 16384 RGBA atlas would overflow an int product.
+    const size_t values = static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(numChannels);
+    // Sizes come from font files: one that asks for more than the machine has is the file's
+    // fault and must not end the program.
+    pixels = new (std::nothrow) unsigned char[values];
+    if (pixels == nullptr) {
+        ofLogError("ofPixels") << "allocate(): cannot allocate " << w << " x " << h << " x "
+                               << numChannels << " values";
+        return;
+    }
     width = w;
     height = h;
     channels = numChannels;
-    // size_t: a 16384 x 16384 RGBA atlas would overflow an int product.
-    pixels = new unsigned char[static_cast<size_t>(w) * h * numChannels];
     bAllocated = true;
     bOwnsPixels = true;
 }

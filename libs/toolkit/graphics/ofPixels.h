@@ -2,6 +2,8 @@
 // interleaved per pixel. The font assembles its glyph atlas in these before upload.
 #pragma once
 
+#include <cstddef>
+
 class ofPixels {
 public:
     ofPixels() = default;
@@ -10,7 +12,8 @@ public:
     ~ofPixels();
 
     // Negative sizes, or the sizes already held, leave the buffer as it is. The new values
-    // are not initialised.
+    // are not initialised. When the memory cannot be had, an error line is logged and the
+    // buffer is left unallocated.
     void allocate(int w, int h, int channels);
 
     // Writes `value` into channel `channel` of every pixel.
@@ -40,10 +43,13 @@ public:
     unsigned char* getPixels() { return pixels; }
     const unsigned char* getPixels() const { return pixels; }
     // width x height x channels, in values
-    int size() const { return width * height * channels; }
+    std::size_t size() const {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+               static_cast<std::size_t>(channels);
+    }
 
-    unsigned char& operator[](int index) { return pixels[index]; }
-    const unsigned char& operator[](int index) const { return pixels[index]; }
+    unsigned char& operator[](std::size_t index) { return pixels[index]; }
+    const unsigned char& operator[](std::size_t index) const { return pixels[index]; }
 
 private:
     unsigned char* pixels = nullptr;

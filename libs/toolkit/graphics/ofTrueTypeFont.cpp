@@ -4,6 +4,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BITMAP_H
 #include FT_OUTLINE_H
 
 #include "ofBlendState.h"
@@ -25,7 +26,6 @@ const char* const MODULE = "ofTrueTypeFont";
 constexpr int GL_NEAREST_FILTER = 0x2600;  // GL_NEAREST
 constexpr int GL_LINEAR_FILTER = 0x2601;   // GL_LINEAR
 constexpr int SPACE_ADVANCE_GLYPH = 'p' - 33;  // the space has no record; it borrows 'p''s advance
-
 // The largest atlas a load builds (64 MB of texels). The program's fonts need 256 and 1024; a font
 // with a tiny em or huge outlines would otherwise render gigabytes of bitmaps for an atlas that
 // no driver takes, so such a load fails instead.
@@ -79,29 +79,41 @@ bool placeShelves(const std::vector<charProps>& sorted, int side, int border, Pl
     return true;
 }
 
-// Two-channel buffer of a rendered glyph: luminance 255, coverage in alpha.
-ofPixels expandBitmap(const FT_Bitmap& bitmap, bool antialiased) {
+// Two-channel buffer of a glyph bitmap: luminance 255, coverage in alpha. The bitmap is one
+// byte per pixel with levels 0 .. num_grays - 1 (see coverageOf). Unallocated, with the log
+// line of ofPixels, when the memory cannot be had.
+ofPixels expandBitmap(const FT_Bitmap& bitmap) {
     int width = int(bitmap.width), rows = int(bitmap.rows);
     ofPixels expanded;
     expanded.allocate(width, rows, 2);
+    if (!expanded.isAllocated()) return expanded;
     expanded.set(0, 255);
     expanded.set(1, 0);
-    if (bitmap.buffer == nullptr) return expanded;
+    if (bitmap.buffer == nullptr || bitmap.num_grays < 2) return expanded;
+    const int top = bitmap.num_grays - 1;
     // Rows are `pitch` bytes apart; a negative pitch stores them bottom row first.
     int stride = std::abs(bitmap.pitch);
     for (int r = 0; r < rows; ++r) {
-        const unsigned char* row = bitmap.buffer + size_t(bitmap.pitch < 0 ? rows - 1 - r : r) * stride;
+        const unsigned char* row = bitmap.buffer + size_t(bitmap.pitch < 0 ? rows - 1 - r : r) * size_t(stride);
         for (int k = 0; k < width; ++k) {
-            unsigned char alpha;
-            if (antialiased) {
-                alpha = row[k];
-            } else {  // one bit per pixel, most significant first
-                alpha = (row[k / 8] >> (7 - k % 8)) & 1 ? 255 : 0;
-            }
-            expanded[(r * width + k) * 2 + 1] = alpha;
+            expanded[(size_t(r) * size_t(width) + size_t(k)) * 2 + 1] =
+                static_cast<unsigned char>(row[k] * 255 / top);
         }
     }
     return expanded;
+}
+
+// The slot's bitmap as one byte per pixel. Glyphs that are bitmaps already (bitmap fonts,
+// embedded strikes) come back from rendering as they are stored, 1, 2, 4 or 8 bits per pixel,
+// whatever mode was asked for; FreeType's own conversion reads each within its rows.
+FT_Error coverageOf(const FT_Bitmap& bitmap, FT_Bitmap& gray) {
+    FT_Bitmap_Init(&gray);
+    if (bitmap.buffer == nullptr || bitmap.width == 0 || bitmap.rows == 0) {
+        gray.width = bitmap.width;
+        gray.rows = bitmap.rows;
+        return 0;
+    }
+    return FT_Bitmap_Convert(library, &bitmap, &gray, 1);
 }
 
 ofVec3f outlinePoint(const FT_Vector& v) {
@@ -208,8 +220,11 @@ bool ofTrueTypeFont::loadFont(std::string filename, int fontsize, bool antialias
                     dpiArg, &atlasPixels)) {
         return false;
     }
-    bLoaded = false;  // not loaded until the atlas is on the GPU
     atlas.allocate(atlasPixels, false);
+    if (!atlas.isAllocated()) {  // the texture logged why
+        bGlyphsBuilt = false;
+        return false;
+    }
     if (bAntialiased && fontsize > 20) {
         atlas.setTextureMinMagFilter(GL_LINEAR_FILTER, GL_LINEAR_FILTER);
     } else {
@@ -228,6 +243,7 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
     // A failed load must not leave the previous font usable.
     if (bLoaded) atlas.clear();
     bLoaded = false;
+    bGlyphsBuilt = false;
 
     dpi = dpiArg != 0 ? dpiArg : ttfGlobalDpi;
     bAntialiased = antialiased;
@@ -290,33 +306,69 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
     const auto tooLarge = [&](int64_t width, int64_t rows) {
         return cellArea + (width + 2 * border) * (rows + 2 * border) > int64_t(MAX_ATLAS_SIDE) * MAX_ATLAS_SIDE;
     };
-    const auto failTooLarge = [&]() {
+    const auto logTooLarge = [&]() {
         ofLogError(MODULE) << "loadFont(): the glyphs of \"" << name << "\" at size " << fontsize
                            << " need an atlas larger than " << MAX_ATLAS_SIDE << " pixels";
+    };
+    FT_Bitmap gray;
+    FT_Bitmap_Init(&gray);
+    const auto giveUp = [&]() {
+        FT_Bitmap_Done(library, &gray);
+        FT_Done_Face(face);
         return false;
     };
     for (int i = 0; i < numCharacters; ++i) {
         charProps& record = glyphs[size_t(i)];
         record = charProps{};
         record.character = i;
+        // An empty glyph: zero metrics, nothing in the atlas, no outline.
+        auto leaveEmpty = [&]() {
+            expanded[size_t(i)].allocate(0, 0, 2);
+            areaSum += int64_t(2 * border) * (2 * border);
+        };
+        auto emptyGlyph = [&](const char* step, FT_Error code) {
+            ofLogError(MODULE) << "loadFont(): " << step << " failed for char " << i << ": FT_Error " << code;
+            leaveEmpty();
+        };
+        // A glyph no atlas can hold could never be drawn: it is left empty, as one that fails to
+        // render, and the rest of the font stays usable.
+        auto emptyIfAloneTooLarge = [&](int64_t width, int64_t rows) {
+            if (std::max(width, rows) + 2 * border <= MAX_ATLAS_SIDE) return false;
+            ofLogError(MODULE) << "loadFont(): char " << i << " is " << width << " x " << rows
+                               << " pixels, larger than the largest atlas, " << MAX_ATLAS_SIDE << " pixels";
+            leaveEmpty();
+            return true;
+        };
         FT_UInt glyphIndex = FT_Get_Char_Index(face, latin9ToUnicode(i + 33));
         error = FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT);
         if (error) {
-            // An empty glyph: zero metrics, nothing in the atlas, no outline.
-            ofLogError(MODULE) << "loadFont(): FT_Load_Glyph failed for char " << i
-                               << ": FT_Error " << error;
-            expanded[size_t(i)].allocate(0, 0, 2);
-            areaSum += int64_t(2 * border) * (2 * border);
-            cellArea += int64_t(2 * border) * (2 * border);
+            emptyGlyph("FT_Load_Glyph", error);
             continue;
         }
         FT_GlyphSlot slot = face->glyph;
-        // Before rendering, from the outline's size (the rendered box may be a pixel wider).
-        if (tooLarge(std::max<FT_Pos>(slot->metrics.width, 0) / 64 + 2, std::max<FT_Pos>(slot->metrics.height, 0) / 64 + 2)) {
-            FT_Done_Face(face);
-            return failTooLarge();
+        // Before rendering, from the outline's size (the rendered box may be a pixel wider), so
+        // that no hostile glyph is rasterised into gigabytes first.
+        const int64_t outlineWidth = std::max<FT_Pos>(slot->metrics.width, 0) / 64 + 2;
+        const int64_t outlineRows = std::max<FT_Pos>(slot->metrics.height, 0) / 64 + 2;
+        if (emptyIfAloneTooLarge(outlineWidth, outlineRows)) continue;
+        if (tooLarge(outlineWidth, outlineRows)) {
+            logTooLarge();
+            return giveUp();
         }
-        FT_Render_Glyph(slot, bAntialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
+        // A failed render (a raster overflow on a huge glyph) leaves the outline's metrics
+        // and no bitmap behind.
+        error = FT_Render_Glyph(slot, bAntialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
+        if (error) {
+            emptyGlyph("FT_Render_Glyph", error);
+            continue;
+        }
+        FT_Bitmap_Done(library, &gray);
+        error = coverageOf(slot->bitmap, gray);
+        if (error) {
+            emptyGlyph("FT_Bitmap_Convert", error);
+            continue;
+        }
+        if (emptyIfAloneTooLarge(gray.width, gray.rows)) continue;
 
         if (bMakeOutlines) {
             ofPath& outline = glyphOutlines[size_t(i)];
@@ -344,14 +396,16 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
         record.quadTop = float(-record.bitmapTop);
 
         if (tooLarge(record.bitmapWidth, record.bitmapRows)) {
-            FT_Done_Face(face);
-            return failTooLarge();
+            logTooLarge();
+            return giveUp();
         }
         cellArea += int64_t(record.bitmapWidth + 2 * border) * (record.bitmapRows + 2 * border);
-        expanded[size_t(i)] = expandBitmap(slot->bitmap, bAntialiased);
+        expanded[size_t(i)] = expandBitmap(gray);
+        if (!expanded[size_t(i)].isAllocated()) return giveUp();
         // The estimate takes the top bearing, not the row count, as the height.
         areaSum += int64_t(record.bitmapWidth + 2 * border) * (record.bitmapTop + 2 * border);
     }
+    FT_Bitmap_Done(library, &gray);
     FT_Done_Face(face);
 
     // --- the atlas: smallest power-of-two square, from the area estimate up, that the
@@ -368,13 +422,17 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
     int side = 0;
     for (;;) {
         side = int(std::exp2(std::floor(double(alpha * 0.5f) + 0.5)));
-        if (side > MAX_ATLAS_SIDE) return failTooLarge();
+        if (side > MAX_ATLAS_SIDE) {
+            logTooLarge();
+            return false;
+        }
         if (placeShelves(sorted, side, border, [](const charProps&, int, int) {})) break;
         alpha += 1;
     }
 
     ofPixels atlasPixels;
     atlasPixels.allocate(side, side, 2);
+    if (!atlasPixels.isAllocated()) return false;
     atlasPixels.set(0, 255);
     atlasPixels.set(1, 0);
     placeShelves(sorted, side, border, [&](const charProps& r, int x, int y) {
@@ -390,6 +448,7 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
     if (atlasOut != nullptr) {
         ofPixels& rgba = *atlasOut;
         rgba.allocate(side, side, 4);
+        if (!rgba.isAllocated()) return false;
         ofPixels luminance = atlasPixels.getChannel(0);
         ofPixels coverage = atlasPixels.getChannel(1);
         rgba.setChannel(0, luminance);
@@ -397,7 +456,7 @@ bool ofTrueTypeFont::loadGlyphs(std::string filename, int fontsize, bool antiali
         rgba.setChannel(2, luminance);
         rgba.setChannel(3, coverage);
     }
-    bLoaded = true;
+    bGlyphsBuilt = true;
     return true;
 }
 
@@ -492,7 +551,7 @@ void ofTrueTypeFont::drawChar(int c, float x, float y, bool vFlipped) {
 }
 
 ofRectangle ofTrueTypeFont::getStringBoundingBox(const std::string& s, float x, float y) const {
-    if (!bLoaded) {
+    if (!bGlyphsBuilt) {
         ofLogError(MODULE) << "getStringBoundingBox(): font not allocated";
         return ofRectangle(0, 0, 0, 0);
     }

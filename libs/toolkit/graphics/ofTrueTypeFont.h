@@ -65,14 +65,16 @@ public:
     static void finishLibraries();
 
     // Builds the table, outlines and atlas and uploads the atlas (needs the GL context).
-    // False, with an error line, when the font cannot be found or opened; the font is then
-    // unloaded (a previous load's atlas is released first in any case).
+    // False, with an error line, when the font cannot be found or opened, or its glyphs need
+    // more than one texture or more memory than there is; the font is then unloaded (a
+    // previous load's atlas is released first in any case). A glyph that FreeType cannot
+    // load or render is an empty glyph, with an error line.
     bool loadFont(std::string filename, int fontsize, bool antialiased = true,
                   bool fullCharacterSet = false, bool makeContours = false,
                   float simplifyAmt = 0.3f, int dpi = 0);
-    // loadFont without the texture upload: the font is loaded for layout and measuring, and
-    // the four-channel atlas image comes back in `atlasPixels` (when given). For tools and
-    // tests that run without an OpenGL context; drawing such a font draws untextured quads.
+    // loadFont without the texture upload: the font measures strings, and the four-channel
+    // atlas image comes back in `atlasPixels` (when given). For tools and tests that run
+    // without an OpenGL context; without its texture the font is not loaded and does not draw.
     bool loadGlyphs(std::string filename, int fontsize, bool antialiased, bool fullCharacterSet,
                     bool makeContours, float simplifyAmt, int dpi, ofPixels* atlasPixels = nullptr);
 
@@ -108,6 +110,7 @@ public:
 
 protected:
     bool bLoaded = false;          // a load completed; everything a load builds is valid
+    bool bGlyphsBuilt = false;     // the table of the last load is complete (enough to measure)
     bool bAntialiased = true;      // 8-bit coverage (false: 1 bit per pixel)
     bool bFullCharset = true;      // codes 33..255 (223 records) instead of 33..127 (95)
     int numCharacters = 0;         // records in `glyphs` after a load

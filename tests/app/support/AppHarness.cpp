@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 
+#include <gtest/gtest.h>  // before Xlib.h, whose None macro clashes with it
 #include <X11/Xlib.h>  // Required for: the WM_DELETE_WINDOW client message (libX11 loaded at run time)
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -165,6 +166,7 @@ AppHarness::AppHarness(Options opts) : options(std::move(opts)) {
 
 AppHarness::~AppHarness() {
     stopAll();
+    reportSanitizerFindings();
     if (!rootDir.empty()) {
         std::error_code ignored;
         fs::remove_all(rootDir, ignored);
@@ -180,6 +182,23 @@ void AppHarness::stopAll() {
     if (xvfbPid > 0) {
         stopChild(xvfbPid, 5);
         xvfbPid = -1;
+    }
+}
+
+// The start of a report by AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer.
+void AppHarness::reportSanitizerFindings() const {
+    if (rootDir.empty()) {
+        return;
+    }
+    const std::string err = stderrText();
+    for (const char* marker : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error: "}) {
+        const std::size_t at = err.find(marker);
+        if (at != std::string::npos) {
+            const std::size_t lineStart = err.rfind('\n', at);
+            ADD_FAILURE() << "sanitizer report from the program:\n"
+                          << err.substr(lineStart == std::string::npos ? 0 : lineStart + 1, 20000);
+            return;
+        }
     }
 }
 
@@ -297,6 +316,10 @@ bool AppHarness::layOutRoot() {
             error = "cannot make the named pipe " + path;
             return false;
         }
+    }
+    if (options.dataSetUp && !options.dataSetUp(dataFolder())) {
+        error = "data folder set-up failed in " + dataFolder();
+        return false;
     }
     return true;
 }

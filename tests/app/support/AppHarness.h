@@ -24,7 +24,12 @@
 //
 // Data: Options::withDataFolder copies a folder's files into <root>/data; withDataFile writes one
 // file there from text; with neither, <root>/data exists but is empty. withoutDataFolder leaves
-// no data folder at all.
+// no data folder at all. withDataSetUp runs a function on the data folder's path last, for what
+// plain files cannot express (directories, links, permissions).
+//
+// Sanitized builds: the program inherits the environment, so the sanitizer options reach it. A
+// sanitizer report in its standard error (an error, a leak, undefined behaviour) fails the test
+// that ran it, with the report, whatever the test itself checked.
 //
 // Output: stdoutText()/stderrText() read the capture files at any time; waitForStdout/Stderr
 // wait until a text has appeared (a given number of times). countInStdout counts occurrences.
@@ -40,6 +45,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,6 +61,7 @@ public:
         std::vector<std::string> dataFifos;           // named pipes made in <root>/data, never written
         std::map<std::string, std::string> environment;  // extra variables for the program
         std::vector<std::string> arguments;            // command-line arguments after the program name
+        std::function<bool(const std::string& dataFolder)> dataSetUp;  // false: start() fails
 
         Options& withExecutable(const std::string& path) { executable = path; return *this; }
         Options& withDataFolder(const std::string& folder) { dataFolder = folder; return *this; }
@@ -67,6 +74,10 @@ public:
         // A table the program blocks on when it opens it: a set-up that never ends.
         Options& withDataFifo(const std::string& name) {
             dataFifos.push_back(name);
+            return *this;
+        }
+        Options& withDataSetUp(std::function<bool(const std::string&)> setUp) {
+            dataSetUp = std::move(setUp);
             return *this;
         }
         Options& withEnvironment(const std::string& name, const std::string& value) {
@@ -188,6 +199,7 @@ private:
     bool launchProgram();
     bool focusWindow();
     void stopAll();
+    void reportSanitizerFindings() const;
 
     Options options;
     std::string rootDir;

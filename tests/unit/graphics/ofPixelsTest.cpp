@@ -1,5 +1,8 @@
 #include "ofPixels.h"
 
+#include <cstddef>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,7 +30,7 @@ TEST(ofPixels, AllocateKeepsBufferForSameSizesAndIgnoresNegative) {
     EXPECT_EQ(3, p.getWidth());
     EXPECT_EQ(2, p.getHeight());
     p.allocate(4, 4, 4);
-    EXPECT_EQ(64, p.size());
+    EXPECT_EQ(64u, p.size());
 }
 
 TEST(ofPixels, SetWritesOneChannelOfEveryPixel) {
@@ -60,7 +63,7 @@ TEST(ofPixels, GetAndSetChannelClampTheIndex) {
     ofPixels two = patterned(3, 2, 2);
     ofPixels ch = two.getChannel(5);  // clamped to channel 1
     ASSERT_EQ(1, ch.getNumChannels());
-    ASSERT_EQ(6, ch.size());
+    ASSERT_EQ(6u, ch.size());
     for (int i = 0; i < 6; ++i) EXPECT_EQ(two[i * 2 + 1], ch[i]);
     EXPECT_EQ(two[0], two.getChannel(-3)[0]);
 
@@ -112,5 +115,29 @@ TEST(ofPixels, PasteIntoRefusesBuffersThatCannotCombine) {
         SCOPED_TRACE(row.name);
         EXPECT_FALSE(row.ok);
     }
-    for (int i = 0; i < dst.size(); ++i) EXPECT_EQ(0, dst[i]);
+    for (std::size_t i = 0; i < dst.size(); ++i) EXPECT_EQ(0, dst[int(i)]);
+}
+
+// A glyph of 50,000 x 50,000 pixels is what a raster overflow leaves behind: its value count
+// is past the int range and must still come out right.
+TEST(ofPixels, SizeCountsPastTheIntRange) {
+    unsigned char stand_in = 0;
+    ofPixels p;
+    p.setFromExternalPixels(&stand_in, 50000, 50000, 4);
+    EXPECT_EQ(std::size_t(10000000000ull), std::size_t(p.size()));
+}
+
+// Sizes come from font files; a size no machine can hold is an error line, not an abort.
+TEST(ofPixels, AllocationBeyondMemoryLogsAndLeavesItUnallocated) {
+    ofPixels p;
+    p.allocate(2, 2, 1);
+    testing::internal::CaptureStderr();
+    p.allocate(1 << 20, 1 << 20, 4);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(p.isAllocated());
+    EXPECT_EQ(nullptr, p.getPixels());
+    EXPECT_EQ(0, p.getWidth());
+    // (A sanitized build's allocator adds a warning line of its own.)
+    EXPECT_NE(std::string::npos, err.find("[ error ] ofPixels: allocate(): cannot allocate 1048576 x 1048576 x 4 values\n"))
+        << err;
 }

@@ -316,8 +316,15 @@ TEST(ofTrueTypeFont, UnloadedFontLogsOnEveryUse) {
     ofRectangle box = font.getStringBoundingBox("text", 10, 20);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ofRectangle(0, 0, 0, 0), box);
-    std::string expected = std::string("[ error ] ofTrueTypeFont: drawString(): font not allocated: line 1094 in ") +
-                           SATELLITES_SOURCE_DIR + "/libs/toolkit/graphics/ofTrueTypeFont.cpp\n" +
-                           "[ error ] ofTrueTypeFont: getStringBoundingBox(): font not allocated\n";
-    EXPECT_EQ(expected, err);
+    // The path is the source file's as the compiler was given it: absolute, or relative to the
+    // build folder when ccache rewrites paths under its base directory.
+    const std::string drawLine = "[ error ] ofTrueTypeFont: drawString(): font not allocated: line 1094 in ";
+    const std::string source = "libs/toolkit/graphics/ofTrueTypeFont.cpp\n";
+    const std::string boxLine = "[ error ] ofTrueTypeFont: getStringBoundingBox(): font not allocated\n";
+    EXPECT_EQ(0u, err.find(drawLine)) << err;
+    const std::size_t sourceAt = err.find(source);
+    ASSERT_NE(std::string::npos, sourceAt) << err;
+    EXPECT_EQ(err.substr(sourceAt + source.size()), boxLine);
+    const std::string path = err.substr(drawLine.size(), sourceAt - drawLine.size());
+    EXPECT_TRUE(path == std::string(SATELLITES_SOURCE_DIR) + "/" || path == "../") << path;
 }
