@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (unit, OpenGL, whole program) through CTest:
 # first the ordinary build in build/, then the same suite built with AddressSanitizer,
-# UndefinedBehaviorSanitizer and leak detection in build-asan/ (tools/sanitized.sh).
-# Extra arguments go to both CTest runs.
+# UndefinedBehaviorSanitizer and leak detection in build-asan/ (tools/sanitized.sh); then, when
+# no arguments are given, every fuzz target for 30 seconds (tools/fuzz.sh, clang, build-fuzz/).
+# Extra arguments go to both CTest runs and skip the fuzzing.
 set -uo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh || exit 1
@@ -14,4 +15,10 @@ status=0
 echo
 echo "== Sanitized suite (AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer) in build-asan/ =="
 tools/sanitized.sh "$@" || status=1
+
+if [ $# -eq 0 ]; then
+  echo
+  echo "== Fuzzing (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in build-fuzz/, 30 s a target =="
+  tools/fuzz.sh || status=1
+fi
 exit $status
