@@ -292,6 +292,9 @@ void limitAddressSpace(std::size_t headroom) {
 // Under a memory limit, each in a child process: a file too large for the reader's buffer, and
 // one whose buffer fits but whose line index does not. (The files are sparse: they take no disk.)
 TEST_F(ofxCsvTest, RunningOutOfMemoryIsReportedAndKeepsThePreviousTable) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit starves AddressSanitizer's own allocator; the ordinary build runs this";
+#endif
     const struct {
         const char* name;
         std::uintmax_t fileSize;
