@@ -70,15 +70,15 @@ struct Case {
     using Bytes = std::function<std::string()>;
     using SetUp = std::function<bool(const std::string& dataFolder)>;
     Case(std::string name, Bytes queries, Bytes checkouts, Bytes font, SetUp setUp = nullptr,
-         bool needsUnprivilegedUser = false)
+         bool boundByFilePermissions = false)
         : name(std::move(name)), queries(std::move(queries)), checkouts(std::move(checkouts)),
-          font(std::move(font)), setUp(std::move(setUp)), needsUnprivilegedUser(needsUnprivilegedUser) {}
+          font(std::move(font)), setUp(std::move(setUp)), boundByFilePermissions(boundByFilePermissions) {}
     std::string name;
     Bytes queries;
     Bytes checkouts;
     Bytes font;
     SetUp setUp;
-    bool needsUnprivilegedUser;
+    bool boundByFilePermissions;
 };
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
@@ -171,9 +171,6 @@ class HostileDataApp : public testing::TestWithParam<Case> {};
 
 TEST_P(HostileDataApp, SurvivesLoadsByTheRulesAndStillSelects) {
     const Case& c = GetParam();
-    if (c.needsUnprivilegedUser && geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not bind the superuser";
-    }
     const std::string queries = c.queries();
     const std::string checkouts = c.checkouts();
     const std::size_t systems = tablemodel::systemsIn(queries);
@@ -181,6 +178,7 @@ TEST_P(HostileDataApp, SurvivesLoadsByTheRulesAndStillSelects) {
     AppHarness::Options options;
     options.withDataFile(QUERIES, queries).withDataFile(CHECKOUTS, checkouts).withDataFile(FONT, c.font());
     if (c.setUp) options.withDataSetUp(c.setUp);
+    if (c.boundByFilePermissions) options.withFilePermissionsBinding();
     AppHarness app(options);
     ASSERT_TRUE(app.start()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout(" pillars\n", 60)) << app.stdoutText().substr(0, 2000) << "\nstderr:\n"

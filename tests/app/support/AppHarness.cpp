@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <png.h>
 #include <poll.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -358,6 +360,12 @@ bool AppHarness::launchProgram() {
         // Start from the temp root: the program must find its data from its own location.
         if (chdir(rootDir.c_str()) != 0) {
             _exit(126);
+        }
+        // Without these two capabilities a root program is bound by file modes like any user;
+        // a program already without them is unaffected (the calls then fail harmlessly).
+        if (options.boundByFilePermissions) {
+            prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+            prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
         }
         execve(exe.c_str(), argv.data(), envp.data());
         _exit(127);

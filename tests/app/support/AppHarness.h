@@ -62,6 +62,7 @@ public:
         std::map<std::string, std::string> environment;  // extra variables for the program
         std::vector<std::string> arguments;            // command-line arguments after the program name
         std::function<bool(const std::string& dataFolder)> dataSetUp;  // false: start() fails
+        bool boundByFilePermissions = false;  // the program reads as a user does, even under root
 
         Options& withExecutable(const std::string& path) { executable = path; return *this; }
         Options& withDataFolder(const std::string& folder) { dataFolder = folder; return *this; }
@@ -74,6 +75,11 @@ public:
         // A table the program blocks on when it opens it: a set-up that never ends.
         Options& withDataFifo(const std::string& name) {
             dataFifos.push_back(name);
+            return *this;
+        }
+        // Root reads any file whatever its mode; this drops that override for the program.
+        Options& withFilePermissionsBinding() {
+            boundByFilePermissions = true;
             return *this;
         }
         Options& withDataSetUp(std::function<bool(const std::string&)> setUp) {
