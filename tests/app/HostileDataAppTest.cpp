@@ -101,7 +101,7 @@ std::function<bool(const std::string&)> checkoutTableMadeBy(std::function<bool(c
 std::vector<Case> cases() {
     const std::string bom = "\xEF\xBB\xBF";
     return {
-        // The first user id is read through the mark: it is no number, so that row is user 0.
+        // The reader drops the mark at the start of a file: the first row's user id reads as 1.
         {"ByteOrderMark", [=] { return bom + someQueries; }, [=] { return bom + someCheckouts; }, sampleFont},
         {"CrLfLineEnds", [] { return queryRows("1", 12, "3", "4", "\r\n") + queryRows("2", 9, "3", "4", "\r\n"); },
          [] { return std::string("Map,3,4\r\nForms,5,6\r\n"); }, sampleFont},

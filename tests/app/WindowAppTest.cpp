@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,7 +126,12 @@ TEST(WindowApp, SigtermDuringTheSetUpOfAMillionRowsEndsItAtTheLatestOnTheSecond)
 // A table that is a named pipe nobody writes: opening it blocks, so set-up never ends and the
 // frame loop, which would act on the first signal, is never reached.
 TEST(WindowApp, ASetUpThatNeverEndsStopsOnTheSecondSigterm) {
-    AppHarness app(AppHarness::Options().withDataFolder(SATELLITES_SOURCE_DIR "/data").withDataFifo("varo_data.csv"));
+    const auto queryTableIsAPipe = [](const std::string& folder) {
+        const std::string path = folder + "/varo_data.csv";
+        return std::remove(path.c_str()) == 0 && mkfifo(path.c_str(), 0600) == 0;
+    };
+    AppHarness app(
+        AppHarness::Options().withDataFolder(SATELLITES_SOURCE_DIR "/data").withDataSetUp(queryTableIsAPipe));
     ASSERT_TRUE(app.start()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout("filePath: varo_data.csv")) << app.stdoutText();
     EXPECT_EQ(endsOnSigterm(app), 2);

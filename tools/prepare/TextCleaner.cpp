@@ -1,43 +1,21 @@
 #include "TextCleaner.h"
 
-#include <cstdint>
+#include <Poco/UTF8Encoding.h>
+
+#include <algorithm>
 
 namespace {
 
 const char replacementCharacter[] = "\xEF\xBF\xBD";
 
-// Length of the valid UTF-8 sequence at the start of `s` (1 to 4), or 0 if it is not valid:
-// no overlong forms, no surrogates, nothing beyond U+10FFFF.
+// Length of the well-formed UTF-8 sequence at the start of `s` (1 to 4), or 0 if it is not:
+// Poco's check rejects overlong forms, surrogates and anything beyond U+10FFFF.
 std::size_t validSequenceLength(std::string_view s) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    uint32_t lowest = 0;
-    uint32_t code = 0;
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, lowest = 0x80, code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, lowest = 0x800, code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, lowest = 0x10000, code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (s.size() < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
-            return 0;
-        }
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return 0;
-    }
-    return length;
+    static const Poco::UTF8Encoding utf8;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+    const int length = utf8.sequenceLength(bytes, int(std::min<std::size_t>(s.size(), 4)));
+    const bool wellFormed = length >= 1 && std::size_t(length) <= s.size() && Poco::UTF8Encoding::isLegal(bytes, length);
+    return wellFormed ? std::size_t(length) : 0;
 }
 
 bool isC1Control(std::string_view sequence) {

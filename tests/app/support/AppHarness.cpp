@@ -9,7 +9,6 @@
 #include <linux/capability.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -308,14 +307,6 @@ bool AppHarness::layOutRoot() {
         out << content;
         if (!out) {
             error = "cannot write " + path.string();
-            return false;
-        }
-    }
-    for (const std::string& name : options.dataFifos) {
-        const std::string path = dataFolder() + "/" + name;
-        fs::remove(path, ec);  // in place of a copied file of that name
-        if (mkfifo(path.c_str(), 0600) != 0) {
-            error = "cannot make the named pipe " + path;
             return false;
         }
     }

@@ -58,7 +58,6 @@ public:
         std::string dataFolder;                       // copy this folder's files into <root>/data
         std::map<std::string, std::string> dataFiles; // file name -> content, written into <root>/data
         bool createDataFolder = true;                 // false: no <root>/data at all
-        std::vector<std::string> dataFifos;           // named pipes made in <root>/data, never written
         std::map<std::string, std::string> environment;  // extra variables for the program
         std::vector<std::string> arguments;            // command-line arguments after the program name
         std::function<bool(const std::string& dataFolder)> dataSetUp;  // false: start() fails
@@ -72,11 +71,6 @@ public:
         }
         Options& withoutDataFolder() { createDataFolder = false; return *this; }
         Options& withArguments(const std::vector<std::string>& args) { arguments = args; return *this; }
-        // A table the program blocks on when it opens it: a set-up that never ends.
-        Options& withDataFifo(const std::string& name) {
-            dataFifos.push_back(name);
-            return *this;
-        }
         // Root reads any file whatever its mode; this drops that override for the program.
         Options& withFilePermissionsBinding() {
             boundByFilePermissions = true;
