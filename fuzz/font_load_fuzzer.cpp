@@ -128,11 +128,8 @@ public:
             if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
             const Cell c = cellOf(g, side);
             for (int r = 0; r < int(bitmap.rows); ++r) {
-                const int stored = bitmap.pitch < 0 ? int(bitmap.rows) - 1 - r : r;
-                const unsigned char* row = bitmap.buffer + std::ptrdiff_t(stored) * std::abs(bitmap.pitch);
                 for (int k = 0; k < int(bitmap.width); ++k) {
-                    const int expected = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[k / 8] >> (7 - k % 8) & 1) * 255
-                                                                                 : row[k];
+                    const int expected = coverage(bitmap, k, r);
                     const int actual =
                         atlas.getPixels()[(std::size_t(c.top + r) * std::size_t(side) + std::size_t(c.left + k)) * 4 + 3];
                     FUZZ_CHECK(actual == expected, "record %d, pixel (%d, %d): coverage %d, FreeType renders %d", i, k,
@@ -143,6 +140,13 @@ public:
     }
 
 private:
+    static int coverage(const FT_Bitmap& bitmap, int x, int y) {
+        // A bitmap font may give a glyph a box and no bitmap: FreeType then leaves no buffer.
+        if (bitmap.buffer == nullptr) return 0;
+        const int stored = bitmap.pitch < 0 ? int(bitmap.rows) - 1 - y : y;
+        const unsigned char* row = bitmap.buffer + std::ptrdiff_t(stored) * std::abs(bitmap.pitch);
+        return bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] >> (7 - x % 8) & 1) * 255 : row[x];
+    }
     // A glyph no atlas can hold is left empty by the load, whatever FreeType renders.
     static bool tooLargeAlone(std::int64_t width, std::int64_t rows) {
         return std::max(width, rows) + 2 * BORDER > MAX_ATLAS_SIDE;

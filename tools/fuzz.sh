@@ -3,9 +3,14 @@
 # UndefinedBehaviorSanitizer in build-fuzz/, and runs each one in turn, one job, from a scratch
 # copy of its seed corpus and kept findings (the repository stays clean).
 #
-#   tools/fuzz.sh                 every target for 30 s
-#   tools/fuzz.sh long [seconds]  every target for longer (default 600 s)
+#   tools/fuzz.sh                 every target for 30 s, from a fixed random seed
+#   tools/fuzz.sh long [seconds]  every target for longer (default 600 s), from a fresh seed
 #   FUZZ_TARGETS="latin9 csv_table" tools/fuzz.sh ...   only those targets
+#   FUZZ_SEED=N tools/fuzz.sh ...  this seed
+#
+# The short run is part of the test suite, so it walks the same inputs on every machine: a
+# finding there is reproducible and is not a new mutation that happened to be drawn this time.
+# Long runs explore; their findings become regression cases that the short run replays.
 #
 # Prints per target the executions per second and the total executions. Any finding (crash,
 # sanitizer report, failed check, leak, timeout, out-of-memory) fails the run; its input is kept
@@ -14,9 +19,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=30
+seed=${FUZZ_SEED:-1}
 case "${1:-}" in
   "") ;;
-  long) seconds=${2:-600} ;;
+  long) seconds=${2:-600} seed=${FUZZ_SEED:-0} ;;
   *) echo "usage: $0 [long [seconds]]" >&2; exit 2 ;;
 esac
 
@@ -56,7 +62,7 @@ for t in "${targets[@]}"; do
   [ -f "fuzz/dict/$t.dict" ] && dict=("-dict=fuzz/dict/$t.dict")
   status=0
   "build-fuzz/bin/release/${t}_fuzzer" "$scratch/corpus" "${dict[@]}" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$scratch/" >"$scratch/log" 2>&1 || status=$?
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$scratch/log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$scratch/log" | tail -1)
@@ -75,4 +81,4 @@ if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: findings in ${failed[*]}" >&2
   exit 1
 fi
-echo "fuzz: no findings (${#targets[@]} targets, ${seconds} s each)"
+echo "fuzz: no findings (${#targets[@]} targets, ${seconds} s each, seed $seed)"
