@@ -71,7 +71,7 @@ for t in "${targets[@]}"; do
     rm -rf "$scratch"
   else
     printf '%-16s %12s %14s  %s\n' "$t" "${rate:-?}" "${execs:-?}" "FINDING (exit $status)"
-    grep -E 'ERROR|SUMMARY|check failed|runtime error|Test unit written' "$scratch/log" | head -8 | sed 's/^/    /'
+    grep -E 'INFO: Seed|ERROR|SUMMARY|check failed|runtime error|Test unit written' "$scratch/log" | head -8 | sed 's/^/    /'
     echo "    log and input: $scratch"
     failed+=("$t")
   fi
@@ -81,4 +81,6 @@ if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: findings in ${failed[*]}" >&2
   exit 1
 fi
-echo "fuzz: no findings (${#targets[@]} targets, ${seconds} s each, seed $seed)"
+seeds="seed $seed"
+[ "$seed" -eq 0 ] && seeds="fresh seeds"
+echo "fuzz: no findings (${#targets[@]} targets, ${seconds} s each, $seeds)"
