@@ -292,6 +292,18 @@ struct Nearest {
     }
 };
 
+// Visits items 0 .. count - 1 (count > 0) by their lower bounds: the smallest first, to lower
+// the bar for the rest, then every other one whose bound does not exceed the best distance found
+// by then.
+template <class Visit>
+void visitPromisingFirst(const double* lowerBounds, int count, const Nearest& nearest, Visit visit) {
+    const int promising = int(std::min_element(lowerBounds, lowerBounds + count) - lowerBounds);
+    visit(promising);
+    for (int i = 0; i < count; ++i) {
+        if (i != promising && !(lowerBounds[i] > double(nearest.distance))) visit(i);
+    }
+}
+
 }  // namespace
 
 int pickNearestVertexInBlocks(const ofMesh& mesh, const VertexBlockBounds& bounds, const ofCamera& camera,
@@ -310,9 +322,7 @@ int pickNearestVertexInBlocks(const ofMesh& mesh, const VertexBlockBounds& bound
     const ofVec3f* vertices = mesh.getVerticesPointer();
 
     Nearest nearest;
-    std::vector<bool> scanned(std::size_t(numBlocks), false);
     const auto scanBlock = [&](int k) {
-        scanned[std::size_t(k)] = true;
         constexpr int chunk = 512;
         float distances[chunk];
         const int end = std::min(count, (k + 1) * blockSize);
@@ -322,37 +332,16 @@ int pickNearestVertexInBlocks(const ofMesh& mesh, const VertexBlockBounds& bound
             for (int j = 0; j < size; ++j) nearest.offer(first + j, distances[j]);
         }
     };
-    // Scans the blocks of group g that could still hold a nearer vertex: the most promising
-    // first, to lower the bar for the rest.
-    std::vector<double> blockBounds(std::size_t(perGroup), 0.0);
+    double blockBounds[perGroup];
     const auto scanGroup = [&](int g) {
         const int first = g * perGroup, size = std::min(perGroup, numBlocks - first);
-        int promising = -1;
-        for (int i = 0; i < size; ++i) {
-            blockBounds[std::size_t(i)] = lowerBound(bounds.blocks[std::size_t(first + i)]);
-            if (promising < 0 || blockBounds[std::size_t(i)] < blockBounds[std::size_t(promising)]) promising = i;
-        }
-        if (!scanned[std::size_t(first + promising)]) scanBlock(first + promising);
-        for (int i = 0; i < size; ++i) {
-            if (!scanned[std::size_t(first + i)] && !(blockBounds[std::size_t(i)] > double(nearest.distance))) {
-                scanBlock(first + i);
-            }
-        }
+        for (int i = 0; i < size; ++i) blockBounds[i] = lowerBound(bounds.blocks[std::size_t(first + i)]);
+        visitPromisingFirst(blockBounds, size, nearest, [&](int i) { scanBlock(first + i); });
     };
-
-    // The group with the smallest bound sets the bar; a group whose ball reaches the camera
-    // plane has no bound and is looked into block by block.
-    const int numGroups = int(bounds.groups.size());
-    std::vector<double> groupBounds(std::size_t(numGroups), 0.0);
-    int promising = 0;
-    for (int g = 0; g < numGroups; ++g) {
-        groupBounds[std::size_t(g)] = lowerBound(bounds.groups[std::size_t(g)]);
-        if (groupBounds[std::size_t(g)] < groupBounds[std::size_t(promising)]) promising = g;
-    }
-    scanGroup(promising);
-    for (int g = 0; g < numGroups; ++g) {
-        if (g != promising && !(groupBounds[std::size_t(g)] > double(nearest.distance))) scanGroup(g);
-    }
+    // A group whose ball reaches the camera plane has no bound and is looked into block by block.
+    std::vector<double> groupBounds(bounds.groups.size());
+    for (std::size_t g = 0; g < groupBounds.size(); ++g) groupBounds[g] = lowerBound(bounds.groups[g]);
+    visitPromisingFirst(groupBounds.data(), int(groupBounds.size()), nearest, scanGroup);
     return nearest.index < 0 ? 0 : nearest.index;  // all NaN: the first vertex, as the full scan gives
 }
 

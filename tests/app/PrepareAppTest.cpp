@@ -2,19 +2,16 @@
 // and then loaded by the program with --data; hostile inputs end with a clear message and the
 // right exit status, and never write or change a table.
 #include "AppHarness.h"
+#include "TempFolder.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
-
-#include <Poco/DirectoryIterator.h>
-#include <Poco/File.h>
 
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,31 +26,20 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-class Folder {
-public:
-    Folder() {
-        char pattern[] = "/tmp/satellites-prepare-app-XXXXXX";
-        path = mkdtemp(pattern) ? pattern : "";
-    }
-    ~Folder() { Poco::File(path).remove(true); }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-    std::vector<std::string> names() const {
-        std::vector<std::string> result;
-        for (Poco::DirectoryIterator it(path), end; it != end; ++it) {
-            result.push_back(it.name());
-        }
-        std::sort(result.begin(), result.end());
-        return result;
-    }
-    std::string path;
-};
-
 ToolRun prepare(const std::vector<std::string>& args) {
     return runTool(SATELLITES_PREPARE_TOOL, args);
+}
+
+// Tables a run must leave exactly as they were.
+void writeOldTables(const TempFolder& out) {
+    out.write("varo_data.csv", "old queries\n");
+    out.write("tesk_data.csv", "old checkouts\n");
+}
+
+void expectOldTablesKept(const TempFolder& out) {
+    EXPECT_EQ(out.read("varo_data.csv"), "old queries\n");
+    EXPECT_EQ(out.read("tesk_data.csv"), "old checkouts\n");
+    EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
 }
 
 // A query log as research releases publish it: tab-separated, a header, one line per clicked
@@ -117,11 +103,11 @@ const std::string expectedCheckouts =
     "The \"Best\" book  vol. 2,9,22\n";
 
 TEST(PrepareApp, PublishedLogsConvertAndLoadWithTheExpectedCountsAndNoShiftedColumn) {
-    Folder in;
-    Folder out;
-    writeFile(in.file("user-ct-test-collection-01.txt"), publishedQueryLog());
-    writeFile(in.file("checkouts.csv"), portalCheckouts);
-    writeFile(in.file("catalogue.csv"), portalCatalogue);
+    TempFolder in;
+    TempFolder out;
+    in.write("user-ct-test-collection-01.txt", publishedQueryLog());
+    in.write("checkouts.csv", portalCheckouts);
+    in.write("catalogue.csv", portalCatalogue);
     const ToolRun run = prepare({"--queries", in.file("user-ct-test-collection-01.txt"), "--checkouts",
                                  in.file("checkouts.csv"), "--catalogue", in.file("catalogue.csv"), "--out", out.path});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -133,12 +119,12 @@ TEST(PrepareApp, PublishedLogsConvertAndLoadWithTheExpectedCountsAndNoShiftedCol
         << run.err;
 
     // Every row has the program's field count, and each field holds what its column should.
-    EXPECT_EQ(readFile(out.file("varo_data.csv")), expectedQueries);
-    EXPECT_EQ(readFile(out.file("tesk_data.csv")), expectedCheckouts);
+    EXPECT_EQ(out.read("varo_data.csv"), expectedQueries);
+    EXPECT_EQ(out.read("tesk_data.csv"), expectedCheckouts);
     EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
 
     // The program reads them from --data, not from its own data folder (which holds a decoy).
-    writeFile(out.file("courier_new.ttf"), readFile(SATELLITES_SOURCE_DIR "/data/courier_new.ttf"));
+    out.write("courier_new.ttf", readFile(SATELLITES_SOURCE_DIR "/data/courier_new.ttf"));
     AppHarness app(AppHarness::Options()
                        .withDataFile("varo_data.csv", "1,a,1,1\n")
                        .withArguments({"--data", out.path}));
@@ -156,17 +142,17 @@ TEST(PrepareApp, PublishedLogsConvertAndLoadWithTheExpectedCountsAndNoShiftedCol
 }
 
 TEST(PrepareApp, CheckoutsWithTitlesAndUnsortedQueriesInSeveralFiles) {
-    Folder in;
-    Folder out;
+    TempFolder in;
+    TempFolder out;
     // Two files, each with its header; user 5 comes back in the second file.
-    writeFile(in.file("a.csv"), "user_id,search,time\n5,one,2006-03-01 01:00:00\n7,two,2006-03-01 02:00:00\n");
-    writeFile(in.file("b.csv"), "user_id,search,time\n5,three,2006-02-28 23:00:00\n");
-    writeFile(in.file("c.csv"), "title,checkout_date\n\"Cats, dogs\",2006-03-01T05:00:00.500\n");
+    in.write("a.csv", "user_id,search,time\n5,one,2006-03-01 01:00:00\n7,two,2006-03-01 02:00:00\n");
+    in.write("b.csv", "user_id,search,time\n5,three,2006-02-28 23:00:00\n");
+    in.write("c.csv", "title,checkout_date\n\"Cats, dogs\",2006-03-01T05:00:00.500\n");
     const ToolRun run = prepare({"--queries", in.file("a.csv"), in.file("b.csv"), "--checkouts", in.file("c.csv"),
                                  "--out", out.path, "--day", "serial"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readFile(out.file("varo_data.csv")), "5,three,0,23\n5,one,1,1\n7,two,1,2\n");
-    EXPECT_EQ(readFile(out.file("tesk_data.csv")), "Cats  dogs,1,5\n");
+    EXPECT_EQ(out.read("varo_data.csv"), "5,three,0,23\n5,one,1,1\n7,two,1,2\n");
+    EXPECT_EQ(out.read("tesk_data.csv"), "Cats  dogs,1,5\n");
     EXPECT_NE(run.err.find("input not sorted by user"), std::string::npos) << run.err;
 }
 
@@ -202,38 +188,35 @@ TEST(PrepareApp, HostileInputsFailClearlyAndLeaveTheTablesAlone) {
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Folder in;
-        Folder out;
-        writeFile(in.file("log.txt"), c.content);
-        writeFile(out.file("varo_data.csv"), "old queries\n");
-        writeFile(out.file("tesk_data.csv"), "old checkouts\n");
+        TempFolder in;
+        TempFolder out;
+        in.write("log.txt", c.content);
+        writeOldTables(out);
         // --force: a failing run must not replace the tables even when allowed to.
         const ToolRun run = prepare({"--queries", in.file("log.txt"), "--out", out.path, "--force"});
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err.substr(0, 2000);
         EXPECT_NE(run.err.find("no table written"), std::string::npos) << run.err.substr(0, 2000);
-        EXPECT_EQ(readFile(out.file("varo_data.csv")), "old queries\n");
-        EXPECT_EQ(readFile(out.file("tesk_data.csv")), "old checkouts\n");
-        EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
+        expectOldTablesKept(out);
     }
 }
 
 TEST(PrepareApp, MixedLineEndsAreReadAsLineEnds) {
-    Folder in;
-    Folder out;
-    writeFile(in.file("log.txt"), "AnonID\tQuery\tQueryTime\tItemRank\tClickURL\r\n"
+    TempFolder in;
+    TempFolder out;
+    in.write("log.txt", "AnonID\tQuery\tQueryTime\tItemRank\tClickURL\r\n"
                                   "1\ta\t2006-03-01 01:00:00\t\t\n"
                                   "1\tb\t2006-03-01 02:00:00\t\t\r"
                                   "1\tc\t2006-03-01 03:00:00\t\t\r\n"
                                   "1\td\t2006-03-01 04:00:00\t\t");
     const ToolRun run = prepare({"--queries", in.file("log.txt"), "--out", out.path});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readFile(out.file("varo_data.csv")), "1,a,1,1\n1,b,1,2\n1,c,1,3\n1,d,1,4\n");
-    EXPECT_EQ(readFile(out.file("tesk_data.csv")), "");
+    EXPECT_EQ(out.read("varo_data.csv"), "1,a,1,1\n1,b,1,2\n1,c,1,3\n1,d,1,4\n");
+    EXPECT_EQ(out.read("tesk_data.csv"), "");
 }
 
 // Whether a file whose name starts with `prefix` is in `folder`.
-bool hasFileStartingWith(const Folder& folder, const std::string& prefix) {
+bool hasFileStartingWith(const TempFolder& folder, const std::string& prefix) {
     for (const std::string& name : folder.names()) {
         if (name.compare(0, prefix.size(), prefix) == 0) {
             return true;
@@ -243,10 +226,9 @@ bool hasFileStartingWith(const Folder& folder, const std::string& prefix) {
 }
 
 TEST(PrepareApp, AnInterruptedRunLeavesTheTablesAsTheyWere) {
-    Folder in;
-    Folder out;
-    writeFile(out.file("varo_data.csv"), "old queries\n");
-    writeFile(out.file("tesk_data.csv"), "old checkouts\n");
+    TempFolder in;
+    TempFolder out;
+    writeOldTables(out);
     // A pipe as the log: the run is certainly mid-way, its tables half written, while the test
     // holds the pipe open.
     const std::string pipePath = in.file("log.txt");
@@ -274,16 +256,14 @@ TEST(PrepareApp, AnInterruptedRunLeavesTheTablesAsTheyWere) {
     waitpid(child, &status, 0);
     close(pipe);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-    EXPECT_EQ(readFile(out.file("varo_data.csv")), "old queries\n");
-    EXPECT_EQ(readFile(out.file("tesk_data.csv")), "old checkouts\n");
-    EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
+    expectOldTablesKept(out);
 }
 
 TEST(PrepareApp, UsageErrorsAndExistingTablesExitWithTwo) {
-    Folder in;
-    Folder out;
-    writeFile(in.file("log.txt"), "AnonID\tQuery\tQueryTime\n1\ta\t2006-03-01 01:00:00\n");
-    writeFile(out.file("varo_data.csv"), "old\n");
+    TempFolder in;
+    TempFolder out;
+    in.write("log.txt", "AnonID\tQuery\tQueryTime\n1\ta\t2006-03-01 01:00:00\n");
+    out.write("varo_data.csv", "old\n");
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -300,12 +280,12 @@ TEST(PrepareApp, UsageErrorsAndExistingTablesExitWithTwo) {
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(c.message + std::string("\nTry 'satellites-prepare --help'.")), std::string::npos)
             << run.err;
-        EXPECT_EQ(readFile(out.file("varo_data.csv")), "old\n");
+        EXPECT_EQ(out.read("varo_data.csv"), "old\n");
     }
     const ToolRun missing = prepare({"--queries", in.file("absent.txt"), "--out", out.path, "--force"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("absent.txt: cannot be opened: No such file or directory"), std::string::npos);
-    EXPECT_EQ(readFile(out.file("varo_data.csv")), "old\n");
+    EXPECT_EQ(out.read("varo_data.csv"), "old\n");
 
     const ToolRun help = prepare({"--help"});
     EXPECT_EQ(help.status, 0);

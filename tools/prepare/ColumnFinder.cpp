@@ -1,5 +1,7 @@
 #include "ColumnFinder.h"
 
+#include <Poco/String.h>
+
 #include <cctype>
 
 namespace {
@@ -25,10 +27,6 @@ Keywords keywordsFor(ColumnRole role) {
     return {};
 }
 
-bool endsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // 0: no; 1: contains a keyword or ends in a suffix; 2: is a keyword.
 int score(const std::string& name, const Keywords& keywords) {
     int best = 0;
@@ -41,7 +39,7 @@ int score(const std::string& name, const Keywords& keywords) {
         }
     }
     for (const std::string& suffix : keywords.suffixes) {
-        if (endsWith(name, suffix)) {
+        if (Poco::endsWith(name, suffix)) {
             best = std::max(best, name == suffix ? 2 : 1);
         }
     }

@@ -3,8 +3,7 @@
 #include "RowTimeFilter.h"
 #include "TableInput.h"
 
-#include <cctype>
-#include <climits>
+#include <charconv>
 
 namespace {
 
@@ -15,33 +14,22 @@ enum { userColumn, textColumn, timeColumn };
 }  // namespace
 
 std::optional<int32_t> parseUserId(const std::string& text) {
-    std::size_t begin = text.find_first_not_of(" ");
-    std::size_t end = text.find_last_not_of(" ");
+    const std::size_t begin = text.find_first_not_of(' ');
     if (begin == std::string::npos) {
         return std::nullopt;
     }
-    bool negative = text[begin] == '-';
-    if (negative || text[begin] == '+') {
-        ++begin;
+    const char* first = text.data() + begin;
+    const char* last = text.data() + text.find_last_not_of(' ') + 1;
+    // from_chars takes a minus sign but not a plus.
+    if (*first == '+' && last - first > 1 && first[1] != '-') {
+        ++first;
     }
-    if (begin > end) {
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last) {
         return std::nullopt;
     }
-    int64_t value = 0;
-    for (std::size_t i = begin; i <= end; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
-            return std::nullopt;
-        }
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t(INT_MAX) + 1) {
-            return std::nullopt;
-        }
-    }
-    value = negative ? -value : value;
-    if (value > INT_MAX) {
-        return std::nullopt;
-    }
-    return int32_t(value);
+    return value;
 }
 
 bool readQueryRows(const PrepareOptions& options, Summary::Table& table, Progress* progress,

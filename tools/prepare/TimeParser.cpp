@@ -2,6 +2,7 @@
 
 #include <Poco/DateTime.h>
 #include <Poco/DateTimeParser.h>
+#include <Poco/String.h>
 #include <Poco/Timestamp.h>
 
 #include <cctype>
@@ -97,20 +98,7 @@ std::optional<int64_t> parseWith(const TimeForm& form, const std::string& text) 
 
 // Trimmed and upper-cased: Poco reads only upper-case AM and PM.
 std::string normalized(std::string_view text) {
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') {
-            c = char(c - 'a' + 'A');
-        }
-    }
-    return result;
+    return Poco::toUpper(Poco::trim(std::string(text)));
 }
 
 // Drops a ".123" fraction that follows the seconds of an ISO time.

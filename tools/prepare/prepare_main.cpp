@@ -114,7 +114,8 @@ int convert(const PrepareOptions& options) {
     if (!queries.create(options.outFolder, queryTable) || !checkouts.create(options.outFolder, checkoutTable)) {
         return inputProblem(summary, queries.error().empty() ? checkouts.error() : queries.error());
     }
-    Progress progress(bytesOf(options.queryFiles) + bytesOf(options.checkoutFiles));
+    const int64_t queryBytes = bytesOf(options.queryFiles);
+    Progress progress(queryBytes + bytesOf(options.checkoutFiles));
     Summary::Table& queryCounts = summary.table("queries");
     if (!convertQueries(options, queryCounts, queries, earliest, &progress, error)) {
         return inputProblem(summary, error);
@@ -125,7 +126,7 @@ int convert(const PrepareOptions& options) {
     if (!options.checkoutFiles.empty()) {
         Summary::Table& checkoutCounts = summary.table("checkouts");
         if (!convertCheckouts(options, catalogueUsed, checkoutCounts, checkouts, earliest, &progress,
-                              bytesOf(options.queryFiles), error)) {
+                              queryBytes, error)) {
             return inputProblem(summary, error);
         }
         if (checkoutCounts.rowsWritten == 0) {

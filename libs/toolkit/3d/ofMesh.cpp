@@ -189,14 +189,18 @@ bool ofMesh::haveNormalsChanged() { return takeFlag(normalsChanged); }
 bool ofMesh::haveTexCoordsChanged() { return takeFlag(texCoordsChanged); }
 bool ofMesh::haveIndicesChanged() { return takeFlag(indicesChanged); }
 
-// Calls emit(normal) once per index, in index order: the face's normal at the first index of
-// each triple and at the others too when perVertex, else zero vectors there. Returns false (and
-// emits nothing) for a mesh with fewer than four vertices or four indices.
-template <class Emit>
-bool ofMesh::forEachFaceNormal(bool perVertex, Emit emit) const {
+bool ofMesh::hasEnoughForFaceNormals() const {
     // Four, not three: a mesh holding a single triangle gets no normals. Kept as the
     // established behaviour; the application's meshes are far larger.
-    if (vertices.size() < 4 || indices.size() < 4) return false;
+    return vertices.size() >= 4 && indices.size() >= 4;
+}
+
+// Calls emit(normal) once per index, in index order: the face's normal at the first index of
+// each triple and at the others too when perVertex, else zero vectors there. Emits nothing
+// unless hasEnoughForFaceNormals().
+template <class Emit>
+void ofMesh::forEachFaceNormal(bool perVertex, Emit emit) const {
+    if (!hasEnoughForFaceNormals()) return;
     const std::size_t numVerts = vertices.size();
     const std::size_t count = indices.size();
     std::size_t i = 0;
@@ -221,7 +225,6 @@ bool ofMesh::forEachFaceNormal(bool perVertex, Emit emit) const {
         emit(perVertex ? n : ofVec3f());
     }
     for (; i < count; ++i) emit(ofVec3f());  // the indices after the last whole triple
-    return true;
 }
 
 std::vector<ofVec3f> ofMesh::getFaceNormals(bool perVertex) const {
@@ -232,7 +235,7 @@ std::vector<ofVec3f> ofMesh::getFaceNormals(bool perVertex) const {
 }
 
 void ofMesh::addFaceNormals(bool perVertex) {
-    if (vertices.size() >= 4 && indices.size() >= 4) reserveLarge(normals, normals.size() + indices.size());
+    if (hasEnoughForFaceNormals()) reserveLarge(normals, normals.size() + indices.size());
     forEachFaceNormal(perVertex, [&](const ofVec3f& n) { normals.push_back(n); });
     markArray(normalsChanged, stamps.normals);
 }

@@ -165,8 +165,9 @@ public:
 private:
     // Record a change of one array: its flag, the face cache and a fresh stamp.
     void markArray(bool& changed, std::uint64_t& stamp);
+    bool hasEnoughForFaceNormals() const;
     template <class Emit>
-    bool forEachFaceNormal(bool perVertex, Emit emit) const;
+    void forEachFaceNormal(bool perVertex, Emit emit) const;
 
     std::vector<ofVec3f> vertices;
     std::vector<ofFloatColor> colors;

@@ -1,6 +1,6 @@
 #include "AtomicTable.h"
 
-#include "TempFiles.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 

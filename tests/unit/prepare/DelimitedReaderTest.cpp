@@ -1,6 +1,6 @@
 #include "DelimitedReader.h"
 
-#include "TempFiles.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 

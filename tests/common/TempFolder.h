@@ -1,11 +1,14 @@
 // A private temporary folder for one test, removed with everything in it at the end.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include <Poco/DirectoryIterator.h>
 #include <Poco/File.h>
 
 class TempFolder {
@@ -22,17 +25,26 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
+    std::string file(const std::string& name) const { return path + "/" + name; }
     // Writes `content` to `name` in the folder and returns its path.
     std::string write(const std::string& name, const std::string& content) const {
-        const std::string file = path + "/" + name;
-        std::ofstream(file, std::ios::binary) << content;
-        return file;
+        std::ofstream(file(name), std::ios::binary) << content;
+        return file(name);
     }
     std::string read(const std::string& name) const {
-        std::ifstream in(path + "/" + name, std::ios::binary);
+        std::ifstream in(file(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    bool exists(const std::string& name) const { return Poco::File(path + "/" + name).exists(); }
+    bool exists(const std::string& name) const { return Poco::File(file(name)).exists(); }
+    // The names in the folder, sorted.
+    std::vector<std::string> names() const {
+        std::vector<std::string> result;
+        for (Poco::DirectoryIterator it(path), end; it != end; ++it) {
+            result.push_back(it.name());
+        }
+        std::sort(result.begin(), result.end());
+        return result;
+    }
 
     std::string path;
 };
