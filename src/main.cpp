@@ -31,6 +31,5 @@ int main(int argc, char** argv) {
 
     ofSetCurrentRenderer(ofGLProgrammableRenderer::TYPE, false);
     ofSetupOpenGL(770, 1085, OF_WINDOW);
-    ofRunApp(new ofApp());
-    return 0;
+    return ofRunApp(new ofApp());
 }

@@ -157,7 +157,7 @@ bool ofGLReadyCallback() {
     return true;
 }
 
-void ofRunApp(ofBaseApp* app) {
+int ofRunApp(ofBaseApp* app) {
     OFSAptr.reset(app);
     if (app != nullptr) {
         app->mouseX = 0;
@@ -182,9 +182,12 @@ void ofRunApp(ofBaseApp* app) {
     if (app != nullptr) {
         registerAppListeners(app);
     }
+    // A start without a window is a failed one, and must not end as a success would.
+    const bool started = window && window->getNativeWindow() != nullptr;
     if (window) {
         window->runAppViaInfiniteLoop(app);
     }
+    return started ? 0 : 1;
 }
 
 void ofProcessPendingSignal() {

@@ -4,9 +4,8 @@
 //     int main() {
 //         ofSetCurrentRenderer(ofGLProgrammableRenderer::TYPE, false);
 //         ofSetupOpenGL(770, 1085, OF_WINDOW);
-//         ofRunApp(new ofApp());   // returns when the window has closed
-//         return 0;                // the exit sequence runs at process exit
-//     }
+//         return ofRunApp(new ofApp());  // when the window has closed; the exit sequence
+//     }                                   // runs at process exit
 #pragma once
 
 #include "ofAppBaseWindow.h"
@@ -17,8 +16,10 @@ class ofBaseApp;
 // current) and runs the GL-ready set-up. Call after ofSetCurrentRenderer, before ofRunApp.
 void ofSetupOpenGL(int w, int h, int screenMode);
 
-// Takes ownership of `app` and runs the frame loop until the window closes.
-void ofRunApp(ofBaseApp* app);
+// Takes ownership of `app` and runs the frame loop until the window closes. Returns the status
+// for the process to end with: 0 after the frame loop, 1 when there was no window to run it in
+// (its creation or the GL set-up failed, as the log says).
+int ofRunApp(ofBaseApp* app);
 
 // Loads the OpenGL entry points and applies the renderer's defaults; called once the context
 // is current. False (after the error line) when the entry points could not be loaded.

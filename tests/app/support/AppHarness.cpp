@@ -223,6 +223,10 @@ bool AppHarness::startXvfb(double timeoutSeconds) {
         error = "pipe failed";
         return false;
     }
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                     "1280x1200x24", "-noreset", "-nolisten", "tcp"};
+    args.insert(args.end(), options.xServerArguments.begin(), options.xServerArguments.end());
+    std::vector<char*> argv = cStrings(args);
     pid_t pid = fork();
     if (pid < 0) {
         error = "fork failed";
@@ -234,9 +238,7 @@ bool AppHarness::startXvfb(double timeoutSeconds) {
         dup2(devnull, 0);
         dup2(devnull, 1);
         dup2(devnull, 2);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1200x24", "-noreset",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(fds[1]);
@@ -322,8 +324,12 @@ bool AppHarness::launchProgram() {
     const std::string err = rootDir + "/stderr.txt";
     const std::string exe = executablePath();
     std::vector<std::string> env;
+    const auto replaced = [&](const char* entry) {
+        const std::string name(entry, std::strcspn(entry, "="));
+        return name == "DISPLAY" || options.environment.count(name) != 0;
+    };
     for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0) {
+        if (!replaced(*e)) {
             env.emplace_back(*e);
         }
     }

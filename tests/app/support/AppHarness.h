@@ -62,6 +62,7 @@ public:
         std::vector<std::string> arguments;            // command-line arguments after the program name
         std::function<bool(const std::string& dataFolder)> dataSetUp;  // false: start() fails
         bool boundByFilePermissions = false;  // the program reads as a user does, even under root
+        std::vector<std::string> xServerArguments;    // added to Xvfb's command line
 
         Options& withExecutable(const std::string& path) { executable = path; return *this; }
         Options& withDataFolder(const std::string& folder) { dataFolder = folder; return *this; }
@@ -80,6 +81,12 @@ public:
             dataSetUp = std::move(setUp);
             return *this;
         }
+        // E.g. {"-extension", "GLX"}: a display that offers no OpenGL context.
+        Options& withXServerArguments(const std::vector<std::string>& args) {
+            xServerArguments = args;
+            return *this;
+        }
+        // Replaces an inherited variable of that name.
         Options& withEnvironment(const std::string& name, const std::string& value) {
             environment[name] = value;
             return *this;

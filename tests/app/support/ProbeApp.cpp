@@ -98,8 +98,7 @@ private:
 [[noreturn]] void runProbe() {
     ofSetCurrentRenderer(ofGLProgrammableRenderer::TYPE, false);
     ofSetupOpenGL(770, 1085, OF_WINDOW);
-    ofRunApp(new ProbeApp());
-    std::exit(0);  // as main's return would: the exit sequence runs at exit
+    std::exit(ofRunApp(new ProbeApp()));  // as main's return would: the exit sequence runs at exit
 }
 
 class ProbeEnvironment : public ::testing::Environment {
