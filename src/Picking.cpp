@@ -127,20 +127,29 @@ int pickNearestVertex(const ofMesh& mesh, const ofCamera& camera, const ofRectan
 
 namespace {
 
-// A ball around the given vertices: centred in their bounding box, its radius measured in double
-// and rounded outwards, so that the float radius never falls short.
+bool allNumbers(const ofVec3f& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// A ball around those of the given vertices whose coordinates are all numbers: centred in their
+// bounding box, its radius measured in double and rounded outwards, so that the float radius
+// never falls short. Empty when there is none.
 VertexBlockBound ballAround(const ofVec3f* vertices, int count) {
-    ofVec3f low = vertices[0], high = vertices[0];
-    for (int i = 1; i < count; ++i) {
-        low.x = std::min(low.x, vertices[i].x), high.x = std::max(high.x, vertices[i].x);
-        low.y = std::min(low.y, vertices[i].y), high.y = std::max(high.y, vertices[i].y);
-        low.z = std::min(low.z, vertices[i].z), high.z = std::max(high.z, vertices[i].z);
-    }
     VertexBlockBound ball;
+    ofVec3f low(INFINITY, INFINITY, INFINITY), high(-INFINITY, -INFINITY, -INFINITY);
+    for (int i = 0; i < count; ++i) {
+        const ofVec3f& v = vertices[i];
+        if (!allNumbers(v)) continue;
+        low.x = std::min(low.x, v.x), high.x = std::max(high.x, v.x);
+        low.y = std::min(low.y, v.y), high.y = std::max(high.y, v.y);
+        low.z = std::min(low.z, v.z), high.z = std::max(high.z, v.z);
+    }
+    if (!(low.x <= high.x)) return ball;
     ball.centre = ofVec3f(float((double(low.x) + high.x) / 2), float((double(low.y) + high.y) / 2),
                           float((double(low.z) + high.z) / 2));
     double radius = 0;
     for (int i = 0; i < count; ++i) {
+        if (!allNumbers(vertices[i])) continue;
         const double dx = double(vertices[i].x) - ball.centre.x, dy = double(vertices[i].y) - ball.centre.y,
                      dz = double(vertices[i].z) - ball.centre.z;
         radius = std::max(radius, std::sqrt(dx * dx + dy * dy + dz * dz));
@@ -149,14 +158,19 @@ VertexBlockBound ballAround(const ofVec3f* vertices, int count) {
     return ball;
 }
 
-// A ball around balls: around their centres, grown by the largest member radius.
+// A ball around balls: around the centres of those that are not empty, grown by the largest
+// member radius.
 VertexBlockBound ballAround(const VertexBlockBound* balls, int count) {
     std::vector<ofVec3f> centres;
     centres.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) centres.push_back(balls[i].centre);
-    VertexBlockBound ball = ballAround(centres.data(), count);
+    for (int i = 0; i < count; ++i) {
+        if (!balls[i].empty()) centres.push_back(balls[i].centre);
+    }
+    VertexBlockBound ball = ballAround(centres.data(), int(centres.size()));
+    if (ball.empty()) return ball;
     double reach = 0;
     for (int i = 0; i < count; ++i) {
+        if (balls[i].empty()) continue;
         const ofVec3f& c = balls[i].centre;
         const double dx = double(c.x) - ball.centre.x, dy = double(c.y) - ball.centre.y, dz = double(c.z) - ball.centre.z;
         reach = std::max(reach, std::sqrt(dx * dx + dy * dy + dz * dz) + balls[i].radius);
@@ -171,6 +185,7 @@ VertexBlockBounds measureVertexBlocks(const ofMesh& mesh, int blockSize) {
     VertexBlockBounds bounds;
     const int count = mesh.getNumVertices();
     if (blockSize <= 0) return bounds;
+    bounds.verticesStamp = mesh.getStamps().vertices;
     bounds.blockSize = blockSize;
     const ofVec3f* vertices = mesh.getVerticesPointer();
     bounds.blocks.reserve(std::size_t((count + blockSize - 1) / blockSize));
@@ -232,6 +247,7 @@ public:
     }
 
     double operator()(const VertexBlockBound& ball) const {
+        if (ball.empty()) return INFINITY;
         const Range w = clip(ball, 3);
         // Only in front of the camera plane is 1/w monotonic over the ball.
         if (!(w.low > 0) || !std::isfinite(w.high)) return -INFINITY;
@@ -313,7 +329,7 @@ int pickNearestVertexInBlocks(const ofMesh& mesh, const VertexBlockBounds& bound
     const int blockSize = bounds.blockSize;
     const int numBlocks = blockSize > 0 ? (count + blockSize - 1) / blockSize : 0;
     constexpr int perGroup = VertexBlockBounds::blocksPerGroup;
-    if (blockSize <= 0 || int(bounds.blocks.size()) != numBlocks ||
+    if (bounds.verticesStamp != mesh.getStamps().vertices || blockSize <= 0 || int(bounds.blocks.size()) != numBlocks ||
         int(bounds.groups.size()) != (numBlocks + perGroup - 1) / perGroup) {
         return pickNearestVertex(mesh, camera, viewport, pointerX, pointerY);
     }
@@ -349,12 +365,9 @@ namespace {
 
 // The bounds of theMesh's system blocks, measured again only when its vertices change.
 const VertexBlockBounds& systemBlocks() {
-    static std::uint64_t measuredStamp = 0;
     static VertexBlockBounds bounds;
-    const std::uint64_t stamp = theMesh.getStamps().vertices;
-    if (stamp != measuredStamp || boxVertexCount != bounds.blockSize) {
+    if (bounds.verticesStamp != theMesh.getStamps().vertices || boxVertexCount != bounds.blockSize) {
         bounds = measureVertexBlocks(theMesh, boxVertexCount);
-        measuredStamp = stamp;
     }
     return bounds;
 }

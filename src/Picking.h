@@ -8,6 +8,7 @@
 #include "ofMesh.h"
 #include "ofRectangle.h"
 
+#include <cstdint>
 #include <vector>
 
 // The index of the vertex of `mesh` nearest to the pointer (pointerX, pointerY), or -1 for a
@@ -25,16 +26,20 @@ int pickNearestVertex(const ofMesh& mesh, const ofCamera& camera, const ofRectan
 void pickDistances(const ofVec3f* vertices, int count, const ofMatrix4x4& modelViewProjection,
                    const ofRectangle& viewport, float pointerX, float pointerY, float* distances);
 
-// A ball holding every vertex of one block of consecutive vertices.
+// A ball holding every vertex of one block of consecutive vertices whose coordinates are all
+// numbers. Only those can be picked: an infinite or NaN coordinate makes the distance NaN. A
+// negative radius: the block has no such vertex.
 struct VertexBlockBound {
     ofVec3f centre;
-    float radius = 0;
+    float radius = -1;
+    bool empty() const { return radius < 0; }
 };
 
 // Balls around the blocks of a mesh's vertices, and around groups of consecutive blocks, so that
 // a press can pass over a whole group at once.
 struct VertexBlockBounds {
     static constexpr int blocksPerGroup = 32;
+    std::uint64_t verticesStamp = 0;       // the stamp of the vertices measured (ofMesh::getStamps)
     int blockSize = 0;                     // vertices per block (the last block may be shorter)
     std::vector<VertexBlockBound> blocks;  // block k: vertices [k·blockSize, (k + 1)·blockSize)
     std::vector<VertexBlockBound> groups;  // group g: blocks [g·blocksPerGroup, (g + 1)·blocksPerGroup)
@@ -44,14 +49,15 @@ struct VertexBlockBounds {
 VertexBlockBounds measureVertexBlocks(const ofMesh& mesh, int blockSize);
 
 // The smallest distance (as pickDistances measures it) that a vertex inside the ball could
-// have, rounded down far enough to cover the rounding of the single-precision computation; or
-// -infinity when no bound can be formed (the ball reaches the camera plane or behind it).
+// have, rounded down far enough to cover the rounding of the single-precision computation;
+// +infinity for an empty ball; -infinity when no bound can be formed (the ball reaches the
+// camera plane or behind it).
 double blockDistanceLowerBound(const VertexBlockBound& bound, const ofMatrix4x4& modelViewProjection,
                                const ofRectangle& viewport, float pointerX, float pointerY);
 
 // pickNearestVertex's answer, bit for bit, projecting only the blocks whose lower bound (and
 // their group's) does not exceed the best distance found so far, the most promising first.
-// Falls back to the full scan when the bounds do not match the mesh.
+// Falls back to the full scan when the bounds were not measured on these vertices.
 int pickNearestVertexInBlocks(const ofMesh& mesh, const VertexBlockBounds& bounds, const ofCamera& camera,
                               const ofRectangle& viewport, float pointerX, float pointerY);
 

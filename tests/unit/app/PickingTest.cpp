@@ -200,11 +200,13 @@ TEST(Picking, OncePerPressMatrixMatchesPerVertexProjectionOnALargeScene) {
 }
 
 // The pick that skips blocks by their bounding balls must answer as the full scan does, for
-// presses anywhere (inside the window and beyond it) and cameras anywhere, including inside the
-// scene where some balls reach behind the camera and cannot be bounded. The last block repeats
-// an earlier one, so exact ties between blocks visited out of order occur. Each bound must also
-// be a true lower bound of its block's distances, and most bounds must be formed, or the skip
-// would prove nothing.
+// presses anywhere (inside the window and beyond it), cameras anywhere (perspective and
+// orthographic), including inside the scene where some balls reach behind the camera and cannot
+// be bounded, and a viewport away from the window's origin. The last block repeats an earlier
+// one, so exact ties between blocks visited out of order occur; some vertices are not numbers or
+// infinite, as the first of a block, inside one, or a whole block. Each bound must also be a true
+// lower bound of its block's distances, and most bounds must be formed, or the skip would prove
+// nothing.
 TEST(Picking, BlockBoundPickEqualsTheFullScanForRandomPressesAndPoses) {
     resetAppStateForTesting();
     std::mt19937 random(2024);
@@ -216,6 +218,13 @@ TEST(Picking, BlockBoundPickEqualsTheFullScanForRandomPressesAndPoses) {
     }
     ofMesh mesh = theMesh;
     mesh.addVertices(theMesh.getVerticesPointer() + 40 * 325, 325);
+    const float nan = std::nanf(""), inf = INFINITY;
+    std::vector<ofVec3f>& writable = mesh.getVertices();
+    writable[37 * 325] = ofVec3f(nan, nan, nan);
+    writable[45 * 325 + 100] = ofVec3f(0, nan, 0);
+    writable[70 * 325] = ofVec3f(inf, 0, 0);
+    writable[99 * 325 + 7] = ofVec3f(0, 0, -inf);
+    std::fill(writable.begin() + 80 * 325, writable.begin() + 81 * 325, ofVec3f(nan, 0, 0));
     const VertexBlockBounds bounds = measureVertexBlocks(mesh, 325);
     const std::vector<VertexBlockBound>& blocks = bounds.blocks;
     ASSERT_EQ(blocks.size(), 121u);
@@ -224,10 +233,13 @@ TEST(Picking, BlockBoundPickEqualsTheFullScanForRandomPressesAndPoses) {
     std::uniform_real_distribution<float> yaw(-180, 180), pitch(-70, 70), roll(-30, 30), distance(50, 2500),
         jitter(-200, 200);
     std::uniform_real_distribution<float> px(-400, 1170), py(-400, 1485);
+    const ofRectangle away(130, 70, 640, 480);
     int formed = 0, total = 0, skipped = 0;
     for (int press = 0; press < 1200; ++press) {
         ofCamera camera;
         setStartPose(camera);
+        if (press % 3 == 1) camera.enableOrtho();
+        const ofRectangle& viewport = press % 2 == 0 ? window : away;
         // Orbiting the scene's middle at any distance, some cameras inside the scene, turned a
         // little away from the middle.
         const ofQuaternion orbit(pitch(random), ofVec3f(1, 0, 0), yaw(random), ofVec3f(0, 1, 0), 0, ofVec3f(0, 0, 1));
@@ -237,23 +249,25 @@ TEST(Picking, BlockBoundPickEqualsTheFullScanForRandomPressesAndPoses) {
         const ofVec3f middle(0, 60, 0), offset(jitter(random), jitter(random), jitter(random));
         camera.setPosition(middle + offset + orbit * ofVec3f(0, 0, distance(random)));
         const float x = px(random), y = py(random);
-        SCOPED_TRACE(testing::Message() << "press " << press << " at " << x << "," << y);
+        SCOPED_TRACE(testing::Message() << "press " << press << " at " << x << "," << y << (camera.getOrtho() ? ", orthographic" : "")
+                                        << ", viewport at " << viewport.x << "," << viewport.y);
 
-        const int full = pickNearestVertex(mesh, camera, window, x, y);
-        ASSERT_EQ(pickNearestVertexInBlocks(mesh, bounds, camera, window, x, y), full);
+        const int full = pickNearestVertex(mesh, camera, viewport, x, y);
+        ASSERT_EQ(pickNearestVertexInBlocks(mesh, bounds, camera, viewport, x, y), full);
 
-        const ofMatrix4x4 mvp = camera.getModelViewProjectionMatrix(window);
+        const ofMatrix4x4 mvp = camera.getModelViewProjectionMatrix(viewport);
         const ofVec3f* vertices = std::as_const(mesh).getVerticesPointer();
         float best;
-        pickDistances(vertices + full, 1, mvp, window, x, y, &best);
+        pickDistances(vertices + full, 1, mvp, viewport, x, y, &best);
         std::vector<float> distances(325);
         for (std::size_t k = 0; k < blocks.size(); ++k) {
-            const double bound = blockDistanceLowerBound(blocks[k], mvp, window, x, y);
+            const double bound = blockDistanceLowerBound(blocks[k], mvp, viewport, x, y);
             ++total;
             if (bound == -INFINITY) continue;
             ++formed;
-            pickDistances(vertices + k * 325, 325, mvp, window, x, y, distances.data());
-            const float least = *std::min_element(distances.begin(), distances.end());
+            pickDistances(vertices + k * 325, 325, mvp, viewport, x, y, distances.data());
+            float least = INFINITY;
+            for (float d : distances) least = std::fmin(least, d);  // NaN never wins, so it is left out
             ASSERT_LE(bound, double(least)) << "block " << k;
             skipped += bound > double(best);
         }
@@ -261,4 +275,89 @@ TEST(Picking, BlockBoundPickEqualsTheFullScanForRandomPressesAndPoses) {
     EXPECT_GT(formed, total * 3 / 4);
     EXPECT_GT(skipped, total / 2);
     resetAppStateForTesting();
+}
+
+namespace {
+
+// 66 vertices in blocks of 2, so two groups: vertices 0 to 63 and 64, 65. Vertex 3 lies under the
+// pointer (the window's middle), 64 and 65 a little to the side, all others far up and left.
+ofMesh twoGroupMesh() {
+    ofMesh mesh;
+    for (int i = 0; i < 66; ++i) mesh.addVertex(i >= 64 ? ofVec3f(40, 0, 0) : ofVec3f(-300, 300, 0));
+    mesh.getVertices()[3] = ofVec3f(0, 0, 0);
+    return mesh;
+}
+
+}  // namespace
+
+// A ball built with a vertex that is not a number must still hold the block's other vertices:
+// else its group's ball misses vertex 3 and the pick stops at 64.
+TEST(Picking, BlockBoundsLeaveOutVerticesThatAreNotNumbers) {
+    ofCamera camera;
+    setStartPose(camera);
+    const float nan = std::nanf(""), inf = INFINITY;
+    for (const ofVec3f odd : {ofVec3f(nan, nan, nan), ofVec3f(0, nan, 0), ofVec3f(inf, 0, 0), ofVec3f(0, -inf, inf)}) {
+        SCOPED_TRACE(testing::Message() << odd.x << " " << odd.y << " " << odd.z);
+        ofMesh mesh = twoGroupMesh();
+        mesh.getVertices()[2] = odd;
+        ASSERT_EQ(pickNearestVertex(mesh, camera, window, 385, 542.5f), 3);
+        EXPECT_EQ(pickNearestVertexInBlocks(mesh, measureVertexBlocks(mesh, 2), camera, window, 385, 542.5f), 3);
+    }
+    // A block of nothing but such vertices has nothing that could be picked.
+    ofMesh mesh = twoGroupMesh();
+    mesh.getVertices()[0] = mesh.getVertices()[1] = ofVec3f(nan, inf, 0);
+    EXPECT_EQ(blockDistanceLowerBound(measureVertexBlocks(mesh, 2).blocks[0], camera.getModelViewProjectionMatrix(window),
+                                      window, 385, 542.5f),
+              INFINITY);
+}
+
+// Bounds measured before the vertices changed (same count) describe other vertices: the pick
+// must not trust them.
+TEST(Picking, BlockBoundsOfEarlierVerticesAreNotUsed) {
+    ofCamera camera;
+    setStartPose(camera);
+    ofMesh mesh = twoGroupMesh();
+    mesh.getVertices()[3] = ofVec3f(-300, 300, 0);
+    const VertexBlockBounds earlier = measureVertexBlocks(mesh, 2);
+    EXPECT_EQ(pickNearestVertexInBlocks(mesh, earlier, camera, window, 385, 542.5f), 64);
+    mesh.getVertices()[3] = ofVec3f(0, 0, 0);
+    EXPECT_EQ(pickNearestVertexInBlocks(mesh, earlier, camera, window, 385, 542.5f), 3);
+}
+
+namespace {
+
+// The scalar distance as a build for a processor with fused multiply-add compiles it: unless
+// the build forbids contraction, the compiler may fuse a product into the sum that follows, and
+// a fused step rounds once where the vector code rounds twice.
+__attribute__((target("fma"), flatten)) void distancesBuiltForFma(const std::vector<ofVec3f>& vertices,
+                                                                  const ofMatrix4x4& mvp, const ofRectangle& viewport,
+                                                                  float pointerX, float pointerY, float* distances) {
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const ofVec3f p = ofCamera::worldToScreen(vertices[i], mvp, viewport);
+        const float dx = p.x - pointerX, dy = p.y - pointerY;
+        distances[i] = std::sqrt(dx * dx + dy * dy) + p.z * p.z;
+    }
+}
+
+}  // namespace
+
+TEST(Picking, VectorDistancesEqualTheScalarOnesBuiltForFusedMultiplyAdd) {
+    if (!__builtin_cpu_supports("fma")) GTEST_SKIP() << "this processor has no fused multiply-add";
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coordinate(-400, 400);
+    std::vector<ofVec3f> vertices(200000);
+    for (ofVec3f& v : vertices) v = ofVec3f(coordinate(random), coordinate(random), coordinate(random));
+    ofCamera camera;
+    setStartPose(camera);
+    camera.rotate(ofQuaternion(-35, ofVec3f(1, 0, 0), 20, ofVec3f(0, 1, 0), 5, ofVec3f(0, 0, 1)));
+    camera.setPosition(150, 300, 1200);
+    const ofMatrix4x4 mvp = camera.getModelViewProjectionMatrix(window);
+
+    const int n = int(vertices.size());
+    std::vector<float> vector(vertices.size()), scalar(vertices.size());
+    pickDistances(vertices.data(), n, mvp, window, 300, 400, vector.data());
+    distancesBuiltForFma(vertices, mvp, window, 300, 400, scalar.data());
+    int mismatches = 0;
+    for (int i = 0; i < n; ++i) mismatches += std::memcmp(&vector[i], &scalar[i], sizeof(float)) != 0;
+    EXPECT_EQ(mismatches, 0) << "of " << n;
 }
