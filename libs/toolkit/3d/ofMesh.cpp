@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include <sys/mman.h>
 
@@ -55,6 +56,20 @@ void makeRoom(std::vector<T>& array, std::size_t extra) {
     if (needed > array.capacity()) reserveLarge(array, std::max(needed, 2 * array.capacity()));
 }
 
+// Appends make(source[i]) for each i < amt. The source may be a run of the array itself, as
+// for std::vector::insert: once the array has grown, the run is read where it then lies.
+template <class T, class Make>
+void appendEach(std::vector<T>& array, const T* source, int amt, Make make) {
+    if (amt <= 0) return;
+    const std::less<const T*> before;
+    const T* first = array.data();
+    const bool own = !before(source, first) && before(source, first + array.size());
+    const std::size_t offset = own ? std::size_t(source - first) : 0;
+    makeRoom(array, std::size_t(amt));
+    if (own) source = array.data() + offset;
+    for (int i = 0; i < amt; ++i) array.push_back(make(source[i]));
+}
+
 }  // namespace
 
 void ofMesh::markArray(bool& changed, std::uint64_t& stamp) {
@@ -75,20 +90,15 @@ void ofMesh::addVertex(const ofVec3f& v) {
 }
 
 void ofMesh::addVertices(const ofVec3f* verts, int amt) {
-    if (amt > 0) {
-        vertices.insert(vertices.end(), verts, verts + amt);
-    }
+    appendEach(vertices, verts, amt, [](const ofVec3f& v) { return v; });
     markArray(vertsChanged, stamps.vertices);
 }
 
 void ofMesh::addVertices(const ofVec3f* verts, int amt, float scale, const ofVec3f& offset) {
-    if (amt > 0) {
-        makeRoom(vertices, std::size_t(amt));
-        for (int i = 0; i < amt; ++i) {
-            const ofVec3f scaled = verts[i] * scale;
-            vertices.push_back(scaled + offset);
-        }
-    }
+    appendEach(vertices, verts, amt, [&](const ofVec3f& v) {
+        const ofVec3f scaled = v * scale;
+        return scaled + offset;
+    });
     markArray(vertsChanged, stamps.vertices);
 }
 
@@ -108,17 +118,12 @@ void ofMesh::addIndex(unsigned int i) {
 }
 
 void ofMesh::addIndices(const unsigned int* inds, int amt) {
-    if (amt > 0) {
-        indices.insert(indices.end(), inds, inds + amt);
-    }
+    appendEach(indices, inds, amt, [](unsigned int i) { return i; });
     markArray(indicesChanged, stamps.indices);
 }
 
 void ofMesh::addIndices(const unsigned int* inds, int amt, unsigned int offset) {
-    if (amt > 0) {
-        makeRoom(indices, std::size_t(amt));
-        for (int i = 0; i < amt; ++i) indices.push_back(inds[i] + offset);
-    }
+    appendEach(indices, inds, amt, [=](unsigned int i) { return i + offset; });
     markArray(indicesChanged, stamps.indices);
 }
 

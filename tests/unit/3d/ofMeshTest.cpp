@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -200,22 +202,76 @@ TEST(ofMesh, BulkAppendsMatchPerElementAppends) {
     }
 }
 
-// Appending the face normals in place gives the same normals as appending getFaceNormals().
-TEST(ofMeshFaceNormals, AddFaceNormalsAppendsWhatGetFaceNormalsReturns) {
-    for (bool perVertex : {false, true}) {
-        for (const std::vector<unsigned int>& indices :
-             {std::vector<unsigned int>{0, 1, 2, 0, 3, 1, 2}, std::vector<unsigned int>{0, 3, 99, 1, 2, 3},
-              std::vector<unsigned int>{0, 1, 2}}) {
-            SCOPED_TRACE(testing::Message() << perVertex << " " << indices.size());
-            ofMesh expected = cornerMesh(indices), actual = cornerMesh(indices);
-            expected.addNormals({ofVec3f(9, 9, 9)});
-            actual.addNormals({ofVec3f(9, 9, 9)});
-            expected.addNormals(expected.getFaceNormals(perVertex));
-            actual.addFaceNormals(perVertex);
-            ASSERT_EQ(actual.getNumNormals(), expected.getNumNormals());
-            EXPECT_EQ(std::memcmp(actual.getNormals().data(), expected.getNormals().data(),
-                                  expected.getNormals().size() * sizeof(ofVec3f)),
-                      0);
+// A bulk append may be handed a run of the mesh's own array, as std::vector::insert may: the
+// array grows while the run is read, and the run must be read where it then lies.
+TEST(ofMesh, BulkAppendsReadARunOfTheMeshsOwnArrayAcrossGrowth) {
+    struct Row {
+        const char* name;
+        void (*append)(ofMesh&);  // appends vertices or indices 1 to 4 of the mesh itself
+        std::vector<ofVec3f> vertices;
+        std::vector<unsigned int> indices;
+    };
+    const std::vector<ofVec3f> ownVertices = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
+    const std::vector<unsigned int> ownIndices = {0, 1, 2, 3, 4};
+    const auto plus = [](auto own, auto appended) {
+        own.insert(own.end(), appended.begin(), appended.end());
+        return own;
+    };
+    const Row rows[] = {
+        {"addVertices", [](ofMesh& m) { m.addVertices(std::as_const(m).getVerticesPointer() + 1, 4); },
+         plus(ownVertices, std::vector<ofVec3f>{{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}), ownIndices},
+        {"addVertices scaled",
+         [](ofMesh& m) { m.addVertices(std::as_const(m).getVerticesPointer() + 1, 4, 2, {0, 1, 0}); },
+         plus(ownVertices, std::vector<ofVec3f>{{2, 1, 0}, {4, 1, 0}, {6, 1, 0}, {8, 1, 0}}), ownIndices},
+        {"addIndices", [](ofMesh& m) { m.addIndices(std::as_const(m).getIndexPointer() + 1, 4); }, ownVertices,
+         plus(ownIndices, std::vector<unsigned int>{1, 2, 3, 4})},
+        {"addIndices offset", [](ofMesh& m) { m.addIndices(std::as_const(m).getIndexPointer() + 1, 4, 10); },
+         ownVertices, plus(ownIndices, std::vector<unsigned int>{11, 12, 13, 14})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ofMesh mesh;
+        for (std::size_t i = 0; i < ownVertices.size(); ++i) {
+            mesh.addVertex(ownVertices[i]);
+            mesh.addIndex(ownIndices[i]);
+        }
+        // Too little room for four more: the append must grow the array it reads from.
+        ASSERT_LT(std::as_const(mesh).getVertices().capacity(), 9u);
+        ASSERT_LT(std::as_const(mesh).getIndices().capacity(), 9u);
+        row.append(mesh);
+        EXPECT_EQ(std::as_const(mesh).getVertices(), row.vertices);
+        EXPECT_EQ(std::as_const(mesh).getIndices(), row.indices);
+    }
+}
+
+// The appended normals, worked out by hand for the corners (0,0,0), (1,0,0), (0,1,0), (0,0,1):
+// face (0,1,2) faces +z, (0,3,1) faces +y, (1,2,3) faces (1,1,1)/sqrt(3); a face with an index
+// past the vertices gets zero, as does an index after the last whole triple; fewer than four
+// indices append nothing. The normal already there stays first.
+TEST(ofMeshFaceNormals, AddFaceNormalsAppendsTheHandComputedNormals) {
+    const float third = 1 / std::sqrt(3.0f);
+    const ofVec3f z(0, 0, 1), y(0, 1, 0), slanted(third, third, third), none;
+    struct Row {
+        std::vector<unsigned int> indices;
+        bool perVertex;
+        std::vector<ofVec3f> appended;
+    } rows[] = {
+        {{0, 1, 2, 0, 3, 1, 2}, false, {z, none, none, y, none, none, none}},
+        {{0, 1, 2, 0, 3, 1, 2}, true, {z, z, z, y, y, y, none}},
+        {{0, 3, 99, 1, 2, 3}, true, {none, none, none, slanted, slanted, slanted}},
+        {{0, 3, 99, 1, 2, 3}, false, {none, none, none, slanted, none, none}},
+        {{0, 1, 2}, true, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "perVertex " << row.perVertex << ", " << row.indices.size() << " indices");
+        ofMesh mesh = cornerMesh(row.indices);
+        mesh.addNormals({ofVec3f(9, 9, 9)});
+        mesh.addFaceNormals(row.perVertex);
+        ASSERT_EQ(mesh.getNumNormals(), int(row.appended.size()) + 1);
+        EXPECT_EQ(mesh.getNormals()[0], ofVec3f(9, 9, 9));
+        for (std::size_t i = 0; i < row.appended.size(); ++i) {
+            SCOPED_TRACE(i);
+            expectVec(mesh.getNormals()[i + 1], row.appended[i]);
         }
     }
 }
