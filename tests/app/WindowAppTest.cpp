@@ -4,13 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -64,6 +66,33 @@ TEST(WindowApp, OpensItsUntitledWindowClearsItAndClosesOnEscape) {
     EXPECT_EQ(app.stderrText(), "");
 }
 
+// A start that ends without a window with a GL context logs why and ends with status 1, so that
+// a script or a launcher sees the failure; no set-up runs.
+TEST(WindowApp, AStartWithoutAGLWindowEndsWithStatusOne) {
+    const char* inherited = std::getenv("LD_PRELOAD");
+    const std::string eglFirst = std::string(SATELLITES_EGL_PRELOAD) + (inherited ? std::string(":") + inherited : "");
+    const struct {
+        const char* name;
+        AppHarness::Options options;
+        const char* logLine;
+    } rows[] = {
+        {"a display without GLX", productOptions().withXServerArguments({"-extension", "GLX"}),
+         "[ error ] ofAppGLFWWindow: couldn't create window\n"},
+        {"a context GLEW cannot load", productOptions().withEnvironment("LD_PRELOAD", eglFirst),
+         "[ error ] ofAppRunner: couldn't init GLEW: "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppHarness app(row.options);
+        ASSERT_TRUE(app.start()) << app.lastError();
+        const AppHarness::Exit exit = app.waitForExit();
+        EXPECT_TRUE(exit.exited && exit.status == 1)
+            << "exited " << exit.exited << " status " << exit.status << " signal " << exit.signal;
+        EXPECT_EQ(app.countInStderr(row.logLine), 1) << app.stderrText();
+        EXPECT_EQ(app.stdoutText(), "");
+    }
+}
+
 // Whether the process has a handler for `signum` in place, from the kernel's own record.
 bool catches(pid_t pid, int signum) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -85,56 +114,57 @@ TEST(WindowApp, ProductEndsWithStatusZeroOnSigterm) {
     expectCleanExit(app);
 }
 
-// Sends SIGTERM; if the program is still running two seconds later, a second one. It must have
-// ended two seconds after the last: with status 0 after the first, or by the signal's default
-// action after the second. Returns how many signals it took (0 when it did not end).
-int endsOnSigterm(AppHarness& app) {
-    EXPECT_TRUE(app.sendSignal(SIGTERM));
-    AppHarness::Exit exit = app.waitForExit(2);
-    if (!exit.timedOut) {
-        EXPECT_TRUE(exit.exited) << "killed by signal " << exit.signal;
-        EXPECT_EQ(exit.status, 0);
-        return 1;
-    }
-    EXPECT_TRUE(app.sendSignal(SIGTERM));
-    exit = app.waitForExit(2);
-    EXPECT_FALSE(exit.timedOut) << "still running two seconds after the second SIGTERM";
-    EXPECT_TRUE((exit.exited && exit.status == 0) || (exit.signaled && exit.signal == SIGTERM));
-    return exit.timedOut ? 0 : 2;
+// Replaces the query table with a named pipe: opening it blocks until a writer comes, so set-up
+// lasts as long as the test wants.
+bool queryTableIsAPipe(const std::string& folder) {
+    const std::string path = folder + "/varo_data.csv";
+    return std::remove(path.c_str()) == 0 && mkfifo(path.c_str(), 0600) == 0;
 }
 
-// About a million queries: set-up takes a while, and a user who wants out does not wait for it.
-TEST(WindowApp, SigtermDuringTheSetUpOfAMillionRowsEndsItAtTheLatestOnTheSecond) {
-    char folder[] = "/tmp/satellites-big-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string data = folder;
-    const std::string generate = std::string(SATELLITES_DATA_TOOL) +
-                                 " --queries 1000000 --checkouts 100000 --seed 41 --out " + data;
-    ASSERT_EQ(std::system(generate.c_str()), 0);
-    std::filesystem::copy_file(SATELLITES_SOURCE_DIR "/data/courier_new.ttf", data + "/courier_new.ttf");
-    AppHarness app(AppHarness::Options().withDataFolder(data));
-    const bool started = app.start();  // copies the data folder
-    std::filesystem::remove_all(data);
-    ASSERT_TRUE(started) << app.lastError();
-    ASSERT_TRUE(app.waitForStdout("filePath: varo_data.csv")) << app.stdoutText();  // loading
-
-    // Which case this run met, not a check (loading may be quick enough to end first).
-    RecordProperty("signalled", app.countInStdout(" systems\n") == 0 ? "during set-up" : "after set-up");
-    EXPECT_NE(endsOnSigterm(app), 0);
-}
-
-// A table that is a named pipe nobody writes: opening it blocks, so set-up never ends and the
-// frame loop, which would act on the first signal, is never reached.
-TEST(WindowApp, ASetUpThatNeverEndsStopsOnTheSecondSigterm) {
-    const auto queryTableIsAPipe = [](const std::string& folder) {
-        const std::string path = folder + "/varo_data.csv";
-        return std::remove(path.c_str()) == 0 && mkfifo(path.c_str(), 0600) == 0;
-    };
+// A first SIGTERM during set-up is acted on once set-up is over: loading finishes (both counts
+// printed) and the program ends with status 0. The test writes the query table into the pipe
+// only after the signal has arrived, so the signal always falls inside set-up.
+TEST(WindowApp, SigtermDuringSetUpEndsWithStatusZeroOnceSetUpIsDone) {
     AppHarness app(
         AppHarness::Options().withDataFolder(SATELLITES_SOURCE_DIR "/data").withDataSetUp(queryTableIsAPipe));
     ASSERT_TRUE(app.start()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout("filePath: varo_data.csv")) << app.stdoutText();
-    EXPECT_EQ(endsOnSigterm(app), 2);
+    // Without a reader an open for writing fails at once instead of blocking.
+    const std::string pipe = app.dataFolder() + "/varo_data.csv";
+    int fd = -1;
+    ASSERT_TRUE(AppHarness::waitUntil([&] { return (fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }, 30));
+    ASSERT_EQ(fcntl(fd, F_SETFL, 0), 0);
+
+    ASSERT_TRUE(app.sendSignal(SIGTERM));
+    // The handler is reset as the signal is delivered.
+    ASSERT_TRUE(AppHarness::waitUntil([&] { return !catches(app.pid(), SIGTERM); }, 30));
+    EXPECT_EQ(app.countInStdout(" systems\n"), 0) << "set-up ended before the table was written";
+
+    std::ifstream sample(SATELLITES_SOURCE_DIR "/data/varo_data.csv", std::ios::binary);
+    const std::string table((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(write(fd, table.data(), table.size()), ssize_t(table.size()));
+    close(fd);
+
+    expectCleanExit(app);
+    EXPECT_EQ(app.countInStdout(" systems\n"), 1) << app.stdoutText();
+    EXPECT_EQ(app.countInStdout(" pillars\n"), 1) << app.stdoutText();
+}
+
+// Nobody writes the pipe: set-up never ends and the frame loop, which would act on the first
+// signal, is never reached. A user who repeats the signal is not kept waiting: the second ends
+// the program by the signal's default action.
+TEST(WindowApp, ASetUpThatNeverEndsStopsOnTheSecondSigterm) {
+    AppHarness app(
+        AppHarness::Options().withDataFolder(SATELLITES_SOURCE_DIR "/data").withDataSetUp(queryTableIsAPipe));
+    ASSERT_TRUE(app.start()) << app.lastError();
+    ASSERT_TRUE(app.waitForStdout("filePath: varo_data.csv")) << app.stdoutText();
+    ASSERT_TRUE(app.sendSignal(SIGTERM));
+    EXPECT_TRUE(app.waitForExit(2).timedOut) << "ended on the first signal, inside set-up";
+    ASSERT_TRUE(app.sendSignal(SIGTERM));
+    const AppHarness::Exit exit = app.waitForExit(5);
+    EXPECT_TRUE(exit.signaled && exit.signal == SIGTERM)
+        << "exited " << exit.exited << " status " << exit.status << " timed out " << exit.timedOut;
 }
 
 // Every way of ending runs the exit sequence once, from the main thread, and ends with status 0.
