@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <thread>
+
 TEST(ofFindSystemFontPath, OnlyRealMatchesGiveAPath) {
     struct Row { const char* name; const char* fileContains; } rows[] = {
         {"Liberation Mono", "LiberationMono-Regular"},  // full name (and family)
@@ -24,3 +30,22 @@ TEST(ofFindSystemFontPath, OnlyRealMatchesGiveAPath) {
         }
     }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitized suite leaves out the leaks of fontconfig's configuration parser (see
+// tests/sanitizers/lsan.supp) and no more: a pattern made through fontconfig, as the lookup makes
+// its own, and then lost is still reported, and once a lookup has run the parser it is the only
+// leak reported.
+TEST(ofFindSystemFontPathDeathTest, APatternLostAfterALookupIsReportedAsTheOnlyLeak) {
+    const auto failed = [](int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; };
+    EXPECT_EXIT(
+        {
+            ofFindSystemFontPath("Liberation Mono");
+            // Made and lost on a thread of its own, whose stack is gone by the leak check, so no
+            // stale copy of the pointer keeps it reachable.
+            std::thread([] { FcPatternCreate(); }).join();
+            std::exit(0);
+        },
+        failed, "FcPatternCreate.*leaked in 1 allocation\\(s\\)");
+}
+#endif
