@@ -5,6 +5,7 @@
 // must leave the font unloaded; a load that succeeds must give a whole glyph table whose cells
 // lie apart inside a power-of-two atlas that is white, with coverage only inside the glyphs,
 // and each glyph's metrics and coverage must be what FreeType itself renders for it.
+#include "FreeTypeLibrary.h"
 #include "FuzzCheck.h"
 #include "Latin9Table.h"
 #include "MemoryFile.h"
@@ -85,12 +86,7 @@ void checkGlyphs(const ofTrueTypeFont& font, const ofPixels& atlas, bool fullCha
 class FreeTypeOracle {
 public:
     FreeTypeOracle(const std::uint8_t* bytes, std::size_t size, int fontSize) {
-        static FT_Library library = [] {
-            FT_Library created = nullptr;
-            FUZZ_CHECK(FT_Init_FreeType(&created) == 0, "FreeType does not start");
-            return created;
-        }();
-        FUZZ_CHECK(FT_New_Memory_Face(library, bytes, FT_Long(size), 0, &face) == 0,
+        FUZZ_CHECK(FT_New_Memory_Face(oracleFreeType(), bytes, FT_Long(size), 0, &face) == 0,
                    "the font loaded, but FreeType cannot open its bytes");
         FT_Set_Char_Size(face, FT_F26Dot6(fontSize) * 64, FT_F26Dot6(fontSize) * 64, 72, 72);
     }
