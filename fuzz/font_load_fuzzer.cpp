@@ -121,7 +121,11 @@ public:
                            g.bitmapTop == slot->bitmap_top && g.bitmapLeft == slot->bitmap_left &&
                            g.advance == int(slot->advance.x >> 6),
                        "record %d: metrics differ from FreeType's", i);
-            if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
+            // Colour and subpixel bitmaps are not coverage; only the grey levels compare.
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_LCD || bitmap.pixel_mode == FT_PIXEL_MODE_LCD_V ||
+                bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) {
+                continue;
+            }
             const Cell c = cellOf(g, side);
             for (int r = 0; r < int(bitmap.rows); ++r) {
                 for (int k = 0; k < int(bitmap.width); ++k) {
@@ -141,7 +145,19 @@ private:
         if (bitmap.buffer == nullptr) return 0;
         const int stored = bitmap.pitch < 0 ? int(bitmap.rows) - 1 - y : y;
         const unsigned char* row = bitmap.buffer + std::ptrdiff_t(stored) * std::abs(bitmap.pitch);
-        return bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] >> (7 - x % 8) & 1) * 255 : row[x];
+        switch (bitmap.pixel_mode) {
+        case FT_PIXEL_MODE_MONO: return level(row, x, 1);
+        case FT_PIXEL_MODE_GRAY2: return level(row, x, 2);
+        case FT_PIXEL_MODE_GRAY4: return level(row, x, 4);
+        default: return row[x];  // 8-bit grey: the coverage itself
+        }
+    }
+    // Pixel x of a row packed `bits` per pixel, first pixel in the high bits, with its top level
+    // as full coverage (255).
+    static int level(const unsigned char* row, int x, int bits) {
+        const int perByte = 8 / bits, top = (1 << bits) - 1;
+        const int stored = row[x / perByte] >> (8 - bits * (x % perByte + 1)) & top;
+        return stored * 255 / top;
     }
     // A glyph no atlas can hold is left empty by the load, whatever FreeType renders.
     static bool tooLargeAlone(std::int64_t width, std::int64_t rows) {
