@@ -10,7 +10,7 @@
 // Mutated fonts easily come out huge (a tiny em in font units, coordinates far out, a bitmap
 // box of thousands of pixels), and one such load costs as much as hundreds of ordinary ones.
 // Unless bit 5 is set, a scalable font is therefore asked for at a size that keeps its largest
-// glyph within MAX_GLYPH_SIDE pixels, and a bitmap font with a larger glyph is not loaded; the
+// glyph within MAX_GLYPH_SIDE pixels (a small size), and a bitmap font with a larger glyph is not loaded; the
 // kept inputs with bit 5 hold the paths of glyphs too large for any atlas.
 #include "FreeTypeLibrary.h"
 #include "FuzzCheck.h"
@@ -32,7 +32,10 @@ namespace {
 
 constexpr int BORDER = 3;  // the font's transparent margin around every glyph in the atlas
 constexpr std::int64_t MAX_ATLAS_SIDE = 4096;  // the largest atlas a load builds
-constexpr FT_Pos MAX_GLYPH_SIDE = 72;          // pixels; the program's own font at size 50 fits
+// Pixels a glyph may reach from the baseline or across, unless the input asks for large glyphs:
+// the atlas of a full set of such glyphs has a side of 512 at most, not 4096. (Building and
+// checking the atlas costs about as much per texel as the rest of the load per pixel.)
+constexpr FT_Pos MAX_GLYPH_SIDE = 16;
 
 struct Cell {
     int left, top, width, height;  // the glyph bitmap's pixels in the atlas
@@ -180,7 +183,8 @@ private:
 };
 
 // The size to ask the load for, 0 to skip the input: `fontSize`, or for a scalable font whose
-// largest glyph FreeType puts beyond MAX_GLYPH_SIDE, the size that brings it within.
+// largest glyph FreeType puts beyond MAX_GLYPH_SIDE, the size that brings it within. The top
+// bearing counts too: the load's first guess at the atlas grows with it.
 int cappedSize(const std::uint8_t* bytes, std::size_t size, int fontSize, int count) {
     FT_Face face = nullptr;
     // The load must then fail as well, which the target checks.
@@ -190,7 +194,8 @@ int cappedSize(const std::uint8_t* bytes, std::size_t size, int fontSize, int co
     for (int i = 0; i < count; ++i) {
         const FT_UInt index = FT_Get_Char_Index(face, latin9::codePointOf(static_cast<unsigned char>(i + 33)));
         if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING) != 0) continue;
-        largest = std::max({largest, face->glyph->metrics.width, face->glyph->metrics.height});
+        const FT_Glyph_Metrics& m = face->glyph->metrics;
+        largest = std::max({largest, m.width, m.height, std::abs(m.horiBearingY)});
     }
     const bool scalable = FT_IS_SCALABLE(face);
     FT_Done_Face(face);
