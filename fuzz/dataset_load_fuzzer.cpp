@@ -1,7 +1,8 @@
 // The loading step on two fuzzed tables: the query table and the checkout table, cut apart at
 // the first "\n%%\n" of the input (no marker: everything is the query table). The records, the
 // systems (runs of at least ten rows of one user), the sphere mesh and the pillars are checked
-// against what the plain model of the tables says.
+// against what the plain model of the tables says; each system's satellites, centre, radius and
+// sphere vertices are worked out here from its run of rows.
 #include "FuzzCheck.h"
 #include "MemoryFile.h"
 #include "TableModel.h"
@@ -11,6 +12,7 @@
 
 #include "ofLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +30,47 @@ int scaled(int value, int factor) {
 tablemodel::Row cellsOf(tablemodel::Row row, std::size_t columns) {
     if (row.size() < columns) row.resize(columns);
     return row;
+}
+
+// Within a few units in the last place of the largest coordinate involved: the model sums in
+// the order the rules say, but must not depend on how the compiler contracts the arithmetic.
+bool near(float actual, float expected, float scale) {
+    return std::fabs(actual - expected) <= 1e-6f * std::max(scale, 1.f);
+}
+
+// The satellites of rows [first, end) at level `level`, the mean of their positions and the
+// largest distance from it, summed in single precision in row order.
+void checkSystemGeometry(const SatelliteSystem& s, const std::vector<tablemodel::Row>& queryRows, std::size_t first,
+                         std::size_t end, float level, const ofVec3f* sphere) {
+    std::vector<ofVec3f> positions;
+    ofVec3f sum(0, 0, 0);
+    float scale = level;
+    for (std::size_t i = first; i < end; ++i) {
+        const tablemodel::Row row = cellsOf(queryRows[i], 4);
+        const ofVec3f p(float(scaled(tablemodel::toInt(row[2]), 2)), level, float(scaled(tablemodel::toInt(row[3]), 6)));
+        positions.push_back(p);
+        sum += p;
+        scale = std::max({scale, std::fabs(p.x), std::fabs(p.z)});
+    }
+    const float n = float(positions.size());
+    const ofVec3f centre(sum.x / n, sum.y / n, sum.z / n);
+    float radius = 0;
+    for (std::size_t j = 0; j < positions.size(); ++j) {
+        FUZZ_CHECK(s.satellites[j].position == positions[j], "satellite %zu at (%f, %f, %f), its row says (%f, %f, %f)", j,
+                   s.satellites[j].position.x, s.satellites[j].position.y, s.satellites[j].position.z,
+                   positions[j].x, positions[j].y, positions[j].z);
+        radius = std::max(radius, (centre - positions[j]).length());
+    }
+    FUZZ_CHECK(near(s.center.x, centre.x, scale) && near(s.center.y, centre.y, scale) && near(s.center.z, centre.z, scale),
+               "centre (%f, %f, %f), its rows give (%f, %f, %f)", s.center.x, s.center.y, s.center.z, centre.x,
+               centre.y, centre.z);
+    FUZZ_CHECK(near(s.radius, radius, scale), "radius %f, its rows give %f", s.radius, radius);
+    // The sphere: every vertex at the step radius (one per ten queries) around the centre.
+    const float sphereRadius = float(positions.size() / 10);
+    for (std::size_t v = 0; v < SPHERE_VERTICES; ++v) {
+        FUZZ_CHECK(near((sphere[v] - centre).length(), sphereRadius, std::max(scale, sphereRadius)),
+                   "sphere vertex %zu lies %f from the centre, not %f", v, (sphere[v] - centre).length(), sphereRadius);
+    }
 }
 
 void checkQueriesAndSystems(const std::vector<tablemodel::Row>& queryRows) {
@@ -50,11 +93,8 @@ void checkQueriesAndSystems(const std::vector<tablemodel::Row>& queryRows) {
             FUZZ_CHECK(s.userId == data[start].userId && s.satellites.size() == end - start,
                        "system %zu: user %d with %zu satellites, model user %d with %zu", k, s.userId,
                        s.satellites.size(), data[start].userId, end - start);
-            for (const Satellite& satellite : s.satellites) {
-                FUZZ_CHECK(satellite.position.y == float(k + 1), "system %zu: a satellite off its level", k);
-            }
-            FUZZ_CHECK(s.center.y == float(k + 1) && !std::isnan(s.radius) && s.radius >= 0,
-                       "system %zu: centre level %f, radius %f", k, s.center.y, s.radius);
+            FUZZ_CHECK(std::size_t(theMesh.getNumVertices()) >= (k + 1) * SPHERE_VERTICES, "system %zu has no sphere", k);
+            checkSystemGeometry(s, queryRows, start, end, float(k + 1), &theMesh.getVertices()[k * SPHERE_VERTICES]);
             ++k;
         }
         start = end;

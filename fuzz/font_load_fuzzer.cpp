@@ -1,10 +1,18 @@
 // Font loading from mutated font files, without OpenGL (the load up to the atlas image).
 //
 // Input: one option byte (bit 0: anti-aliased, bit 1: full character set, bit 2: outlines,
-// bits 3-4: size 12, 50, 3 or 24 at 72 dpi), then the font file's bytes. A load that fails
-// must leave the font unloaded; a load that succeeds must give a whole glyph table whose cells
-// lie apart inside a power-of-two atlas that is white, with coverage only inside the glyphs,
-// and each glyph's metrics and coverage must be what FreeType itself renders for it.
+// bits 3-4: size 12, 50, 3 or 24 at 72 dpi, bit 5: large glyphs allowed), then the font file's
+// bytes. A load that fails must leave the font unloaded; a load that succeeds must give a whole
+// glyph table whose cells lie apart inside a power-of-two atlas that is white, with coverage
+// only inside the glyphs, and each glyph's metrics and coverage must be what FreeType itself
+// renders for it.
+//
+// Mutated fonts easily come out huge (a tiny em in font units, coordinates far out, a bitmap
+// box of thousands of pixels), and one such load costs as much as hundreds of ordinary ones.
+// Unless bit 5 is set, a scalable font is therefore asked for at a size that keeps its largest
+// glyph within MAX_GLYPH_SIDE pixels (a small size), and a bitmap font with a larger glyph is not loaded; the
+// kept inputs with bit 5 hold the paths of glyphs too large for any atlas.
+#include "FreeTypeLibrary.h"
 #include "FuzzCheck.h"
 #include "Latin9Table.h"
 #include "MemoryFile.h"
@@ -24,6 +32,10 @@ namespace {
 
 constexpr int BORDER = 3;  // the font's transparent margin around every glyph in the atlas
 constexpr std::int64_t MAX_ATLAS_SIDE = 4096;  // the largest atlas a load builds
+// Pixels a glyph may reach from the baseline or across, unless the input asks for large glyphs:
+// the atlas of a full set of such glyphs has a side of 512 at most, not 4096. (Building and
+// checking the atlas costs about as much per texel as the rest of the load per pixel.)
+constexpr FT_Pos MAX_GLYPH_SIDE = 16;
 
 struct Cell {
     int left, top, width, height;  // the glyph bitmap's pixels in the atlas
@@ -85,12 +97,7 @@ void checkGlyphs(const ofTrueTypeFont& font, const ofPixels& atlas, bool fullCha
 class FreeTypeOracle {
 public:
     FreeTypeOracle(const std::uint8_t* bytes, std::size_t size, int fontSize) {
-        static FT_Library library = [] {
-            FT_Library created = nullptr;
-            FUZZ_CHECK(FT_Init_FreeType(&created) == 0, "FreeType does not start");
-            return created;
-        }();
-        FUZZ_CHECK(FT_New_Memory_Face(library, bytes, FT_Long(size), 0, &face) == 0,
+        FUZZ_CHECK(FT_New_Memory_Face(oracleFreeType(), bytes, FT_Long(size), 0, &face) == 0,
                    "the font loaded, but FreeType cannot open its bytes");
         FT_Set_Char_Size(face, FT_F26Dot6(fontSize) * 64, FT_F26Dot6(fontSize) * 64, 72, 72);
     }
@@ -125,7 +132,11 @@ public:
                            g.bitmapTop == slot->bitmap_top && g.bitmapLeft == slot->bitmap_left &&
                            g.advance == int(slot->advance.x >> 6),
                        "record %d: metrics differ from FreeType's", i);
-            if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
+            // Colour and subpixel bitmaps are not coverage; only the grey levels compare.
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_LCD || bitmap.pixel_mode == FT_PIXEL_MODE_LCD_V ||
+                bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) {
+                continue;
+            }
             const Cell c = cellOf(g, side);
             for (int r = 0; r < int(bitmap.rows); ++r) {
                 for (int k = 0; k < int(bitmap.width); ++k) {
@@ -145,7 +156,19 @@ private:
         if (bitmap.buffer == nullptr) return 0;
         const int stored = bitmap.pitch < 0 ? int(bitmap.rows) - 1 - y : y;
         const unsigned char* row = bitmap.buffer + std::ptrdiff_t(stored) * std::abs(bitmap.pitch);
-        return bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] >> (7 - x % 8) & 1) * 255 : row[x];
+        switch (bitmap.pixel_mode) {
+        case FT_PIXEL_MODE_MONO: return level(row, x, 1);
+        case FT_PIXEL_MODE_GRAY2: return level(row, x, 2);
+        case FT_PIXEL_MODE_GRAY4: return level(row, x, 4);
+        default: return row[x];  // 8-bit grey: the coverage itself
+        }
+    }
+    // Pixel x of a row packed `bits` per pixel, first pixel in the high bits, with its top level
+    // as full coverage (255).
+    static int level(const unsigned char* row, int x, int bits) {
+        const int perByte = 8 / bits, top = (1 << bits) - 1;
+        const int stored = row[x / perByte] >> (8 - bits * (x % perByte + 1)) & top;
+        return stored * 255 / top;
     }
     // A glyph no atlas can hold is left empty by the load, whatever FreeType renders.
     static bool tooLargeAlone(std::int64_t width, std::int64_t rows) {
@@ -159,14 +182,40 @@ private:
     FT_Face face = nullptr;
 };
 
+// The size to ask the load for, 0 to skip the input: `fontSize`, or for a scalable font whose
+// largest glyph FreeType puts beyond MAX_GLYPH_SIDE, the size that brings it within. The top
+// bearing counts too: the load's first guess at the atlas grows with it.
+int cappedSize(const std::uint8_t* bytes, std::size_t size, int fontSize, int count) {
+    FT_Face face = nullptr;
+    // The load must then fail as well, which the target checks.
+    if (FT_New_Memory_Face(oracleFreeType(), bytes, FT_Long(size), 0, &face) != 0) return fontSize;
+    FT_Set_Char_Size(face, FT_F26Dot6(fontSize) * 64, FT_F26Dot6(fontSize) * 64, 72, 72);
+    FT_Pos largest = 0;
+    for (int i = 0; i < count; ++i) {
+        const FT_UInt index = FT_Get_Char_Index(face, latin9::codePointOf(static_cast<unsigned char>(i + 33)));
+        if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING) != 0) continue;
+        const FT_Glyph_Metrics& m = face->glyph->metrics;
+        largest = std::max({largest, m.width, m.height, std::abs(m.horiBearingY)});
+    }
+    const bool scalable = FT_IS_SCALABLE(face);
+    FT_Done_Face(face);
+    const FT_Pos side = largest / 64 + 2;
+    if (side <= MAX_GLYPH_SIDE) return fontSize;
+    return scalable ? int(fontSize * MAX_GLYPH_SIDE / side) : 0;  // 0 also when even size 1 is too large
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ofSetLogLevel(OF_LOG_SILENT);  // every failed glyph logs a line
     if (size < 1) return 0;
-    const bool antialiased = data[0] & 1, fullCharacterSet = data[0] & 2, outlines = data[0] & 4;
+    const bool antialiased = data[0] & 1, fullCharacterSet = data[0] & 2, outlines = data[0] & 4,
+               largeGlyphs = data[0] & 32;
     static const int SIZES[] = {12, 50, 3, 24};
-    const int fontSize = SIZES[(data[0] >> 3) & 3];
+    const int optionSize = SIZES[(data[0] >> 3) & 3];
+    const int fontSize =
+        largeGlyphs ? optionSize : cappedSize(data + 1, size - 1, optionSize, fullCharacterSet ? 223 : 95);
+    if (fontSize == 0) return 0;
     const MemoryFile file(data + 1, size - 1);
 
     ofTrueTypeFont font;

@@ -61,7 +61,8 @@ for t in "${targets[@]}"; do
   dict=()
   [ -f "fuzz/dict/$t.dict" ] && dict=("-dict=fuzz/dict/$t.dict")
   status=0
-  "build-fuzz/bin/release/${t}_fuzzer" "$scratch/corpus" "${dict[@]}" \
+  # Inputs that cost far more than most (a font with huge glyphs) get less of the run in turn.
+  "build-fuzz/bin/release/${t}_fuzzer" "$scratch/corpus" "${dict[@]}" -entropic_scale_per_exec_time=1 \
     -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$scratch/" >"$scratch/log" 2>&1 || status=$?
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$scratch/log" | tail -1)
