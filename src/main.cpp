@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         std::cout << "satellites " << satellitesVersion << "\n";
         return 0;
     case CommandLine::Action::UsageError:
-        std::cerr << "satellites: " << commandLine.error << "\nTry 'satellites --help'.\n";
+        reportUsageError(commandLine.error);
         return 2;
     case CommandLine::Action::Run:
         break;
@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
 
     ofSetCurrentRenderer(ofGLProgrammableRenderer::TYPE, false);
     ofSetupOpenGL(770, 1085, OF_WINDOW);
-    ofRunApp(new ofApp());
-    return 0;
+    ofApp* app = new ofApp(commandLine.selectUser, commandLine.screenshotFile);
+    ofRunApp(app);  // the runner owns the application until the process exits
+    return app->exitStatus();
 }
