@@ -3,6 +3,7 @@
 #include "ofLog.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -36,9 +37,12 @@ bool ofSavePng(const ofPixels& pixels, const std::string& path) {
     // Buffered bytes reach the disk only on the flush and the close: a full disk shows there.
     int error = 0;
     if (encoded && (std::fflush(file) != 0 || std::ferror(file))) error = errno != 0 ? errno : EIO;
+    struct stat info {};
+    const bool regularFile = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
     if (std::fclose(file) != 0 && error == 0) error = errno;
     if (encoded && error == 0) return true;
 
-    std::remove(path.c_str());
+    // Only a file of our own making: a device such as /dev/full stays.
+    if (regularFile) std::remove(path.c_str());
     return fail(path, encoded ? std::strerror(error) : image.message);
 }
