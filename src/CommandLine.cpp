@@ -23,15 +23,16 @@ An interactive 3D view of a web-search query log and a library checkout log.
                       same distance and direction, orbits round it, and a double press returns
                       there. A USER not in the query table, or one without a run of ten or more
                       queries, is a usage error (status 2)
-  --screenshot FILE   draw the first complete frame (the start view, with --select the selected
-                      state), write it to FILE as a PNG of the window's framebuffer size and end
-                      with status 0, or 1 when FILE cannot be written. It needs an X display, as
-                      the window does; without one: xvfb-run -a satellites --screenshot FILE
+  --screenshot FILE   draw the first complete frame (the start view; with --select, in the
+                      selected state), write it to FILE as a PNG of the window's framebuffer size
+                      and end with status 0, or 1 when FILE cannot be written. It needs an X
+                      display, as the window does; without one: xvfb-run -a satellites ...
+                      --screenshot FILE
   --help              this text
   --version           the version
 
 Mouse: left drag orbits (rolls outside the centre circle), right drag zooms, middle drag pans,
-a double press resets the view, a press selects the nearest system. Escape quits.
+a double press returns to the start view, a press selects the nearest system. Escape quits.
 )";
 
 namespace {
