@@ -85,11 +85,6 @@ constexpr int Fixture::firstDay[];
 constexpr int Fixture::pillarDay[];
 constexpr int Fixture::pillarHour[];
 
-void startAndLoad(AppHarness& app) {
-    ASSERT_TRUE(app.start()) << app.lastError();
-    ASSERT_TRUE(app.waitForWindow()) << app.lastError() << "\nstderr:\n" << app.stderrText();
-    ASSERT_TRUE(app.waitForStdout(" pillars\n")) << app.stdoutText();
-}
 
 // The settled picture; the test fails when the view keeps changing.
 AppHarness::Image steadyShot(AppHarness& app) {
@@ -162,7 +157,7 @@ int doublePressUntilReset(AppHarness& app, const AppHarness::Image& start) {
 
 TEST(CameraPickingApp, ClickOnEachSystemSelectsItAndShowsItsRingLinesAndPillars) {
     AppHarness app(AppHarness::Options().withTables(Fixture::queries(), Fixture::checkouts()));
-    startAndLoad(app);
+    ASSERT_TRUE(app.startAndLoad()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout("3 systems\n")) << app.stdoutText();
     const AppHarness::Image before = steadyShot(app);
 
@@ -217,7 +212,7 @@ TEST(CameraPickingApp, ClickOnEachSystemSelectsItAndShowsItsRingLinesAndPillars)
 
 TEST(CameraPickingApp, DragsTurnZoomAndPanAndADoublePressRestoresTheStartView) {
     AppHarness app(AppHarness::Options().withTables(oneBigSystem(), ""));
-    startAndLoad(app);
+    ASSERT_TRUE(app.startAndLoad()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout("1 systems\n")) << app.stdoutText();
 
     // Select the only system first, so that the later presses change nothing but the view.
@@ -264,7 +259,7 @@ TEST(CameraPickingApp, DragsTurnZoomAndPanAndADoublePressRestoresTheStartView) {
 
 TEST(CameraPickingApp, AControlClickReleasedAfterControlLeavesNoButtonHeld) {
     AppHarness app(AppHarness::Options().withTables(oneBigSystem(), ""));
-    startAndLoad(app);
+    ASSERT_TRUE(app.startAndLoad()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout("1 systems\n")) << app.stdoutText();
 
     // Control down, button down, Control up, button up: each held over several frames.

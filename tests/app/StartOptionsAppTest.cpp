@@ -23,18 +23,6 @@ std::string threeUsers() {
 }
 const char* const twoMatches = "First match,-13,140\nSecond match,0,141\n";
 
-void startAndLoad(AppHarness& app) {
-    ASSERT_TRUE(app.start()) << app.lastError();
-    ASSERT_TRUE(app.waitForWindow()) << app.lastError() << "\nstderr:\n" << app.stderrText();
-    ASSERT_TRUE(app.waitForStdout(" pillars\n")) << app.stdoutText();
-}
-
-AppHarness::Image settled(AppHarness& app) {
-    const AppHarness::Image shot = app.steadyScreenshot();
-    EXPECT_TRUE(shot.valid()) << "the picture kept changing";
-    return shot;
-}
-
 void quit(AppHarness& app) {
     ASSERT_TRUE(app.key("Escape"));
     const AppHarness::Exit exit = app.waitForExit();
@@ -58,14 +46,15 @@ TEST(StartOptionsApp, SelectShowsWhatAClickShowsAndTheScreenshotIsThatFrame) {
     int k = -1;
     {
         AppHarness app(tables());
-        startAndLoad(app);
-        start = settled(app);
+        ASSERT_TRUE(app.startAndLoad()) << app.lastError();
+        start = app.steadyScreenshot();
+        ASSERT_TRUE(start.valid()) << "the picture kept changing";
         ASSERT_TRUE(app.moveMouse(385, 540));
         ASSERT_TRUE(app.click(AppHarness::Left));
         ASSERT_TRUE(app.waitForStdout("Index clicked: ")) << app.stdoutText();
         const std::string out = app.stdoutText();
         k = std::atoi(out.c_str() + out.find("Index clicked: ") + 15);
-        clicked = settled(app);
+        clicked = app.steadyScreenshot();
         quit(app);
     }
     ASSERT_TRUE(k >= 0 && k < 3) << k;
@@ -75,8 +64,8 @@ TEST(StartOptionsApp, SelectShowsWhatAClickShowsAndTheScreenshotIsThatFrame) {
     // The same user selected from the start: the same picture, and no press reported.
     {
         AppHarness app(tables().withArguments({"--select", user}));
-        startAndLoad(app);
-        EXPECT_EQ(settled(app).differingPixels(clicked), 0);
+        ASSERT_TRUE(app.startAndLoad()) << app.lastError();
+        EXPECT_EQ(app.steadyScreenshot().differingPixels(clicked), 0);
         EXPECT_EQ(app.countInStdout("Index clicked: "), 0) << app.stdoutText();
         quit(app);
     }
@@ -142,8 +131,8 @@ TEST(StartOptionsApp, SelectAimsTheStartViewAtASystemItDoesNotShow) {
 
     // The window shows that view too, and keeps it.
     AppHarness app(tables().withArguments({"--select", "2"}));
-    startAndLoad(app);
-    EXPECT_EQ(settled(app).differingPixels(aimed), 0);
+    ASSERT_TRUE(app.startAndLoad()) << app.lastError();
+    EXPECT_EQ(app.steadyScreenshot().differingPixels(aimed), 0);
     quit(app);
 }
 

@@ -228,6 +228,21 @@ bool AppHarness::start(double timeoutSeconds) {
     return startXvfb(timeoutSeconds) && layOutRoot() && launchProgram();
 }
 
+bool AppHarness::startAndLoad(double timeoutSeconds) {
+    if (!start()) {
+        return false;
+    }
+    if (!waitForWindow(timeoutSeconds)) {
+        error += "; stderr:\n" + stderrText();
+        return false;
+    }
+    if (!waitForStdout(" pillars\n", timeoutSeconds)) {
+        error = "no pillar count; stdout:\n" + stdoutText();
+        return false;
+    }
+    return true;
+}
+
 bool AppHarness::startXvfb(double timeoutSeconds) {
     int fds[2];
     if (pipe(fds) != 0) {

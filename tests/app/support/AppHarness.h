@@ -138,6 +138,10 @@ public:
     // (the reason is in lastError()).
     bool start(double timeoutSeconds = 20);
 
+    // start(), then waits for the window and for the tables to be loaded (the pillar count line).
+    // False when any step failed, with the reason and the program's output in lastError().
+    bool startAndLoad(double timeoutSeconds = 30);
+
     const std::string& lastError() const { return error; }
     const std::string& root() const { return rootDir; }
     std::string dataFolder() const { return rootDir + "/data"; }
