@@ -33,5 +33,5 @@ int main(int argc, char** argv) {
     ofSetupOpenGL(770, 1085, OF_WINDOW);
     ofApp* app = new ofApp(commandLine.selectUser, commandLine.screenshotFile);
     ofRunApp(app);  // the runner owns the application until the process exits
-    return app->exitStatus();
+    return app->finishRun();
 }

@@ -14,6 +14,8 @@
 #include "ofGraphics.h"
 #include "ofPngFile.h"
 
+#include <iostream>
+
 ofApp::ofApp(std::optional<int> selectUser, std::string screenshotFile)
     : selectUser(selectUser), screenshotFile(std::move(screenshotFile)) {}
 
@@ -80,6 +82,15 @@ void ofApp::saveScreenshot() {
     const bool saved = ofReadFramebufferPixels(ofGetWidth(), ofGetHeight(), frame) && ofSavePng(frame, screenshotFile);
     screenshotFile.clear();  // one frame only, whatever became of it
     endRun(saved ? 0 : 1);
+}
+
+int ofApp::finishRun() const {
+    if (status == 0 && !screenshotFile.empty()) {
+        std::cerr << "satellites: the window closed before its first complete frame; " << screenshotFile
+                  << " not written\n";
+        return 1;
+    }
+    return status;
 }
 
 void ofApp::endRun(int exit) {

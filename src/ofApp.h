@@ -15,9 +15,10 @@ public:
     // then end the run.
     ofApp(std::optional<int> selectUser, std::string screenshotFile);
 
-    // The process exit status this run asks for: 0, 1 when the screenshot could not be written,
-    // 2 when --select named a user without a system.
-    int exitStatus() const { return status; }
+    // Called once the frame loop has ended: the process exit status this run asks for. 0; 2 when
+    // --select named a user without a system; 1 when the screenshot could not be written, or was
+    // never taken because the window closed first (said on standard error).
+    int finishRun() const;
 
     using ofBaseApp::draw;
     using ofBaseApp::keyPressed;
