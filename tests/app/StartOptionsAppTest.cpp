@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -165,6 +170,32 @@ TEST(StartOptionsApp, AWrongUserOrAnUnwritableFileEndsTheRunWithItsStatusAndMess
         EXPECT_EQ(app.countInStdout("Index clicked: "), 0);
         EXPECT_FALSE(AppHarness::readPng(app.root() + "/shot.png").valid()) << "no picture is left behind";
     }
+}
+
+// The query table is a named pipe: set-up waits in it until the test writes the table, which it
+// does only after a SIGTERM. The frame loop then ends before its first frame.
+TEST(StartOptionsApp, ARunEndedBeforeItsFirstCompleteFrameSaysTheScreenshotWasNotWritten) {
+    const auto queryTableIsAPipe = [](const std::string& folder) {
+        const std::string path = folder + "/varo_data.csv";
+        return std::remove(path.c_str()) == 0 && mkfifo(path.c_str(), 0600) == 0;
+    };
+    AppHarness app(AppHarness::Options()
+                       .withDataFolder(SATELLITES_SOURCE_DIR "/data")
+                       .withDataSetUp(queryTableIsAPipe)
+                       .withArguments({"--screenshot", "shot.png"}));
+    ASSERT_TRUE(app.start()) << app.lastError();
+    ASSERT_TRUE(app.waitForStdout("filePath: varo_data.csv")) << app.stdoutText();
+    ASSERT_TRUE(app.sendSignal(SIGTERM));
+    std::ofstream(app.dataFolder() + "/varo_data.csv") << "1,q,0,0\n";
+
+    const AppHarness::Exit exit = app.waitForExit();
+    EXPECT_TRUE(exit.exited);
+    EXPECT_EQ(exit.status, 1);
+    EXPECT_NE(app.stderrText().find("satellites: the window closed before its first complete frame; " + app.root() +
+                                    "/shot.png not written\n"),
+              std::string::npos)
+        << app.stderrText();
+    EXPECT_FALSE(AppHarness::readPng(app.root() + "/shot.png").valid());
 }
 
 }  // namespace
