@@ -15,6 +15,7 @@
 #include "ofPngFile.h"
 
 #include <iostream>
+#include <utility>
 
 ofApp::ofApp(std::optional<int> selectUser, std::string screenshotFile)
     : selectUser(selectUser), screenshotFile(std::move(screenshotFile)) {}
