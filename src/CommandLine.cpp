@@ -4,25 +4,59 @@
 
 #include <sys/stat.h>
 
-const char* const commandLineHelpText = R"(Usage: satellites [--data DIR]
+#include <charconv>
+#include <iostream>
+#include <set>
+
+const char* const commandLineHelpText = R"(Usage: satellites [--data DIR] [--select USER] [--screenshot FILE.png]
 
 An interactive 3D view of a web-search query log and a library checkout log.
 
-  --data DIR   read varo_data.csv, tesk_data.csv and courier_new.ttf from DIR instead of the
-               data folder three levels above the executable; satellites-prepare writes the
-               two tables from published logs
-  --help       this text
-  --version    the version
+  --data DIR          read varo_data.csv, tesk_data.csv and courier_new.ttf from DIR instead of
+                      the data folder three levels above the executable; satellites-prepare
+                      writes the two tables from published logs
+  --select USER       start with the first system of user USER (a whole number) selected, as a
+                      press on it selects it: ring, labels, pillars and both lists (no "Index
+                      clicked" line, as nothing was pressed). The view is the usual start view
+                      (the camera in front of the origin, looking along -Z) unless the system's
+                      centre lies outside it; then the view starts aimed at that centre, from the
+                      same distance and direction, orbits round it, and a double press returns
+                      there. A USER not in the query table, or one without a run of ten or more
+                      queries, is a usage error (status 2)
+  --screenshot FILE   draw the first complete frame (the start view; with --select, in the
+                      selected state), write it to FILE as a PNG of the window's framebuffer size
+                      and end with status 0, or 1 when FILE cannot be written. It needs an X
+                      display, as the window does; without one: xvfb-run -a satellites ...
+                      --screenshot FILE
+  --help              this text
+  --version           the version
 
 Mouse: left drag orbits (rolls outside the centre circle), right drag zooms, middle drag pans,
-a double press resets the view, a press selects the nearest system. Escape quits.
+a double press returns to the start view, a press selects the nearest system. Escape quits.
 )";
 
 namespace {
 
+// The options that take a value, and what the value is.
+const struct {
+    const char* name;
+    const char* value;
+} valueOptions[] = {{"--data", "a folder"}, {"--select", "a user id"}, {"--screenshot", "a file name"}};
+
+const char* valueOf(const std::string& option) {
+    for (const auto& known : valueOptions) {
+        if (option == known.name) return known.value;
+    }
+    return nullptr;
+}
+
 bool isFolder(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string absolute(Poco::Path path, const std::string& workingDirectory) {
+    return path.absolute(Poco::Path(workingDirectory + "/", Poco::Path::PATH_UNIX)).toString();
 }
 
 CommandLine usageError(const std::string& message) {
@@ -32,10 +66,32 @@ CommandLine usageError(const std::string& message) {
     return result;
 }
 
+// Stores one option's value in `result`; the problem with it, or "" when there is none.
+std::string apply(const std::string& option, const std::string& value, const std::string& workingDirectory,
+                  CommandLine& result) {
+    if (option == "--data") {
+        Poco::Path path(value, Poco::Path::PATH_UNIX);
+        path.makeDirectory();
+        result.dataFolder = absolute(path, workingDirectory);
+        return isFolder(result.dataFolder) ? "" : "--data: no folder " + value;
+    }
+    if (option == "--select") {
+        int user = 0;
+        const char* end = value.data() + value.size();
+        const auto [stop, error] = std::from_chars(value.data(), end, user);
+        if (error != std::errc() || stop != end) return "--select: " + value + " is not a user id (a whole number)";
+        result.selectUser = user;
+        return "";
+    }
+    result.screenshotFile = absolute(Poco::Path(value, Poco::Path::PATH_UNIX), workingDirectory);
+    return "";
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv, const std::string& workingDirectory) {
     CommandLine result;
+    std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -46,23 +102,24 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
             result.action = CommandLine::Action::Version;
             return result;
         }
-        if (arg != "--data") {
+        const char* value = valueOf(arg);
+        if (value == nullptr) {
             return usageError("unknown argument \"" + arg + "\"");
         }
         if (i + 1 >= argc || std::string(argv[i + 1]).empty()) {
-            return usageError("--data needs a folder");
+            return usageError(arg + " needs " + value);
         }
-        if (!result.dataFolder.empty()) {
-            return usageError("--data given twice");
+        if (!given.insert(arg).second) {
+            return usageError(arg + " given twice");
         }
-        const std::string folder = argv[++i];
-        Poco::Path path(folder, Poco::Path::PATH_UNIX);
-        path.makeDirectory();
-        const std::string absolute = path.absolute(Poco::Path(workingDirectory + "/", Poco::Path::PATH_UNIX)).toString();
-        if (!isFolder(absolute)) {
-            return usageError("--data: no folder " + folder);
+        const std::string problem = apply(arg, argv[++i], workingDirectory, result);
+        if (!problem.empty()) {
+            return usageError(problem);
         }
-        result.dataFolder = absolute;
     }
     return result;
+}
+
+void reportUsageError(const std::string& message) {
+    std::cerr << "satellites: " << message << "\nTry 'satellites --help'.\n" << std::flush;
 }

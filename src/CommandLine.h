@@ -1,18 +1,27 @@
 // The program's few arguments: --data DIR reads the two tables and the font from DIR instead of
-// the data folder beside the executable; --help; --version. Without arguments nothing changes.
+// the data folder beside the executable; --select USER starts with that user's first system
+// selected; --screenshot FILE saves the first complete frame as a PNG and ends the run; --help;
+// --version. Without arguments nothing changes.
 #pragma once
 
+#include <optional>
 #include <string>
 
 struct CommandLine {
     enum class Action { Run, Help, Version, UsageError };
     Action action = Action::Run;
-    std::string dataFolder;  // absolute, with a trailing '/'; empty: the default data folder
-    std::string error;       // for UsageError: one line, without the program name
+    std::string dataFolder;         // absolute, with a trailing '/'; empty: the default data folder
+    std::optional<int> selectUser;  // the user id of --select; checked against the data once loaded
+    std::string screenshotFile;     // absolute; empty: no screenshot, the window stays open
+    std::string error;              // for UsageError: one line, without the program name
 };
 
-// `workingDirectory` makes a relative DIR absolute (the frame loop changes the working
-// directory before anything is read). DIR must be an existing folder.
+// `workingDirectory` makes a relative DIR or FILE absolute (the frame loop changes the working
+// directory before anything is read or written). DIR must be an existing folder.
 CommandLine parseCommandLine(int argc, const char* const* argv, const std::string& workingDirectory);
+
+// Prints a usage error to standard error as the program words them all: "satellites: ",
+// `message`, and a pointer to --help. The caller ends the run with status 2.
+void reportUsageError(const std::string& message);
 
 extern const char* const commandLineHelpText;

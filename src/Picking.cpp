@@ -387,7 +387,11 @@ int selectSystemAt(float pointerX, float pointerY, const ofCamera& camera, const
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 
+    selectOnlySystem(k);
+    return int(k);
+}
+
+void selectOnlySystem(std::size_t k) {
     for (SatelliteSystem& system : systems) system.selected = false;
     systems[k].selected = true;
-    return int(k);
 }

@@ -61,6 +61,9 @@ double blockDistanceLowerBound(const VertexBlockBound& bound, const ofMatrix4x4&
 int pickNearestVertexInBlocks(const ofMesh& mesh, const VertexBlockBounds& bounds, const ofCamera& camera,
                               const ofRectangle& viewport, float pointerX, float pointerY);
 
+// Makes system k (an index into systems) the only selected one: the selection a press leaves.
+void selectOnlySystem(std::size_t k);
+
 // A whole press: picks in theMesh, prints "Index clicked: k\n" to standard output and makes
 // system k the only selected one. Returns k, or -1 when there is nothing to pick (no systems):
 // then nothing is printed and the selection stays as it was.

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         std::cout << "satellites " << satellitesVersion << "\n";
         return 0;
     case CommandLine::Action::UsageError:
-        std::cerr << "satellites: " << commandLine.error << "\nTry 'satellites --help'.\n";
+        reportUsageError(commandLine.error);
         return 2;
     case CommandLine::Action::Run:
         break;
@@ -31,5 +31,7 @@ int main(int argc, char** argv) {
 
     ofSetCurrentRenderer(ofGLProgrammableRenderer::TYPE, false);
     ofSetupOpenGL(770, 1085, OF_WINDOW);
-    return ofRunApp(new ofApp());
+    ofApp* app = new ofApp(commandLine.selectUser, commandLine.screenshotFile);
+    const int startStatus = ofRunApp(app);  // the runner owns the application until the process exits
+    return startStatus != 0 ? startStatus : app->finishRun();
 }

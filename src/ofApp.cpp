@@ -1,14 +1,24 @@
 #include "ofApp.h"
 
 #include "AppState.h"
+#include "CommandLine.h"
 #include "DatasetLoader.h"
 #include "HeadsUp.h"
 #include "Picking.h"
 #include "SceneColors.h"
+#include "StartSelection.h"
 
 #include "ofAppRunner.h"
 #include "ofEvents.h"
+#include "ofFramebufferPixels.h"
 #include "ofGraphics.h"
+#include "ofPngFile.h"
+
+#include <iostream>
+#include <utility>
+
+ofApp::ofApp(std::optional<int> selectUser, std::string screenshotFile)
+    : selectUser(selectUser), screenshotFile(std::move(screenshotFile)) {}
 
 void ofApp::setup() {
     ofHideCursor();  // shown again by the first mouse move
@@ -26,6 +36,17 @@ void ofApp::setup() {
     setupMesh();
     loadDataset();
     appendFaceNormals();
+
+    if (selectUser) startWithUserSelected();
+}
+
+// Only the loaded data can tell whether the user exists, so a wrong one ends the run here, before
+// the first frame.
+void ofApp::startWithUserSelected() {
+    const std::string error = selectUserAtStart(*selectUser, cam, ofRectangle(0, 0, ofGetWidth(), ofGetHeight()));
+    if (error.empty()) return;
+    reportUsageError(error);
+    endRun(2);
 }
 
 void ofApp::update() {}
@@ -51,6 +72,31 @@ void ofApp::draw() {
 
     // Screen space again (the camera has ended): the heads-up lists over the scene.
     drawHeadsUp();
+
+    // The very first frame is drawn from the origin: the camera takes its start pose only on
+    // the update after it has seen a viewport.
+    if (!screenshotFile.empty() && cam.isDistanceSet()) saveScreenshot();
+}
+
+void ofApp::saveScreenshot() {
+    ofPixels frame;
+    const bool saved = ofReadFramebufferPixels(ofGetWidth(), ofGetHeight(), frame) && ofSavePng(frame, screenshotFile);
+    screenshotFile.clear();  // one frame only, whatever became of it
+    endRun(saved ? 0 : 1);
+}
+
+int ofApp::finishRun() const {
+    if (status == 0 && !screenshotFile.empty()) {
+        std::cerr << "satellites: the window closed before its first complete frame; " << screenshotFile
+                  << " not written\n";
+        return 1;
+    }
+    return status;
+}
+
+void ofApp::endRun(int exit) {
+    status = exit;
+    if (ofAppBaseWindow* window = ofGetWindowPtr()) window->windowShouldClose();
 }
 
 void ofApp::windowResized(int, int) {}

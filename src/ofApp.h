@@ -1,11 +1,25 @@
-// The visualisation's application object. It holds no state of its own: everything lives in the
-// global objects of AppState.
+// The visualisation's application object. The scene's state lives in the global objects of
+// AppState; the object itself keeps only what this run was asked to do at its start and end.
 #pragma once
 
 #include "ofBaseApp.h"
 
+#include <optional>
+#include <string>
+
 class ofApp : public ofBaseApp {
 public:
+    ofApp() = default;
+    // `selectUser`: start with that user's first system selected (see StartSelection.h).
+    // `screenshotFile` (absolute; empty: none): write the first complete frame there as a PNG,
+    // then end the run.
+    ofApp(std::optional<int> selectUser, std::string screenshotFile);
+
+    // Called once the frame loop has ended: the process exit status this run asks for. 0; 2 when
+    // --select named a user without a system; 1 when the screenshot could not be written, or was
+    // never taken because the window closed first (said on standard error).
+    int finishRun() const;
+
     using ofBaseApp::draw;
     using ofBaseApp::keyPressed;
     using ofBaseApp::keyReleased;
@@ -30,4 +44,14 @@ public:
     void mouseReleased(int x, int y, int button) override;
     void dragEvent(ofDragInfo dragInfo) override;
     void gotMessage(ofMessage msg) override;
+
+private:
+    void startWithUserSelected();
+    void saveScreenshot();
+    // Closes the window, so that the frame loop ends after the current frame, and keeps `exit`.
+    void endRun(int exit);
+
+    std::optional<int> selectUser;
+    std::string screenshotFile;
+    int status = 0;
 };

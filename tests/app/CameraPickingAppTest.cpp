@@ -85,33 +85,11 @@ constexpr int Fixture::firstDay[];
 constexpr int Fixture::pillarDay[];
 constexpr int Fixture::pillarHour[];
 
-// The bundled data folder (for the font) with the two tables replaced.
-AppHarness::Options withTables(const std::string& queries, const std::string& checkouts) {
-    return AppHarness::Options()
-        .withDataFolder(SATELLITES_SOURCE_DIR "/data")
-        .withDataFile("varo_data.csv", queries)
-        .withDataFile("tesk_data.csv", checkouts);
-}
 
-void startAndLoad(AppHarness& app) {
-    ASSERT_TRUE(app.start()) << app.lastError();
-    ASSERT_TRUE(app.waitForWindow()) << app.lastError() << "\nstderr:\n" << app.stderrText();
-    ASSERT_TRUE(app.waitForStdout(" pillars\n")) << app.stdoutText();
-}
-
-// A picture taken once two in a row agree: the view has settled (inertia run out, frame drawn).
+// The settled picture; the test fails when the view keeps changing.
 AppHarness::Image steadyShot(AppHarness& app) {
-    AppHarness::Image previous = app.screenshot(), shot;
-    const bool settled = AppHarness::waitUntil(
-        [&] {
-            AppHarness::sleepSeconds(0.1);
-            shot = app.screenshot();
-            const bool same = shot.valid() && previous.valid() && shot.rgb == previous.rgb;
-            previous = shot;
-            return same;
-        },
-        20);
-    EXPECT_TRUE(settled) << "the picture kept changing";
+    const AppHarness::Image shot = app.steadyScreenshot();
+    EXPECT_TRUE(shot.valid()) << "the picture kept changing";
     return shot;
 }
 
@@ -124,14 +102,6 @@ void drag(AppHarness& app, int x, int y, int dx, int dy, AppHarness::Button butt
     ASSERT_TRUE(app.moveMouse(x + dx, y + dy));
     AppHarness::sleepSeconds(0.15);
     ASSERT_TRUE(app.mouseUp(button));
-}
-
-int differingPixels(const AppHarness::Image& a, const AppHarness::Image& b) {
-    if (a.width != b.width || a.height != b.height) return -1;
-    int n = 0;
-    for (size_t i = 0; i < a.rgb.size(); i += 3)
-        n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
-    return n;
 }
 
 struct Blob {
@@ -178,7 +148,7 @@ int doublePressUntilReset(AppHarness& app, const AppHarness::Image& start) {
             if (!app.mouseUp(AppHarness::Left)) return -1;
             AppHarness::sleepSeconds(0.03);
         }
-        differing = differingPixels(steadyShot(app), start);
+        differing = steadyShot(app).differingPixels(start);
     }
     return differing;
 }
@@ -186,8 +156,8 @@ int doublePressUntilReset(AppHarness& app, const AppHarness::Image& start) {
 }  // namespace
 
 TEST(CameraPickingApp, ClickOnEachSystemSelectsItAndShowsItsRingLinesAndPillars) {
-    AppHarness app(withTables(Fixture::queries(), Fixture::checkouts()));
-    startAndLoad(app);
+    AppHarness app(AppHarness::Options().withTables(Fixture::queries(), Fixture::checkouts()));
+    ASSERT_TRUE(app.startAndLoad()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout("3 systems\n")) << app.stdoutText();
     const AppHarness::Image before = steadyShot(app);
 
@@ -241,8 +211,8 @@ TEST(CameraPickingApp, ClickOnEachSystemSelectsItAndShowsItsRingLinesAndPillars)
 }
 
 TEST(CameraPickingApp, DragsTurnZoomAndPanAndADoublePressRestoresTheStartView) {
-    AppHarness app(withTables(oneBigSystem(), ""));
-    startAndLoad(app);
+    AppHarness app(AppHarness::Options().withTables(oneBigSystem(), ""));
+    ASSERT_TRUE(app.startAndLoad()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout("1 systems\n")) << app.stdoutText();
 
     // Select the only system first, so that the later presses change nothing but the view.
@@ -288,8 +258,8 @@ TEST(CameraPickingApp, DragsTurnZoomAndPanAndADoublePressRestoresTheStartView) {
 }
 
 TEST(CameraPickingApp, AControlClickReleasedAfterControlLeavesNoButtonHeld) {
-    AppHarness app(withTables(oneBigSystem(), ""));
-    startAndLoad(app);
+    AppHarness app(AppHarness::Options().withTables(oneBigSystem(), ""));
+    ASSERT_TRUE(app.startAndLoad()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout("1 systems\n")) << app.stdoutText();
 
     // Control down, button down, Control up, button up: each held over several frames.
@@ -310,7 +280,7 @@ TEST(CameraPickingApp, AControlClickReleasedAfterControlLeavesNoButtonHeld) {
         ASSERT_TRUE(app.moveMouse(385 + 20 * (i % 2), 700 - 30 * i));
         AppHarness::sleepSeconds(0.05);
     }
-    EXPECT_EQ(differingPixels(steadyShot(app), before), 0);
+    EXPECT_EQ(steadyShot(app).differingPixels(before), 0);
 
     ASSERT_TRUE(app.key("Escape"));
     EXPECT_TRUE(app.waitForExit().exited);

@@ -9,7 +9,7 @@ namespace {
 TEST(CommandLineApp, HelpVersionAndBadArgumentsEndBeforeAWindow) {
     const ToolRun help = runTool(SATELLITES_EXE, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.find("Usage: satellites [--data DIR]\n"), 0u) << help.out;
+    EXPECT_EQ(help.out.find("Usage: satellites [--data DIR] [--select USER] [--screenshot FILE.png]\n"), 0u) << help.out;
 
     const ToolRun version = runTool(SATELLITES_EXE, {"--version"});
     EXPECT_EQ(version.status, 0);
@@ -22,6 +22,8 @@ TEST(CommandLineApp, HelpVersionAndBadArgumentsEndBeforeAWindow) {
         {{"--dat", "/tmp"}, "satellites: unknown argument \"--dat\"\nTry 'satellites --help'.\n"},
         {{"--data"}, "satellites: --data needs a folder\nTry 'satellites --help'.\n"},
         {{"--data", "/no/such/folder"}, "satellites: --data: no folder /no/such/folder\nTry 'satellites --help'.\n"},
+        {{"--select", "x"}, "satellites: --select: x is not a user id (a whole number)\nTry 'satellites --help'.\n"},
+        {{"--screenshot"}, "satellites: --screenshot needs a file name\nTry 'satellites --help'.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -15,16 +15,19 @@ float ofCamera::getImagePlaneDistance(const ofRectangle& viewport) const {
     return viewport.height / (2.0f * tanHalfFov);
 }
 
+void ofCamera::chooseClipPlanes(const ofRectangle& viewport) {
+    if (nearClip != 0 && farClip != 0) return;
+    const float distance = getImagePlaneDistance(viewport);
+    if (nearClip == 0) nearClip = 0.01f * distance;
+    if (farClip == 0) farClip = 10 * distance;
+}
+
 void ofCamera::begin(ofRectangle viewport) {
     if (!active) ofPushView();
     active = true;
 
     // Chosen once, from the first viewport seen, and kept for the camera's life.
-    if (nearClip == 0 || farClip == 0) {
-        const float distance = getImagePlaneDistance(viewport);
-        if (nearClip == 0) nearClip = 0.01f * distance;
-        if (farClip == 0) farClip = 10 * distance;
-    }
+    chooseClipPlanes(viewport);
 
     ofViewport(viewport.x, viewport.y, viewport.width, viewport.height, ofIsVFlipped());
     ofSetOrientation(ofGetOrientation(), vFlip);

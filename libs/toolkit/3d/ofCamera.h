@@ -52,6 +52,9 @@ public:
 
     // Distance at which one world unit spans one pixel vertically: height / (2 tan(fov / 2)).
     float getImagePlaneDistance(const ofRectangle& viewport) const;
+    // The clip planes begin() picks from its first viewport: each one still 0 becomes 1/100
+    // (near) or 10 times (far) the image-plane distance. Set ones are kept.
+    void chooseClipPlanes(const ofRectangle& viewport);
 
     ofMatrix4x4 getProjectionMatrix(const ofRectangle& viewport) const;
     // The inverse of the global transform.

@@ -49,11 +49,16 @@ void ofEasyCam::begin(ofRectangle newViewport) {
 
 void ofEasyCam::reset() {
     target.resetTransform();
-    target.setPosition(0, 0, 0);
+    target.setPosition(startTarget);
     resetTransform();
-    setPosition(0, 0, resetDistance);
+    setPosition(startTarget + ofVec3f(0, 0, resetDistance));
     rotStepX = rotStepY = rotStepZ = 0;
     moveStepX = moveStepY = moveStepZ = 0;
+}
+
+void ofEasyCam::setStartTarget(const ofVec3f& point) {
+    startTarget = point;
+    reset();
 }
 
 void ofEasyCam::update(ofEventArgs&) {

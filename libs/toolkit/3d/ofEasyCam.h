@@ -39,9 +39,18 @@ public:
     void disableMouseInput();
     bool getMouseInputEnabled() const { return mouseInputEnabled; }
 
-    // Back to the start pose: target at the origin, camera at (0, 0, resetDistance) with identity
-    // orientation, all steps 0. The mode flags are left alone.
+    // Back to the start pose: target at the start target, camera resetDistance in front of it
+    // (+Z) with identity orientation, all steps 0. The mode flags are left alone.
     void reset();
+
+    // Where the start pose looks: the origin unless set. Setting it resets the camera to the new
+    // start pose, which the automatic distance and every later reset() keep.
+    void setStartTarget(const ofVec3f& point);
+    const ofVec3f& getStartTarget() const { return startTarget; }
+
+    // Whether the automatic distance has been applied: from then on the camera stands in its
+    // start pose until the user moves it (one update after the first begin()).
+    bool isDistanceSet() const { return distanceSet; }
 
     const ofNode& getTarget() const { return target; }
     float getDistance() const { return (target.getPosition() - getPosition()).length(); }
@@ -55,6 +64,7 @@ protected:
     void updateTranslation();
 
     ofNode target;                   // the point the camera orbits
+    ofVec3f startTarget{0, 0, 0};    // where reset() puts the target
     bool middleButtonPans = true;    // the middle button starts translation
     bool inertiaActive = false;      // the steps decay after a release
     bool translating = false;        // pan or zoom mode

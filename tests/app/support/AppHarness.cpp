@@ -98,6 +98,17 @@ long AppHarness::Image::count(Rgb color, int tolerance) const {
     return n;
 }
 
+long AppHarness::Image::differingPixels(const Image& other) const {
+    if (width != other.width || height != other.height) {
+        return -1;
+    }
+    long n = 0;
+    for (std::size_t at = 0; at + 2 < rgb.size(); at += 3) {
+        n += rgb[at] != other.rgb[at] || rgb[at + 1] != other.rgb[at + 1] || rgb[at + 2] != other.rgb[at + 2];
+    }
+    return n;
+}
+
 namespace {
 
 // Decodes an open PNG into 8-bit RGB; false on any libpng error. The caller owns `file`.
@@ -215,6 +226,21 @@ bool AppHarness::start(double timeoutSeconds) {
     }
     rootDir = pattern;
     return startXvfb(timeoutSeconds) && layOutRoot() && launchProgram();
+}
+
+bool AppHarness::startAndLoad(double timeoutSeconds) {
+    if (!start()) {
+        return false;
+    }
+    if (!waitForWindow(timeoutSeconds)) {
+        error += "; stderr:\n" + stderrText();
+        return false;
+    }
+    if (!waitForStdout(" pillars\n", timeoutSeconds)) {
+        error = "no pillar count; stdout:\n" + stdoutText();
+        return false;
+    }
+    return true;
 }
 
 bool AppHarness::startXvfb(double timeoutSeconds) {
@@ -618,4 +644,18 @@ AppHarness::Image AppHarness::screenshot(const std::string& path) {
         return Image();
     }
     return readPng(path);
+}
+
+AppHarness::Image AppHarness::steadyScreenshot(double timeoutSeconds) {
+    Image previous = screenshot(), shot;
+    const bool settled = waitUntil(
+        [&] {
+            sleepSeconds(0.1);
+            shot = screenshot();
+            const bool same = shot.valid() && previous.valid() && shot.rgb == previous.rgb;
+            previous = shot;
+            return same;
+        },
+        timeoutSeconds);
+    return settled ? shot : Image();
 }

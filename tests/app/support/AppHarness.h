@@ -70,6 +70,13 @@ public:
             dataFiles[name] = content;
             return *this;
         }
+        // The bundled data folder (for the font) with the two tables replaced.
+        Options& withTables(const std::string& queries, const std::string& checkouts) {
+            dataFolder = SATELLITES_SOURCE_DIR "/data";
+            dataFiles["varo_data.csv"] = queries;
+            dataFiles["tesk_data.csv"] = checkouts;
+            return *this;
+        }
         Options& withoutDataFolder() { createDataFolder = false; return *this; }
         Options& withArguments(const std::vector<std::string>& args) { arguments = args; return *this; }
         // Root reads any file whatever its mode; this drops that override for the program.
@@ -118,6 +125,8 @@ public:
         Rgb pixel(int x, int y) const;
         // Number of pixels equal to `color` (within `tolerance` per channel).
         long count(Rgb color, int tolerance = 0) const;
+        // Number of pixels that differ from `other`'s; -1 when the sizes differ.
+        long differingPixels(const Image& other) const;
     };
 
     struct Geometry {
@@ -135,6 +144,10 @@ public:
     // Starts Xvfb, lays out the temp root and launches the program. False if any step failed
     // (the reason is in lastError()).
     bool start(double timeoutSeconds = 20);
+
+    // start(), then waits for the window and for the tables to be loaded (the pillar count line).
+    // False when any step failed, with the reason and the program's output in lastError().
+    bool startAndLoad(double timeoutSeconds = 30);
 
     const std::string& lastError() const { return error; }
     const std::string& root() const { return rootDir; }
@@ -177,6 +190,9 @@ public:
     Image screenshot();
     // Same, also kept as a PNG at `path`.
     Image screenshot(const std::string& path);
+    // A picture taken once two in a row, a tenth of a second apart, agree: the view has settled
+    // (inertia run out, frame drawn). An invalid Image when it kept changing.
+    Image steadyScreenshot(double timeoutSeconds = 20);
 
     // Runs a command on this harness's display; returns its exit status (-1 on failure or
     // timeout) and its standard output in `output`.

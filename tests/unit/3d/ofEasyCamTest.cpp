@@ -290,6 +290,31 @@ TEST_F(EasyCamTest, SecondPressWithinTheDoubleClickTimeResets) {
     }
 }
 
+TEST_F(EasyCamTest, AStartTargetIsWhereTheStartPoseAndEveryResetLook) {
+    const ofVec3f point(600, 40, 3);
+    cam->setStartTarget(point);
+    settle();
+    const ofVec3f startPosition = point + ofVec3f(0, 0, startDistance);
+    EXPECT_EQ(cam->getPosition(), startPosition);
+    EXPECT_EQ(cam->getTarget().getPosition(), point);
+    EXPECT_TRUE(cam->getOrientationQuat().zeroRotation());
+    expectNear(cam->worldToScreen(point, window), {385, 542.5f, 0.98198f}, 1e-3f);
+
+    // An orbit circles the start target; a double press comes back to the start pose.
+    const uint64_t firstPress = nowMicros;
+    drag(300, 500, 40, 0, OF_MOUSE_BUTTON_LEFT);
+    ofNotifyMouseReleased(340, 500, OF_MOUSE_BUTTON_LEFT);
+    frame();
+    EXPECT_NEAR((cam->getPosition() - point).length(), startDistance, 1e-2f);
+    EXPECT_GT(std::fabs(cam->getPosition().x - point.x), 10);
+    nowMicros = firstPress + 150 * 1000;
+    press(340, 500, OF_MOUSE_BUTTON_LEFT);
+    frame();
+    EXPECT_EQ(cam->getPosition(), startPosition);
+    EXPECT_EQ(cam->getTarget().getPosition(), point);
+    EXPECT_TRUE(cam->getOrientationQuat().zeroRotation());
+}
+
 TEST_F(EasyCamTest, PressesOnTheViewportBorderAreIgnored) {
     struct Row {
         int x, y;

@@ -45,6 +45,18 @@ TEST(CommandLine, DataFolderIsMadeAbsoluteAgainstTheStartingDirectory) {
     rmdir(folder.c_str());
 }
 
+TEST(CommandLine, SelectTakesAWholeNumberAndTheScreenshotFileIsMadeAbsolute) {
+    const CommandLine c = parse({"--screenshot", "shots/../out.png", "--select", "-42"}, "/home/someone");
+    EXPECT_EQ(c.action, CommandLine::Action::Run) << c.error;
+    EXPECT_EQ(c.selectUser, -42);
+    EXPECT_EQ(c.screenshotFile, "/home/someone/out.png");
+
+    const CommandLine plain = parse({"--data", "/tmp"});
+    EXPECT_FALSE(plain.selectUser.has_value());
+    EXPECT_EQ(plain.screenshotFile, "");
+    EXPECT_EQ(parse({"--screenshot", "/srv/figure.png"}).screenshotFile, "/srv/figure.png");
+}
+
 TEST(CommandLine, HelpVersionAndUsageErrors) {
     EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::Help);
     EXPECT_EQ(parse({"--version"}).action, CommandLine::Action::Version);
@@ -59,6 +71,15 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
         {{"--data", "/no/such/folder"}, "--data: no folder /no/such/folder"},
         {{"--data", "/etc/hostname"}, "--data: no folder /etc/hostname"},
         {{"--data", "/tmp", "--data", "/tmp"}, "--data given twice"},
+        {{"--select"}, "--select needs a user id"},
+        {{"--select", ""}, "--select needs a user id"},
+        {{"--select", "12a"}, "--select: 12a is not a user id (a whole number)"},
+        {{"--select", "+12"}, "--select: +12 is not a user id (a whole number)"},
+        {{"--select", " 12"}, "--select:  12 is not a user id (a whole number)"},
+        {{"--select", "2147483648"}, "--select: 2147483648 is not a user id (a whole number)"},
+        {{"--select", "1", "--select", "2"}, "--select given twice"},
+        {{"--screenshot"}, "--screenshot needs a file name"},
+        {{"--screenshot", "a.png", "--screenshot", "b.png"}, "--screenshot given twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
