@@ -23,9 +23,7 @@ command -v debootstrap >/dev/null || { echo "error: debootstrap is not installed
 step() { echo; echo "== $*"; }
 
 # The mirror the host's apt already reaches.
-mirror=${MIRROR:-$(apt-get indextargets --format '$(REPO_URI)' 'Release: bookworm' 'Codename: bookworm' 2>/dev/null |
-                   grep -v security | head -n 1)}
-mirror=${mirror:-$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)}
+mirror=${MIRROR:-$(apt-get indextargets --format '$(REPO_URI)' 'Codename: bookworm' 2>/dev/null | head -n 1)}
 [ -n "$mirror" ] || { echo "error: no Debian mirror found in the host's apt sources; set MIRROR" >&2; exit 1; }
 
 mounted=()
@@ -116,7 +114,8 @@ in_root "$run" 'cd / && satellites --version'
 step "man satellites (with the tools to read it and to drive the program: man-db, Xvfb, xdotool, xwd)"
 in_root "$run" '
   apt-get install -y -qq --no-install-recommends man-db xvfb xauth xdotool x11-apps >/tmp/tools.log 2>&1 || { tail -n 30 /tmp/tools.log; exit 1; }
-  MANWIDTH=80 man satellites | head -n 24
+  MANWIDTH=80 man satellites >/tmp/man.txt
+  head -n 24 /tmp/man.txt
   for page in satellites satellites-prepare; do
     warnings=$(MANWIDTH=80 man --warnings "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || { echo "man --warnings $page: $warnings"; exit 1; }
@@ -134,8 +133,9 @@ in_root "$run" '
   satellites >/tmp/stdout.txt 2>/tmp/stderr.txt &
   app=$!
   win=$(timeout 60 xdotool search --sync --pid "$app" | head -n 1)
-  # Until the window shows the scene: the first frames are black, then the start view settles.
-  sleep 5
+  # The counts come once the tables are loaded; the start view settles a few frames later.
+  timeout 60 sh -c "until grep -q pillars /tmp/stdout.txt; do sleep 0.2; done"
+  sleep 3
   xwd -silent -id "$win" -out /tmp/installed.xwd
   xdotool windowfocus --sync "$win" key Escape
   status=0
@@ -149,7 +149,7 @@ in_root "$run" '
   grep -qx "28 systems" /tmp/stdout.txt && grep -qx "400 pillars" /tmp/stdout.txt && [ "$status" -eq 0 ]'
 if command -v convert >/dev/null; then
   convert "$run/tmp/installed.xwd" "$work/installed.png"
-  echo "screenshot: $work/installed.png ($(convert "$work/installed.png" -fill white +opaque '#fdfdf9' -format '%[fx:round(100000*(1-mean))/1000]' info:)% of pixels differ from the background)"
+  echo "screenshot: $work/installed.png ($(identify -format '%wx%h, %k colours' "$work/installed.png"))"
 else
   cp "$run/tmp/installed.xwd" "$work/installed.xwd"
   echo "screenshot: $work/installed.xwd"
