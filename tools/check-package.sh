@@ -13,7 +13,8 @@
 #
 # Usage: tools/check-package.sh [WORKDIR]   (default /tmp/satellites-package-check)
 # WORKDIR keeps the screenshot (installed.png), the .deb and base.tar, the pristine minimal
-# system, which later runs reuse; delete it for a run from scratch.
+# system, which later runs reuse; delete it for a run from scratch. With CHECK_DEB=FILE the build
+# is skipped and FILE is checked.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-/tmp/satellites-package-check}
@@ -70,6 +71,12 @@ in_root() {
 }
 
 # 1. Build.
+if [ -n "${CHECK_DEB:-}" ]; then
+  [ "$(realpath "$CHECK_DEB")" = "$(realpath -m "$work/$(basename "$CHECK_DEB")")" ] || {
+    rm -f "$work"/satellites_*.deb
+    cp "$CHECK_DEB" "$work/"
+  }
+else
 build="$work/build-root"
 step "building from a clean clone of $(git -C "$repo" rev-parse --short HEAD) in a fresh Debian 12"
 new_system "$build"
@@ -90,6 +97,7 @@ rm -f "$work"/satellites_*.deb
 cp "$build"/src/satellites_*.deb "$work/"
 cleanup; mounted=()
 rm -rf "$build"
+fi
 deb=$(basename "$work"/satellites_*.deb)
 
 # 2. Install and run.
