@@ -71,32 +71,35 @@ in_root() {
 }
 
 # 1. Build.
+build_in_fresh_system() {
+  local build="$work/build-root"
+  step "building from a clean clone of $(git -C "$repo" rev-parse --short HEAD) in a fresh Debian 12"
+  new_system "$build"
+  git clone -q --no-checkout "$repo" "$build/src/satellites"
+  git -C "$build/src/satellites" checkout -q "$(git -C "$repo" rev-parse HEAD)"
+  in_root "$build" '
+    apt-get update -qq
+    echo "packages before the build dependencies: $(dpkg-query -W | wc -l)"
+    cd /src/satellites
+    apt-get build-dep -y -qq --no-install-recommends ./ >/tmp/build-dep.log 2>&1 || { tail -n 30 /tmp/build-dep.log; exit 1; }
+    echo "packages with the build dependencies: $(dpkg-query -W | wc -l)"
+    start=$(date +%s)
+    DEB_BUILD_OPTIONS=parallel=2 dpkg-buildpackage -us -uc -b >/tmp/build.log 2>&1 || { tail -n 60 /tmp/build.log; exit 1; }
+    grep -E "tests passed|tests failed" /tmp/build.log
+    echo "dpkg-buildpackage -us -uc -b: $(( $(date +%s) - start )) s"
+    ls /src/*.deb'
+  rm -f "$work"/satellites_*.deb
+  cp "$build"/src/satellites_*.deb "$work/"
+  cleanup; mounted=()
+  rm -rf "$build"
+}
 if [ -n "${CHECK_DEB:-}" ]; then
-  [ "$(realpath "$CHECK_DEB")" = "$(realpath -m "$work/$(basename "$CHECK_DEB")")" ] || {
+  if [ "$(realpath "$CHECK_DEB")" != "$(realpath -m "$work/$(basename "$CHECK_DEB")")" ]; then
     rm -f "$work"/satellites_*.deb
     cp "$CHECK_DEB" "$work/"
-  }
+  fi
 else
-build="$work/build-root"
-step "building from a clean clone of $(git -C "$repo" rev-parse --short HEAD) in a fresh Debian 12"
-new_system "$build"
-git clone -q --no-checkout "$repo" "$build/src/satellites"
-git -C "$build/src/satellites" checkout -q "$(git -C "$repo" rev-parse HEAD)"
-in_root "$build" '
-  apt-get update -qq
-  echo "packages before the build dependencies: $(dpkg-query -W | wc -l)"
-  cd /src/satellites
-  apt-get build-dep -y -qq --no-install-recommends ./ >/tmp/build-dep.log 2>&1 || { tail -n 30 /tmp/build-dep.log; exit 1; }
-  echo "packages with the build dependencies: $(dpkg-query -W | wc -l)"
-  start=$(date +%s)
-  DEB_BUILD_OPTIONS=parallel=2 dpkg-buildpackage -us -uc -b >/tmp/build.log 2>&1 || { tail -n 60 /tmp/build.log; exit 1; }
-  grep -E "tests passed|tests failed" /tmp/build.log
-  echo "dpkg-buildpackage -us -uc -b: $(( $(date +%s) - start )) s"
-  ls /src/*.deb'
-rm -f "$work"/satellites_*.deb
-cp "$build"/src/satellites_*.deb "$work/"
-cleanup; mounted=()
-rm -rf "$build"
+  build_in_fresh_system
 fi
 deb=$(basename "$work"/satellites_*.deb)
 
