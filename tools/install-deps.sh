@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils x11-apps valgrind
   fonts-liberation2
   clang libclang-rt-14-dev llvm
+  dpkg-dev debhelper help2man lintian desktop-file-utils appstream man-db git
 )
 
 missing=()

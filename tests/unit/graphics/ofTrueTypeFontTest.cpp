@@ -316,8 +316,10 @@ TEST(ofTrueTypeFont, UnloadedFontLogsOnEveryUse) {
     ofRectangle box = font.getStringBoundingBox("text", 10, 20);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ofRectangle(0, 0, 0, 0), box);
-    // The path is the source file's as the compiler was given it: absolute, or relative to the
-    // build folder when ccache rewrites paths under its base directory.
+    // The path is the source file's as the compiler was given it: absolute, relative to the
+    // build folder when ccache rewrites paths under its base directory, or relative to the
+    // source folder when the build maps that prefix away (-ffile-prefix-map, as Debian's
+    // package builds do).
     const std::string drawLine = "[ error ] ofTrueTypeFont: drawString(): font not allocated: line 1094 in ";
     const std::string source = "libs/toolkit/graphics/ofTrueTypeFont.cpp\n";
     const std::string boxLine = "[ error ] ofTrueTypeFont: getStringBoundingBox(): font not allocated\n";
@@ -326,5 +328,6 @@ TEST(ofTrueTypeFont, UnloadedFontLogsOnEveryUse) {
     ASSERT_NE(std::string::npos, sourceAt) << err;
     EXPECT_EQ(err.substr(sourceAt + source.size()), boxLine);
     const std::string path = err.substr(drawLine.size(), sourceAt - drawLine.size());
-    EXPECT_TRUE(path == std::string(SATELLITES_SOURCE_DIR) + "/" || path == "../") << path;
+    EXPECT_TRUE(path == std::string(SATELLITES_SOURCE_DIR) + "/" || path == "../" || path == "./")
+        << path;
 }
