@@ -4,13 +4,19 @@
 
 #include <algorithm>
 
-UserBlockWriter::UserBlockWriter(const PrepareOptions& options, Summary::Table& table, AtomicTable& out,
-                                 int64_t earliest)
-    : options(options), table(table), out(out), earliest(earliest) {}
+UserBlockWriter::UserBlockWriter(const PrepareOptions& options, const std::vector<int32_t>& ids,
+                                 Summary::Table& table, AtomicTable& out, int64_t earliest)
+    : options(options),
+      table(table),
+      out(out),
+      earliest(earliest),
+      selection(options, ids, [this](int32_t id, const TimedQuery* first, const TimedQuery* last) {
+          write(id, first, last);
+      }) {}
 
 void UserBlockWriter::add(const QueryRow& row) {
     if (used > 0) {
-        const Entry& last = entries[used - 1];
+        const TimedQuery& last = entries[used - 1];
         // A published log repeats a query once per clicked result, on consecutive lines.
         if (!options.keepClicks && last.time == row.time && last.text == row.text) {
             ++mergedClicks;
@@ -19,7 +25,7 @@ void UserBlockWriter::add(const QueryRow& row) {
     }
     user = row.user;
     if (used == entries.size()) {
-        entries.push_back(Entry{});
+        entries.push_back(TimedQuery{});
     }
     entries[used].time = row.time;
     entries[used].text = row.text;
@@ -27,53 +33,53 @@ void UserBlockWriter::add(const QueryRow& row) {
 }
 
 bool UserBlockWriter::full() const {
-    return options.maxUsers >= 0 && written >= options.maxUsers;
+    return selection.full();
 }
 
 void UserBlockWriter::finishUser() {
     if (used == 0) {
         return;
     }
-    if (int64_t(used) < options.minQueries || full()) {
-        ++droppedUsers;
-        droppedQueries += int64_t(used);
-        used = 0;
-        return;
-    }
     std::stable_sort(entries.begin(), entries.begin() + std::ptrdiff_t(used),
-                     [](const Entry& a, const Entry& b) { return a.time < b.time; });
-    const std::string userText = std::to_string(user) + ",";
-    for (std::size_t i = 0; i < used; ++i) {
-        const DayHour dh = dayAndHour(entries[i].time, options.days, earliest);
-        line = userText;
-        appendCleanText(entries[i].text, line);
-        line += "," + std::to_string(dh.day) + "," + std::to_string(dh.hour) + "\n";
-        out.write(line);
-    }
-    table.rowsWritten += int64_t(used);
-    ++written;
+                     [](const TimedQuery& a, const TimedQuery& b) { return a.time < b.time; });
+    selection.offer(user, entries.data(), entries.data() + used);
     used = 0;
 }
 
-void UserBlockWriter::addNotes() {
-    table.notes.push_back(std::to_string(written) + " users written");
+void UserBlockWriter::write(int32_t id, const TimedQuery* first, const TimedQuery* last) {
+    const std::string userText = std::to_string(id) + ",";
+    for (const TimedQuery* query = first; query != last; ++query) {
+        const DayHour dh = dayAndHour(query->time, options.days, earliest);
+        if (options.checkoutsForKeptUsers) {
+            keptQueries.dayHours.add(dh);
+        }
+        line = userText;
+        appendCleanText(query->text, line);
+        line += "," + std::to_string(dh.day) + "," + std::to_string(dh.hour) + "\n";
+        out.write(line);
+    }
+    table.rowsWritten += int64_t(last - first);
+    keptQueries.forecast.addQueries(id, std::size_t(last - first));
+}
+
+void UserBlockWriter::finish(bool readToTheEnd) {
+    selection.finish();
     if (mergedClicks > 0) {
         table.notes.push_back(std::to_string(mergedClicks) +
                               " click rows merged into their query (--keep-clicks keeps them)");
     }
-    if (droppedUsers > 0) {
-        table.notes.push_back(std::to_string(droppedUsers) + " users (" + std::to_string(droppedQueries) +
-                              " queries) left out by --min-queries or --max-users");
-    }
+    selection.addNotes(table, readToTheEnd);
 }
 
 namespace {
 
 // Streams input sorted by user. False in `sorted` when a user id goes down.
-bool convertSorted(const PrepareOptions& options, Summary::Table& table, AtomicTable& out, int64_t earliest,
-                   Progress* progress, bool& sorted, std::string& error) {
-    UserBlockWriter writer(options, table, out, earliest);
+bool convertSorted(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+                   AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, bool& sorted,
+                   std::string& error) {
+    UserBlockWriter writer(options, ids, table, out, earliest);
     bool any = false;
+    bool stoppedEarly = false;
     int32_t current = 0;
     sorted = true;
     const bool read = readQueryRows(
@@ -86,6 +92,7 @@ bool convertSorted(const PrepareOptions& options, Summary::Table& table, AtomicT
                 }
                 writer.finishUser();
                 if (writer.full()) {
+                    stoppedEarly = true;
                     return false;
                 }
             }
@@ -99,10 +106,11 @@ bool convertSorted(const PrepareOptions& options, Summary::Table& table, AtomicT
         return read;
     }
     writer.finishUser();
-    writer.addNotes();
-    if (writer.full()) {
+    writer.finish(!stoppedEarly);
+    if (stoppedEarly) {
         table.notes.push_back("reading stopped at --max-users");
     }
+    kept = std::move(writer.kept());
     return true;
 }
 
@@ -115,8 +123,8 @@ struct StoredRow {
 };
 static_assert(sizeof(StoredRow) == 24, "the memory figure in QueryGrouping.h assumes 24 bytes");
 
-bool convertInMemory(const PrepareOptions& options, Summary::Table& table, AtomicTable& out, int64_t earliest,
-                     Progress* progress, std::string& error) {
+bool convertInMemory(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+                     AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, std::string& error) {
     std::vector<StoredRow> rows;
     std::string texts;
     const bool read = readQueryRows(
@@ -132,7 +140,7 @@ bool convertInMemory(const PrepareOptions& options, Summary::Table& table, Atomi
     }
     const double megabytes = double(rows.capacity() * sizeof(StoredRow) + texts.capacity()) / 1e6;
     std::stable_sort(rows.begin(), rows.end(), [](const StoredRow& a, const StoredRow& b) { return a.user < b.user; });
-    UserBlockWriter writer(options, table, out, earliest);
+    UserBlockWriter writer(options, ids, table, out, earliest);
     QueryRow row;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i > 0 && rows[i].user != rows[i - 1].user) {
@@ -144,7 +152,8 @@ bool convertInMemory(const PrepareOptions& options, Summary::Table& table, Atomi
         writer.add(row);
     }
     writer.finishUser();
-    writer.addNotes();
+    writer.finish(true);
+    kept = std::move(writer.kept());
     table.notes.push_back("input not sorted by user: grouped in memory (" + std::to_string(int64_t(megabytes + 0.5)) +
                           " MB of rows held)");
     return true;
@@ -152,10 +161,10 @@ bool convertInMemory(const PrepareOptions& options, Summary::Table& table, Atomi
 
 }  // namespace
 
-bool convertQueries(const PrepareOptions& options, Summary::Table& table, AtomicTable& out, int64_t earliest,
-                    Progress* progress, std::string& error) {
+bool convertQueries(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+                    AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, std::string& error) {
     bool sorted = true;
-    if (!convertSorted(options, table, out, earliest, progress, sorted, error)) {
+    if (!convertSorted(options, ids, table, out, earliest, progress, kept, sorted, error)) {
         return false;
     }
     if (sorted) {
@@ -171,5 +180,5 @@ bool convertQueries(const PrepareOptions& options, Summary::Table& table, Atomic
     if (progress != nullptr) {
         progress->restart();
     }
-    return convertInMemory(options, table, out, earliest, progress, error);
+    return convertInMemory(options, ids, table, out, earliest, progress, kept, error);
 }

@@ -6,6 +6,7 @@
 #include "Progress.h"
 #include "QueryGrouping.h"
 #include "Summary.h"
+#include "UserIdList.h"
 #include "Version.h"
 
 #include <Poco/Exception.h>
@@ -114,10 +115,15 @@ int convert(const PrepareOptions& options) {
     if (!queries.create(options.outFolder, queryTable) || !checkouts.create(options.outFolder, checkoutTable)) {
         return inputProblem(summary, queries.error().empty() ? checkouts.error() : queries.error());
     }
+    std::vector<int32_t> ids = options.users;
+    if (!options.usersFile.empty() && !readUserFile(options.usersFile, ids, error)) {
+        return inputProblem(summary, error);
+    }
     const int64_t queryBytes = bytesOf(options.queryFiles);
     Progress progress(queryBytes + bytesOf(options.checkoutFiles));
     Summary::Table& queryCounts = summary.table("queries");
-    if (!convertQueries(options, queryCounts, queries, earliest, &progress, error)) {
+    KeptQueries kept;
+    if (!convertQueries(options, ids, queryCounts, queries, earliest, &progress, kept, error)) {
         return inputProblem(summary, error);
     }
     if (queryCounts.rowsWritten == 0) {
@@ -125,19 +131,24 @@ int convert(const PrepareOptions& options) {
     }
     if (!options.checkoutFiles.empty()) {
         Summary::Table& checkoutCounts = summary.table("checkouts");
-        if (!convertCheckouts(options, catalogueUsed, checkoutCounts, checkouts, earliest, &progress,
-                              queryBytes, error)) {
+        const CheckoutKeys* keptDayHours = options.checkoutsForKeptUsers ? &kept.dayHours : nullptr;
+        int64_t leftOut = 0;
+        if (!convertCheckouts(options, catalogueUsed, keptDayHours, checkoutCounts, checkouts, earliest, &progress,
+                              queryBytes, leftOut, error)) {
             return inputProblem(summary, error);
         }
-        if (checkoutCounts.rowsWritten == 0) {
+        // Usable checkouts that --checkouts-for-kept-users leaves out are an answer, not a fault.
+        if (checkoutCounts.rowsWritten + leftOut == 0) {
             return inputProblem(summary, "no usable checkouts found");
         }
+        kept.forecast.addPillars(checkoutCounts.rowsWritten);
     }
     if (!queries.commit() || !checkouts.commit()) {
         return inputProblem(summary, queries.error().empty() ? checkouts.error() : queries.error());
     }
     summary.print(std::cerr);
     std::cerr << program << ": wrote " << queries.finalPath() << " and " << checkouts.finalPath() << "\n";
+    std::cerr << kept.forecast.line(options.outFolder) << "\n";
     return exitSuccess;
 }
 

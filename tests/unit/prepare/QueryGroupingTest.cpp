@@ -29,7 +29,8 @@ Conversion convert(const std::string& log, PrepareOptions options) {
     if (!out.create(folder.path, "varo_data.csv")) {
         return run;
     }
-    run.ok = convertQueries(options, run.counts, out, 0, nullptr, run.error) && out.commit();
+    KeptQueries kept;
+    run.ok = convertQueries(options, {}, run.counts, out, 0, nullptr, kept, run.error) && out.commit();
     run.table = folder.read("varo_data.csv");
     return run;
 }

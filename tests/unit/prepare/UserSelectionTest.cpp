@@ -1,0 +1,115 @@
+#include "UserSelection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Written {
+    int32_t user;
+    std::size_t queries;
+    bool operator==(const Written& o) const { return user == o.user && queries == o.queries; }
+};
+
+// Users 1 to 12; user i has i queries, and the even ones searched for pizza once.
+std::vector<Written> select(const PrepareOptions& options, const std::vector<int32_t>& ids = {},
+                            Summary::Table* notes = nullptr) {
+    std::vector<Written> written;
+    UserSelection selection(options, ids, [&](int32_t user, const TimedQuery* first, const TimedQuery* last) {
+        written.push_back({user, std::size_t(last - first)});
+    });
+    for (int32_t user = 1; user <= 12; ++user) {
+        std::vector<TimedQuery> queries(std::size_t(user), TimedQuery{0, "weather"});
+        if (user % 2 == 0) {
+            queries.back().text = "Pizza Express";
+        }
+        selection.offer(user, queries.data(), queries.data() + queries.size());
+    }
+    selection.finish();
+    if (notes != nullptr) {
+        selection.addNotes(*notes, true);
+    }
+    return written;
+}
+
+std::vector<int32_t> usersOf(const std::vector<Written>& written) {
+    std::vector<int32_t> users;
+    for (const Written& w : written) {
+        users.push_back(w.user);
+    }
+    return users;
+}
+
+bool hasNote(const Summary::Table& t, const std::string& text) {
+    for (const std::string& note : t.notes) {
+        if (note.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(UserSelection, FiltersKeepWholeUsersInInputOrder) {
+    PrepareOptions options;
+    options.matchTexts = {"PIZZA"};
+    options.minQueries = 4;
+    Summary::Table notes;
+    EXPECT_EQ(select(options, {}, &notes), (std::vector<Written>{{4, 4}, {6, 6}, {8, 8}, {10, 10}, {12, 12}}));
+    EXPECT_TRUE(hasNote(notes, "5 users written"));
+    EXPECT_TRUE(hasNote(notes, "7 users (38 queries) left out by --match, --min-queries")) << notes.notes[1];
+
+    PrepareOptions some;
+    some.usersGiven = true;
+    EXPECT_EQ(usersOf(select(some, {12, 99, 3, 0, 5}, &notes)), (std::vector<int32_t>{3, 5, 12}));
+    EXPECT_TRUE(hasNote(notes, "2 ids given to --users have no usable query in the input: 0, 99"));
+
+    some.matchPatterns = {"^Pizza"};
+    EXPECT_EQ(usersOf(select(some, {12, 99, 3, 0, 5})), (std::vector<int32_t>{12}));
+}
+
+TEST(UserSelection, SampleComesAfterTheFiltersAndMaxUsersAfterTheSample) {
+    PrepareOptions options;
+    options.matchTexts = {"pizza"};
+    options.minQueries = 4;
+    options.sample = 3;
+    options.seed = 5;
+    Summary::Table notes;
+    const std::vector<Written> sampled = select(options, {}, &notes);
+    ASSERT_EQ(sampled.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(sampled.begin(), sampled.end(),
+                               [](const Written& a, const Written& b) { return a.user < b.user; }));
+    for (const Written& w : sampled) {
+        SCOPED_TRACE(w.user);
+        EXPECT_TRUE(w.user >= 4 && w.user % 2 == 0);
+        EXPECT_EQ(w.queries, std::size_t(w.user));  // all of the user's queries
+    }
+    EXPECT_TRUE(hasNote(notes, "--sample 3 --seed 5: 2 users")) << notes.notes[2];
+    EXPECT_TRUE(hasNote(notes, "left out of 5 that passed the filters"));
+
+    options.maxUsers = 2;
+    EXPECT_EQ(select(options), std::vector<Written>(sampled.begin(), sampled.begin() + 2));
+
+    options.sample = 50;  // more than pass: all of them
+    EXPECT_EQ(usersOf(select(options)), (std::vector<int32_t>{4, 6}));
+}
+
+TEST(UserSelection, OnlyMaxUsersWithoutASampleEndsTheReading) {
+    PrepareOptions options;
+    options.maxUsers = 2;
+    std::vector<int32_t> written;
+    UserSelection selection(options, {}, [&](int32_t user, const TimedQuery*, const TimedQuery*) {
+        written.push_back(user);
+    });
+    const TimedQuery query{0, "q"};
+    selection.offer(1, &query, &query + 1);
+    EXPECT_FALSE(selection.full());
+    selection.offer(2, &query, &query + 1);
+    EXPECT_TRUE(selection.full());
+    EXPECT_EQ(written, (std::vector<int32_t>{1, 2}));
+
+    options.sample = 1;
+    UserSelection sampling(options, {}, [](int32_t, const TimedQuery*, const TimedQuery*) {});
+    for (int32_t user = 1; user <= 3; ++user) {
+        sampling.offer(user, &query, &query + 1);
+        EXPECT_FALSE(sampling.full());
+    }
+}
+
+}  // namespace
