@@ -1,0 +1,75 @@
+// Which users the query table keeps, decided one user at a time between grouping and writing.
+//
+// Grouping (QueryGrouping.h) hands every user to UserSelection::keep exactly once, with all of
+// the user's queries: complete, in time order, repeats merged. Users come in the order of their
+// first row in the input, for streamed and in-memory input alike, so "the first N users" means
+// the same whatever the input's order. Kept users are then written in the order of their ids.
+//
+// To add a selection, write a UserStage and add it in UserSelection's constructor at its place
+// in the chain. Each stage sees only the users every stage before it kept, so filters on what a
+// user is come first, then sampling, and --max-users last, so that it counts only users that
+// every other stage kept. A stage may also narrow a user's queries to those to write (keeping
+// their order); the stages after it see the narrowed list. Each stage's refusals are counted
+// in the summary under its name().
+#pragma once
+
+#include "PrepareOptions.h"
+#include "Summary.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One query as grouping holds it: 24 bytes, the text kept elsewhere (see TextStore).
+struct UserQuery {
+    int64_t time = 0;  // seconds since 1970 (see TimeParser)
+    const char* text = nullptr;
+    uint32_t textLength = 0;
+    uint32_t userOrder = 0;  // the user's place in the order of first rows, from 0
+
+    std::string_view textView() const { return {text, textLength}; }
+};
+static_assert(sizeof(UserQuery) == 24, "the memory figures in QueryGrouping.h and the README assume 24 bytes");
+
+// One user's queries, in time order (equal times by text), repeats merged unless --keep-clicks.
+struct UserQueries {
+    int32_t user = 0;
+    uint32_t order = 0;  // 0 for the user whose first row comes first in the input
+    UserQuery* queries = nullptr;
+    std::size_t count = 0;
+
+    UserQuery* begin() const { return queries; }
+    UserQuery* end() const { return queries + count; }
+};
+
+class UserStage {
+public:
+    virtual ~UserStage() = default;
+    // Whether `user` goes on to the next stage and, after the last, to the table. May lower
+    // user.count (after reordering the first queries) to narrow the queries written.
+    virtual bool keep(UserQueries& user) = 0;
+    // The option the stage stands for, naming it in the summary: "--min-queries".
+    virtual std::string name() const = 0;
+};
+
+class UserSelection {
+public:
+    // The chain the options ask for: --min-queries, then --max-users.
+    explicit UserSelection(const PrepareOptions& options);
+
+    // Whether every stage keeps `user` (which they may narrow); stops at the first refusal.
+    bool keep(UserQueries& user);
+    // A note per stage that left users out: "2 users (9 queries) left out by --min-queries".
+    void addNotes(Summary::Table& table) const;
+
+private:
+    struct Step {
+        std::unique_ptr<UserStage> stage;
+        int64_t usersLeftOut = 0;
+        int64_t queriesLeftOut = 0;
+    };
+    std::vector<Step> steps;
+};
