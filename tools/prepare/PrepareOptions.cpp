@@ -50,7 +50,8 @@ Options:
                            same user, text and time are one query
   --min-queries N          keep only users with at least N queries (the program draws
                            users with 10 or more)
-  --max-users N            keep the first N users (after --min-queries)
+  --max-users N            keep the first N users in the order their first rows appear
+                           in the input (after --min-queries); the table lists users by id
   --from YYYY-MM-DD        drop records before this day (queries and checkouts)
   --to YYYY-MM-DD          drop records after this day
   --help                   this text

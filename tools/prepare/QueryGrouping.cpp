@@ -1,165 +1,203 @@
 #include "QueryGrouping.h"
 
+#include "QueryRows.h"
 #include "TextCleaner.h"
+#include "TextStore.h"
 
 #include <algorithm>
-
-UserBlockWriter::UserBlockWriter(const PrepareOptions& options, const std::vector<int32_t>& ids,
-                                 Summary::Table& table, AtomicTable& out, int64_t earliest)
-    : options(options),
-      table(table),
-      out(out),
-      earliest(earliest),
-      selection(options, ids, [this](int32_t id, const TimedQuery* first, const TimedQuery* last) {
-          write(id, first, last);
-      }) {}
-
-void UserBlockWriter::add(const QueryRow& row) {
-    if (used > 0) {
-        const TimedQuery& last = entries[used - 1];
-        // A published log repeats a query once per clicked result, on consecutive lines.
-        if (!options.keepClicks && last.time == row.time && last.text == row.text) {
-            ++mergedClicks;
-            return;
-        }
-    }
-    user = row.user;
-    if (used == entries.size()) {
-        entries.push_back(TimedQuery{});
-    }
-    entries[used].time = row.time;
-    entries[used].text = row.text;
-    ++used;
-}
-
-bool UserBlockWriter::full() const {
-    return selection.full();
-}
-
-void UserBlockWriter::finishUser() {
-    if (used == 0) {
-        return;
-    }
-    std::stable_sort(entries.begin(), entries.begin() + std::ptrdiff_t(used),
-                     [](const TimedQuery& a, const TimedQuery& b) { return a.time < b.time; });
-    selection.offer(user, entries.data(), entries.data() + used);
-    used = 0;
-}
-
-void UserBlockWriter::write(int32_t id, const TimedQuery* first, const TimedQuery* last) {
-    const std::string userText = std::to_string(id) + ",";
-    for (const TimedQuery* query = first; query != last; ++query) {
-        const DayHour dh = dayAndHour(query->time, options.days, earliest);
-        if (options.checkoutsForKeptUsers) {
-            keptQueries.dayHours.add(dh);
-        }
-        line = userText;
-        appendCleanText(query->text, line);
-        line += "," + std::to_string(dh.day) + "," + std::to_string(dh.hour) + "\n";
-        out.write(line);
-    }
-    table.rowsWritten += int64_t(last - first);
-    keptQueries.forecast.addQueries(id, std::size_t(last - first));
-}
-
-void UserBlockWriter::finish(bool readToTheEnd) {
-    selection.finish();
-    if (mergedClicks > 0) {
-        table.notes.push_back(std::to_string(mergedClicks) +
-                              " click rows merged into their query (--keep-clicks keeps them)");
-    }
-    selection.addNotes(table, readToTheEnd);
-}
+#include <charconv>
+#include <functional>
+#include <unordered_map>
+#include <vector>
 
 namespace {
+
+bool earlier(const UserQuery& a, const UserQuery& b) {
+    if (a.time != b.time) {
+        return a.time < b.time;
+    }
+    return a.textView() < b.textView();
+}
+
+bool sameQuery(const UserQuery& a, const UserQuery& b) {
+    return a.time == b.time && a.textView() == b.textView();
+}
+
+void appendNumber(int64_t value, std::string& out) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof(digits), value);
+    out.append(digits, result.ptr);
+}
+
+// Everything between a user's gathered rows and the table: ordering, merging, selection, writing.
+class UserPipeline {
+public:
+    UserPipeline(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+                 AtomicTable& out, int64_t earliest)
+        : options(options), table(table), out(out), earliest(earliest), selection(options, ids) {}
+
+    // Orders and merges the user's queries; true when the selection keeps the user.
+    bool select(UserQueries& user) {
+        mergedClicks += int64_t(orderAndMerge(user, options.keepClicks));
+        return selection.keep(user);
+    }
+
+    void write(const UserQueries& user) {
+        line.clear();
+        for (const UserQuery& query : user) {
+            const DayHour dh = dayAndHour(query.time, options.days, earliest);
+            if (options.checkoutsForKeptUsers) {
+                keptQueries.dayHours.add(dh);
+            }
+            appendNumber(user.user, line);
+            line += ',';
+            appendCleanText(query.textView(), line);
+            line += ',';
+            appendNumber(dh.day, line);
+            line += ',';
+            appendNumber(dh.hour, line);
+            line += '\n';
+        }
+        out.write(line);
+        table.rowsWritten += int64_t(user.count);
+        ++usersWritten;
+        keptQueries.forecast.addQueries(user.user, user.count);
+    }
+
+    // After the last user: the users that the selection held back until the end (a sample).
+    void finish(const std::function<void(UserQueries&)>& kept) { selection.finish(kept); }
+
+    KeptQueries& kept() { return keptQueries; }
+
+    void addNotes() {
+        table.notes.push_back(std::to_string(usersWritten) + " users written");
+        if (mergedClicks > 0) {
+            table.notes.push_back(std::to_string(mergedClicks) +
+                                  " click rows merged into their query (--keep-clicks keeps them)");
+        }
+        selection.addNotes(table);
+    }
+
+private:
+    const PrepareOptions& options;
+    Summary::Table& table;
+    AtomicTable& out;
+    int64_t earliest;
+    UserSelection selection;
+    KeptQueries keptQueries;
+    std::string line;
+    int64_t usersWritten = 0;
+    int64_t mergedClicks = 0;
+};
 
 // Streams input sorted by user. False in `sorted` when a user id goes down.
 bool convertSorted(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
                    AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, bool& sorted,
                    std::string& error) {
-    UserBlockWriter writer(options, ids, table, out, earliest);
-    bool any = false;
-    bool stoppedEarly = false;
-    int32_t current = 0;
+    UserPipeline pipeline(options, ids, table, out, earliest);
+    TextStore texts;
+    std::vector<UserQuery> rows;
+    UserQueries user;
+    auto finishUser = [&] {
+        user.queries = rows.data();
+        user.count = rows.size();
+        if (pipeline.select(user)) {
+            pipeline.write(user);
+        }
+        ++user.order;
+        rows.clear();
+        texts.clear();
+    };
     sorted = true;
     const bool read = readQueryRows(
         options, table, progress,
         [&](QueryRow& row) {
-            if (any && row.user != current) {
-                if (row.user < current) {
+            if (!rows.empty() && row.user != user.user) {
+                if (row.user < user.user) {
                     sorted = false;
                     return false;
                 }
-                writer.finishUser();
-                if (writer.full()) {
-                    stoppedEarly = true;
-                    return false;
-                }
+                finishUser();
             }
-            any = true;
-            current = row.user;
-            writer.add(row);
+            user.user = row.user;
+            const std::string_view text = texts.add(row.text);
+            rows.push_back(UserQuery{row.time, text.data(), uint32_t(text.size()), user.order});
             return true;
         },
         error);
     if (!read || !sorted) {
         return read;
     }
-    writer.finishUser();
-    writer.finish(!stoppedEarly);
-    if (stoppedEarly) {
-        table.notes.push_back("reading stopped at --max-users");
+    if (!rows.empty()) {
+        finishUser();
     }
-    kept = std::move(writer.kept());
+    // Users come in the order of their ids here, so what is held back can follow in that order.
+    pipeline.finish([&](UserQueries& held) { pipeline.write(held); });
+    pipeline.addNotes();
+    kept = std::move(pipeline.kept());
     return true;
 }
 
-// All rows in memory: the texts in one buffer, 24 bytes of fixed fields per row.
-struct StoredRow {
-    int64_t time;
-    uint64_t textOffset;
-    uint32_t textLength;
-    int32_t user;
-};
-static_assert(sizeof(StoredRow) == 24, "the memory figure in QueryGrouping.h assumes 24 bytes");
-
 bool convertInMemory(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
                      AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, std::string& error) {
-    std::vector<StoredRow> rows;
-    std::string texts;
+    TextStore texts;
+    std::vector<UserQuery> rows;
+    std::unordered_map<int32_t, uint32_t> orderOf;
+    std::vector<int32_t> userOfOrder;
     const bool read = readQueryRows(
         options, table, progress,
         [&](QueryRow& row) {
-            rows.push_back(StoredRow{row.time, texts.size(), uint32_t(row.text.size()), row.user});
-            texts += row.text;
+            const auto [it, added] = orderOf.try_emplace(row.user, uint32_t(userOfOrder.size()));
+            if (added) {
+                userOfOrder.push_back(row.user);
+            }
+            const std::string_view text = texts.add(row.text);
+            rows.push_back(UserQuery{row.time, text.data(), uint32_t(text.size()), it->second});
             return true;
         },
         error);
     if (!read) {
         return false;
     }
-    const double megabytes = double(rows.capacity() * sizeof(StoredRow) + texts.capacity()) / 1e6;
-    std::stable_sort(rows.begin(), rows.end(), [](const StoredRow& a, const StoredRow& b) { return a.user < b.user; });
-    UserBlockWriter writer(options, ids, table, out, earliest);
-    QueryRow row;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0 && rows[i].user != rows[i - 1].user) {
-            writer.finishUser();
+    const double megabytes = double(rows.capacity() * sizeof(UserQuery) + texts.capacity()) / 1e6;
+    orderOf = {};
+    // Users in the order of their first rows, each user's rows together (ordered within by
+    // orderAndMerge).
+    std::sort(rows.begin(), rows.end(), [](const UserQuery& a, const UserQuery& b) { return a.userOrder < b.userOrder; });
+    UserPipeline pipeline(options, ids, table, out, earliest);
+    std::vector<UserQueries> keptUsers;
+    for (auto first = rows.begin(); first != rows.end();) {
+        const auto last = std::find_if(first, rows.end(), [&](const UserQuery& q) { return q.userOrder != first->userOrder; });
+        UserQueries user{userOfOrder[first->userOrder], first->userOrder, &*first, std::size_t(last - first)};
+        if (pipeline.select(user)) {
+            keptUsers.push_back(user);
         }
-        row.user = rows[i].user;
-        row.time = rows[i].time;
-        row.text.assign(texts, rows[i].textOffset, rows[i].textLength);
-        writer.add(row);
+        first = last;
     }
-    writer.finishUser();
-    writer.finish(true);
-    kept = std::move(writer.kept());
+    pipeline.finish([&](UserQueries& held) { keptUsers.push_back(held); });
+    std::sort(keptUsers.begin(), keptUsers.end(),
+              [](const UserQueries& a, const UserQueries& b) { return a.user < b.user; });
+    for (const UserQueries& user : keptUsers) {
+        pipeline.write(user);
+    }
+    pipeline.addNotes();
+    kept = std::move(pipeline.kept());
     table.notes.push_back("input not sorted by user: grouped in memory (" + std::to_string(int64_t(megabytes + 0.5)) +
                           " MB of rows held)");
     return true;
 }
 
 }  // namespace
+
+std::size_t orderAndMerge(UserQueries& user, bool keepClicks) {
+    std::sort(user.begin(), user.end(), earlier);
+    if (keepClicks) {
+        return 0;
+    }
+    const std::size_t before = user.count;
+    user.count = std::size_t(std::unique(user.begin(), user.end(), sameQuery) - user.begin());
+    return before - user.count;
+}
 
 bool convertQueries(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
                     AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, std::string& error) {

@@ -1,71 +1,98 @@
-// Which users a conversion writes, judged on each user's complete queries, in this order: the
-// filters (--users, --match, --match-regex, --min-queries), then --sample, then --max-users.
+// Which users the query table keeps, decided one user at a time between grouping and writing.
 //
-// Without --sample every user that passes is handed on at once. With it the sample holds the
-// queries of at most N users until the input ends, and hands them on in the order they came.
+// Grouping (QueryGrouping.h) hands every user to UserSelection::keep exactly once, with all of
+// the user's queries: complete, in time order, repeats merged. Users come in the order of their
+// first row in the input, for streamed and in-memory input alike, so "the first N users" means
+// the same whatever the input's order. Kept users are then written in the order of their ids.
+//
+// With --sample, a user that passes the filters is held by the sample instead (keep says no)
+// and finish() hands on the users drawn, in the order of their first rows, through the stages
+// after it: the sample holds the queries of at most N users until the input ends.
+//
+// To add a selection, write a UserStage and add it in UserSelection's constructor at its place
+// in the chain. Each stage sees only the users every stage before it kept, so filters on what a
+// user is come first, then sampling, and --max-users last, so that it counts only users that
+// every other stage kept. A stage may also narrow a user's queries to those to write (keeping
+// their order); the stages after it see the narrowed list. Each stage's refusals are counted
+// in the summary under its name().
 #pragma once
 
 #include "PrepareOptions.h"
-#include "ReservoirSample.h"
 #include "Summary.h"
-#include "UserFilter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-struct TimedQuery {
-    int64_t time = 0;  // seconds since 1970
-    std::string text;  // as read
+// One query as grouping holds it: 24 bytes, the text kept elsewhere (see TextStore).
+struct UserQuery {
+    int64_t time = 0;  // seconds since 1970 (see TimeParser)
+    const char* text = nullptr;
+    uint32_t textLength = 0;
+    uint32_t userOrder = 0;  // the user's place in the order of first rows, from 0
+
+    std::string_view textView() const { return {text, textLength}; }
+};
+static_assert(sizeof(UserQuery) == 24, "the memory figures in QueryGrouping.h and the README assume 24 bytes");
+
+// One user's queries, in time order (equal times by text), repeats merged unless --keep-clicks.
+struct UserQueries {
+    int32_t user = 0;
+    uint32_t order = 0;  // 0 for the user whose first row comes first in the input
+    UserQuery* queries = nullptr;
+    std::size_t count = 0;
+
+    UserQuery* begin() const { return queries; }
+    UserQuery* end() const { return queries + count; }
+};
+
+class UserStage {
+public:
+    virtual ~UserStage() = default;
+    // Whether `user` goes on to the next stage and, after the last, to the table. May lower
+    // user.count (after reordering the first queries) to narrow the queries written.
+    virtual bool keep(UserQueries& user) = 0;
+    // The option the stage stands for, naming it in the summary: "--min-queries".
+    virtual std::string name() const = 0;
+    // Notes of the stage's own beyond the users it left out.
+    virtual void addNotes(Summary::Table&) const {}
 };
 
 class UserSelection {
 public:
-    using Write = std::function<void(int32_t user, const TimedQuery* first, const TimedQuery* last)>;
+    // The chain the options ask for: --users, --min-queries, --match and --match-regex, then
+    // --sample, then --max-users. `ids`: the users --users names (read from its file when it
+    // names one). Throws Poco::RegularExpressionException for a --match-regex that does not
+    // compile.
+    UserSelection(const PrepareOptions& options, const std::vector<int32_t>& ids);
+    ~UserSelection();
 
-    // `ids`: the users --users names (read from its file when it names one). Throws
-    // Poco::RegularExpressionException for a --match-regex that does not compile.
-    UserSelection(const PrepareOptions& options, const std::vector<int32_t>& ids, Write write);
-
-    // One user's complete queries [first, last), which may be handed to `write` before this returns.
-    void offer(int32_t user, const TimedQuery* first, const TimedQuery* last);
-    // After the last user: hands on the sample.
-    void finish();
-    // True when no later user can be written: the rest of the input need not be read.
-    bool full() const;
-    // Adds what the selection kept and left out to the summary. `readToTheEnd` is false when
-    // reading stopped early because full() was true.
-    void addNotes(Summary::Table& table, bool readToTheEnd) const;
-
-    int64_t usersWritten() const { return written; }
+    // Whether every stage keeps `user` (which they may narrow); stops at the first refusal.
+    // With --sample: false, and the user is held if the sample takes it.
+    bool keep(UserQueries& user);
+    // After the last user: calls `kept` for every user of the sample that the stages after it
+    // keep, in the order of their first rows; their queries stay valid as long as the
+    // selection. Nothing without --sample.
+    void finish(const std::function<void(UserQueries&)>& kept);
+    // A note per stage that left users out: "2 users (9 queries) left out by --min-queries".
+    void addNotes(Summary::Table& table) const;
 
 private:
-    struct HeldUser {
-        int32_t user = 0;
-        std::vector<TimedQuery> queries;
+    struct Step {
+        std::unique_ptr<UserStage> stage;
+        int64_t usersLeftOut = 0;
+        int64_t queriesLeftOut = 0;
     };
-    struct LeftOut {
-        int64_t users = 0;
-        int64_t queries = 0;
-        void add(std::size_t count) {
-            ++users;
-            queries += int64_t(count);
-        }
-    };
+    class Sample;
 
-    bool passesFilters(int32_t user, const TimedQuery* first, const TimedQuery* last);
-    void applyMaxUsers(int32_t user, const TimedQuery* first, const TimedQuery* last);
-    std::string filterNames() const;
+    // Runs steps [first, last) on `user`.
+    bool keepThrough(std::size_t first, std::size_t last, UserQueries& user);
 
-    const PrepareOptions& options;
-    UserFilter filter;
-    Write write;
-    std::optional<ReservoirSample<HeldUser>> sample;
-    int64_t queriesOfferedToSample = 0;
-    int64_t written = 0;
-    LeftOut byFilters;
-    LeftOut bySample;
-    LeftOut byMaxUsers;
+    std::vector<Step> steps;
+    std::size_t sampleAt = 0;        // the steps before this one come before the sample
+    std::unique_ptr<Sample> sample;  // null without --sample
 };

@@ -5,6 +5,7 @@
 #include "PrepareOptions.h"
 #include "Progress.h"
 #include "QueryGrouping.h"
+#include "QueryRows.h"
 #include "Summary.h"
 #include "UserIdList.h"
 #include "Version.h"

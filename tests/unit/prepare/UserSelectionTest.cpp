@@ -10,23 +10,42 @@ struct Written {
     bool operator==(const Written& o) const { return user == o.user && queries == o.queries; }
 };
 
+// One user's queries as grouping hands them on, with their texts.
+struct LoggedUser {
+    std::vector<std::string> texts;
+    std::vector<UserQuery> queries;
+
+    UserQueries offer(int32_t user, uint32_t order) {
+        queries.clear();
+        for (const std::string& text : texts) {
+            queries.push_back(UserQuery{0, text.data(), uint32_t(text.size()), order});
+        }
+        return UserQueries{user, order, queries.data(), queries.size()};
+    }
+};
+
 // Users 1 to 12; user i has i queries, and the even ones searched for pizza once.
 std::vector<Written> select(const PrepareOptions& options, const std::vector<int32_t>& ids = {},
                             Summary::Table* notes = nullptr) {
     std::vector<Written> written;
-    UserSelection selection(options, ids, [&](int32_t user, const TimedQuery* first, const TimedQuery* last) {
-        written.push_back({user, std::size_t(last - first)});
-    });
+    UserSelection selection(options, ids);
     for (int32_t user = 1; user <= 12; ++user) {
-        std::vector<TimedQuery> queries(std::size_t(user), TimedQuery{0, "weather"});
+        LoggedUser logged{std::vector<std::string>(std::size_t(user), "weather"), {}};
         if (user % 2 == 0) {
-            queries.back().text = "Pizza Express";
+            logged.texts.back() = "Pizza Express";
         }
-        selection.offer(user, queries.data(), queries.data() + queries.size());
+        UserQueries queries = logged.offer(user, uint32_t(user - 1));
+        if (selection.keep(queries)) {
+            written.push_back({user, queries.count});
+        }
     }
-    selection.finish();
+    selection.finish([&](UserQueries& held) {
+        // The held user's queries and texts are its own copies.
+        EXPECT_EQ(held.queries[held.count - 1].textView(), held.user % 2 == 0 ? "Pizza Express" : "weather");
+        written.push_back({held.user, held.count});
+    });
     if (notes != nullptr) {
-        selection.addNotes(*notes, true);
+        selection.addNotes(*notes);
     }
     return written;
 }
@@ -52,8 +71,8 @@ TEST(UserSelection, FiltersKeepWholeUsersInInputOrder) {
     options.minQueries = 4;
     Summary::Table notes;
     EXPECT_EQ(select(options, {}, &notes), (std::vector<Written>{{4, 4}, {6, 6}, {8, 8}, {10, 10}, {12, 12}}));
-    EXPECT_TRUE(hasNote(notes, "5 users written"));
-    EXPECT_TRUE(hasNote(notes, "7 users (38 queries) left out by --match, --min-queries")) << notes.notes[1];
+    EXPECT_TRUE(hasNote(notes, "3 users (6 queries) left out by --min-queries"));
+    EXPECT_TRUE(hasNote(notes, "4 users (32 queries) left out by --match"));
 
     PrepareOptions some;
     some.usersGiven = true;
@@ -80,7 +99,7 @@ TEST(UserSelection, SampleComesAfterTheFiltersAndMaxUsersAfterTheSample) {
         EXPECT_TRUE(w.user >= 4 && w.user % 2 == 0);
         EXPECT_EQ(w.queries, std::size_t(w.user));  // all of the user's queries
     }
-    EXPECT_TRUE(hasNote(notes, "--sample 3 --seed 5: 2 users")) << notes.notes[2];
+    EXPECT_TRUE(hasNote(notes, "--sample 3 --seed 5: 2 users")) << notes.notes.size();
     EXPECT_TRUE(hasNote(notes, "left out of 5 that passed the filters"));
 
     options.maxUsers = 2;
@@ -88,28 +107,6 @@ TEST(UserSelection, SampleComesAfterTheFiltersAndMaxUsersAfterTheSample) {
 
     options.sample = 50;  // more than pass: all of them
     EXPECT_EQ(usersOf(select(options)), (std::vector<int32_t>{4, 6}));
-}
-
-TEST(UserSelection, OnlyMaxUsersWithoutASampleEndsTheReading) {
-    PrepareOptions options;
-    options.maxUsers = 2;
-    std::vector<int32_t> written;
-    UserSelection selection(options, {}, [&](int32_t user, const TimedQuery*, const TimedQuery*) {
-        written.push_back(user);
-    });
-    const TimedQuery query{0, "q"};
-    selection.offer(1, &query, &query + 1);
-    EXPECT_FALSE(selection.full());
-    selection.offer(2, &query, &query + 1);
-    EXPECT_TRUE(selection.full());
-    EXPECT_EQ(written, (std::vector<int32_t>{1, 2}));
-
-    options.sample = 1;
-    UserSelection sampling(options, {}, [](int32_t, const TimedQuery*, const TimedQuery*) {});
-    for (int32_t user = 1; user <= 3; ++user) {
-        sampling.offer(user, &query, &query + 1);
-        EXPECT_FALSE(sampling.full());
-    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "UserFilter.h"
+#include "QueryMatcher.h"
 
 #include "TextCleaner.h"
 
@@ -45,9 +45,7 @@ std::string foldCase(std::string_view utf8) {
     return out;
 }
 
-UserFilter::UserFilter(const std::vector<int32_t>& ids, bool idsGiven, const std::vector<std::string>& texts,
-                       const std::vector<std::string>& patterns)
-    : idsGiven(idsGiven), wanted(ids.begin(), ids.end()) {
+QueryMatcher::QueryMatcher(const std::vector<std::string>& texts, const std::vector<std::string>& patterns) {
     for (const std::string& text : texts) {
         // Compared with the cleaned query, so cleaned the same way.
         this->texts.push_back(foldCase(cleanedQuery(text, cleaned)));
@@ -58,18 +56,7 @@ UserFilter::UserFilter(const std::vector<int32_t>& ids, bool idsGiven, const std
     }
 }
 
-bool UserFilter::wantsId(int32_t user) {
-    if (!idsGiven) {
-        return true;
-    }
-    if (wanted.count(user) == 0) {
-        return false;
-    }
-    met.insert(user);
-    return true;
-}
-
-bool UserFilter::textMatches(std::string_view text) {
+bool QueryMatcher::matches(std::string_view text) {
     const std::string& query = cleanedQuery(text, cleaned);
     if (!texts.empty()) {
         foldInto(query, folded);
@@ -94,10 +81,4 @@ bool UserFilter::textMatches(std::string_view text) {
         }
     }
     return false;
-}
-
-std::vector<int32_t> UserFilter::idsNotMet() const {
-    std::vector<int32_t> missing;
-    std::set_difference(wanted.begin(), wanted.end(), met.begin(), met.end(), std::back_inserter(missing));
-    return missing;
 }

@@ -1,10 +1,10 @@
-#include "UserFilter.h"
+#include "QueryMatcher.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(UserFilter, TextsMatchWithLettersFoldedAndAsTheProgramShowsTheQuery) {
+TEST(QueryMatcher, TextsMatchWithLettersFoldedAndAsTheProgramShowsTheQuery) {
     const struct {
         const char* name;
         std::vector<std::string> texts;
@@ -35,38 +35,21 @@ TEST(UserFilter, TextsMatchWithLettersFoldedAndAsTheProgramShowsTheQuery) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        UserFilter filter({}, false, c.texts, c.patterns);
-        EXPECT_TRUE(filter.looksAtTexts());
-        EXPECT_EQ(filter.textMatches(c.query), c.matches);
+        QueryMatcher matcher(c.texts, c.patterns);
+        EXPECT_EQ(matcher.matches(c.query), c.matches);
     }
 }
 
-TEST(UserFilter, IdsAreKeptWhenAskedForAndTheOnesNeverMetAreListed) {
-    UserFilter everyone({}, false, {}, {});
-    EXPECT_TRUE(everyone.wantsId(5));
-    EXPECT_FALSE(everyone.looksAtTexts());
-    EXPECT_TRUE(everyone.idsNotMet().empty());
-
-    UserFilter some({9, 3, 5, 3}, true, {}, {});
-    EXPECT_FALSE(some.wantsId(4));
-    EXPECT_TRUE(some.wantsId(5));
-    EXPECT_TRUE(some.wantsId(5));
-    EXPECT_EQ(some.idsNotMet(), (std::vector<int32_t>{3, 9}));
-
-    UserFilter none({}, true, {}, {});  // an empty --users file keeps nobody
-    EXPECT_FALSE(none.wantsId(5));
+TEST(QueryMatcher, APatternThatBacktracksWithoutEndCountsAsNotMatching) {
+    QueryMatcher matcher({}, {"^(a+)+$"});
+    EXPECT_FALSE(matcher.matches(std::string(40, 'a') + "b"));
+    EXPECT_EQ(matcher.unmatchableQueries(), 1);
+    EXPECT_FALSE(matcher.matchError().empty());
+    EXPECT_TRUE(matcher.matches("aaa"));
 }
 
-TEST(UserFilter, APatternThatBacktracksWithoutEndCountsAsNotMatching) {
-    UserFilter filter({}, false, {}, {"^(a+)+$"});
-    EXPECT_FALSE(filter.textMatches(std::string(40, 'a') + "b"));
-    EXPECT_EQ(filter.unmatchableQueries(), 1);
-    EXPECT_FALSE(filter.matchError().empty());
-    EXPECT_TRUE(filter.textMatches("aaa"));
-}
-
-TEST(UserFilter, BadPatternsThrow) {
-    EXPECT_THROW(UserFilter({}, false, {}, {"(a"}), Poco::RegularExpressionException);
+TEST(QueryMatcher, BadPatternsThrow) {
+    EXPECT_THROW(QueryMatcher({}, {"(a"}), Poco::RegularExpressionException);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// The filters of --users, --match and --match-regex: which users a conversion keeps, judged on
-// one user's complete rows.
+// The texts of --match and the patterns of --match-regex, tried on one query at a time.
 //
 // Texts are looked for in a query as the program will show it (cleaned as TextCleaner does).
 // --match compares with every letter lower-cased on its own by Unicode's simple mapping (Poco's
@@ -13,35 +12,24 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class UserFilter {
+class QueryMatcher {
 public:
-    // An empty `ids` with `idsGiven` false keeps every id. Throws Poco::RegularExpressionException
-    // for a pattern that does not compile.
-    UserFilter(const std::vector<int32_t>& ids, bool idsGiven, const std::vector<std::string>& texts,
-               const std::vector<std::string>& patterns);
+    // Throws Poco::RegularExpressionException for a pattern that does not compile.
+    QueryMatcher(const std::vector<std::string>& texts, const std::vector<std::string>& patterns);
 
-    // Whether `user` is one of the ids asked for; remembers that it was met.
-    bool wantsId(int32_t user);
-    // Whether the filter looks at query texts at all.
-    bool looksAtTexts() const { return !texts.empty() || !patterns.empty(); }
     // Whether one query text (as read) holds one of the texts or matches one of the patterns.
-    bool textMatches(std::string_view text);
-    // The ids asked for that wantsId never met, in increasing order.
-    std::vector<int32_t> idsNotMet() const;
+    bool matches(std::string_view text);
+
     // Queries that PCRE could not test (it stopped at its match limit), counted as not matching,
     // with its message for the last one.
     int64_t unmatchableQueries() const { return unmatchable; }
     const std::string& matchError() const { return lastMatchError; }
 
 private:
-    bool idsGiven;
-    std::set<int32_t> wanted;
-    std::set<int32_t> met;
     std::vector<std::string> texts;  // folded
     std::vector<std::unique_ptr<Poco::RegularExpression>> patterns;
     int64_t unmatchable = 0;
