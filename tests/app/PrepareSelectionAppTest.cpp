@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,33 @@ std::string queryLog(const std::vector<LoggedUser>& users) {
         }
     }
     return log;
+}
+
+// The same rows, no longer sorted by user: each user's last row is moved after the next user's
+// rows. Every user's first row keeps its place, so the users' order stays the same.
+std::string interleavedLog(const std::string& log) {
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+    const auto userOf = [](const std::string& line) { return line.substr(0, line.find('\t')); };
+    std::vector<std::string> moved(lines.begin(), lines.begin() + 1);
+    std::string pending;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const bool lastOfUser = i + 1 == lines.size() || userOf(lines[i + 1]) != userOf(lines[i]);
+        if (lastOfUser && pending.empty()) {
+            pending = lines[i];
+            continue;
+        }
+        moved.push_back(lines[i]);
+        if (lastOfUser) {
+            moved.push_back(pending);
+            pending.clear();
+        }
+    }
+    if (!pending.empty()) moved.push_back(pending);
+    std::string result;
+    for (const std::string& line : moved) result += line;
+    return result;
 }
 
 // Lower case as the test's own fixture needs it: ASCII letters and the one capital it uses.
@@ -169,6 +197,8 @@ TEST(PrepareSelectionApp, EachOptionKeepsTheUsersItNamesWithAllTheirQueries) {
          {"--users", "107,121,128", "--match", "pizza"},
          idsWhere(users, [&](const LoggedUser& u) { return (u.id == 107 || u.id == 121 || u.id == 128) && anyQuery(u, contains("pizza")); })},
     };
+    const std::string unsortedLog = interleavedLog(log);
+    ASSERT_NE(unsortedLog, log);
     const QueryTable everyone = queryTable(convert(log, {}).queries);
     ASSERT_EQ(everyone.users.size(), users.size());
     for (const auto& c : cases) {
@@ -181,6 +211,10 @@ TEST(PrepareSelectionApp, EachOptionKeepsTheUsersItNamesWithAllTheirQueries) {
         for (int user : kept.users) {
             EXPECT_EQ(kept.rows.at(user), everyone.rows.at(user)) << user;
         }
+        // Grouped in memory, the same users are chosen.
+        const Conversion unsorted = convert(unsortedLog, c.options);
+        EXPECT_NE(unsorted.run.err.find("input not sorted by user"), std::string::npos) << unsorted.run.err;
+        EXPECT_EQ(unsorted.queries, conversion.queries);
     }
     const ToolRun list = convert(log, {"--users", "121,107,4000"}).run;
     EXPECT_NE(list.err.find("1 ids given to --users have no usable query in the input: 4000\n"), std::string::npos)
@@ -199,6 +233,8 @@ TEST(PrepareSelectionApp, ASeedNamesOneSampleOfTheUsersThatPassTheFilters) {
         options.insert(options.end(), more.begin(), more.end());
         const Conversion c = convert(log, options);
         EXPECT_EQ(c.run.status, 0) << c.run.err;
+        // Grouped in memory, the users come in the same order and the sample is the same.
+        EXPECT_EQ(convert(interleavedLog(log), options).queries, c.queries);
         return queryTable(c.queries).users;
     };
     const std::vector<int> first = sample("11");
