@@ -222,6 +222,22 @@ TEST(PrepareSelectionApp, EachOptionKeepsTheUsersItNamesWithAllTheirQueries) {
     const ToolRun file = convert(log, {"--users", "@" + idFile}).run;
     EXPECT_NE(file.err.find("1 ids given to --users have no usable query in the input: 999\n"), std::string::npos)
         << file.err;
+
+    // Nobody chosen: no table, and a reason.
+    TempFolder in;
+    TempFolder out;
+    const ToolRun nobody = runTool(SATELLITES_PREPARE_TOOL, {"--queries", in.write("log.txt", log), "--out", out.path,
+                                                             "--match", "zebra", "--users", "@" + lists.file("absent")});
+    EXPECT_EQ(nobody.status, 1);
+    EXPECT_NE(nobody.err.find("absent: cannot be opened"), std::string::npos) << nobody.err;
+    const ToolRun none = runTool(SATELLITES_PREPARE_TOOL, {"--queries", in.file("log.txt"), "--out", out.path,
+                                                           "--match", "zebra"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("no user with usable queries passes --users, --match or --match-regex\n"
+                            "satellites-prepare: no table written"),
+              std::string::npos)
+        << none.err;
+    EXPECT_TRUE(out.names().empty());
 }
 
 TEST(PrepareSelectionApp, ASeedNamesOneSampleOfTheUsersThatPassTheFilters) {

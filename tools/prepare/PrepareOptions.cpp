@@ -51,7 +51,8 @@ Options:
   --min-queries N          keep only users with at least N queries (the program draws
                            users with 10 or more)
   --max-users N            keep the first N users in the order their first rows appear
-                           in the input (after --min-queries); the table lists users by id
+                           in the input (after the filters and --sample, see below); the
+                           table lists users by id
   --from YYYY-MM-DD        drop records before this day (queries and checkouts)
   --to YYYY-MM-DD          drop records after this day
   --help                   this text
@@ -72,8 +73,8 @@ then --sample among the users that pass them, then --max-users among those:
                            found anywhere in the query; case counts unless RE starts with
                            (?i)); repeatable
   --sample N               a uniform random sample of N of the users that pass the filters
-                           (all of them when fewer pass), written in input order; it holds N
-                           users' queries in memory
+                           (all of them when fewer pass), drawn in one pass over the input;
+                           it holds N users' queries in memory
   --seed S                 which sample: the same seed and input give the same users
                            (default 1)
   --checkouts-for-kept-users

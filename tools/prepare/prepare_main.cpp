@@ -111,14 +111,15 @@ int convert(const PrepareOptions& options) {
         return inputProblem(summary, error);
     }
 
+    std::vector<int32_t> ids = options.users;
+    if (!options.usersFile.empty() && !readUserFile(options.usersFile, ids, error)) {
+        return inputProblem(summary, error);
+    }
+
     AtomicTable queries;
     AtomicTable checkouts;
     if (!queries.create(options.outFolder, queryTable) || !checkouts.create(options.outFolder, checkoutTable)) {
         return inputProblem(summary, queries.error().empty() ? checkouts.error() : queries.error());
-    }
-    std::vector<int32_t> ids = options.users;
-    if (!options.usersFile.empty() && !readUserFile(options.usersFile, ids, error)) {
-        return inputProblem(summary, error);
     }
     const int64_t queryBytes = bytesOf(options.queryFiles);
     Progress progress(queryBytes + bytesOf(options.checkoutFiles));
@@ -128,7 +129,9 @@ int convert(const PrepareOptions& options) {
         return inputProblem(summary, error);
     }
     if (queryCounts.rowsWritten == 0) {
-        return inputProblem(summary, "no usable queries found");
+        const bool choosing = options.usersGiven || !options.matchTexts.empty() || !options.matchPatterns.empty();
+        return inputProblem(summary, choosing ? "no user with usable queries passes --users, --match or --match-regex"
+                                              : "no usable queries found");
     }
     if (!options.checkoutFiles.empty()) {
         Summary::Table& checkoutCounts = summary.table("checkouts");
