@@ -1,5 +1,6 @@
 #include "Progress.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -8,8 +9,14 @@ Progress::Progress(int64_t totalBytes)
       lastShown(start) {}
 
 Progress::~Progress() {
-    if (shown) {
-        std::fputc('\n', stderr);
+    clear();
+}
+
+void Progress::clear() {
+    if (shownLength > 0) {
+        std::fprintf(stderr, "\r%*s\r", shownLength, "");
+        std::fflush(stderr);
+        shownLength = 0;
     }
 }
 
@@ -27,9 +34,10 @@ void Progress::update(int64_t bytesSoFar, int64_t rowsSoFar) {
         return;
     }
     lastShown = now;
-    shown = true;
     const double seconds = std::chrono::duration<double>(now - start).count();
-    std::fprintf(stderr, "\rread %.0f of %.0f MB (%.0f %%), %.0f rows/s   ", double(bytesSoFar) / 1e6,
-                 double(total) / 1e6, 100.0 * double(bytesSoFar) / double(total), double(rowsSoFar) / seconds);
+    const int length = std::fprintf(stderr, "\rread %.0f of %.0f MB (%.0f %%), %.0f rows/s   ", double(bytesSoFar) / 1e6,
+                                    double(total) / 1e6, 100.0 * double(bytesSoFar) / double(total),
+                                    double(rowsSoFar) / seconds);
+    shownLength = std::max(shownLength, length - 1);  // the carriage return takes no column
     std::fflush(stderr);
 }

@@ -17,7 +17,8 @@ int64_t SystemForecast::systemCount() {
     return systems;
 }
 
-std::string SystemForecast::line(const std::string& folder) {
+std::string SystemForecast::line(const std::string& folder, bool checkoutsWritten) {
     return "satellites --data " + folder + " will show " + std::to_string(systemCount()) + " systems (runs of " +
-           std::to_string(leastQueriesPerSystem) + " or more queries) and " + std::to_string(pillars) + " pillars";
+           std::to_string(leastQueriesPerSystem) + " or more queries) and " +
+           (checkoutsWritten ? std::to_string(pillars) + " pillars" : "the pillars of the checkout table left there");
 }

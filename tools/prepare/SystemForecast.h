@@ -16,8 +16,9 @@ public:
     int64_t systemCount();
     int64_t pillarCount() const { return pillars; }
 
-    // "satellites --data DIR will show 3 systems (runs of 10 or more queries) and 12 pillars"
-    std::string line(const std::string& folder);
+    // "satellites --data DIR will show 3 systems (runs of 10 or more queries) and 12 pillars";
+    // without `checkoutsWritten` the pillars are those of the checkout table left in DIR.
+    std::string line(const std::string& folder, bool checkoutsWritten = true);
 
 private:
     void runEnded(std::size_t length);

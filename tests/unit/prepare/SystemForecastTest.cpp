@@ -35,6 +35,9 @@ TEST(SystemForecast, CountsSystemsAsTheProgramCutsTheTable) {
         EXPECT_EQ(forecast.pillarCount(), 7);
         EXPECT_EQ(forecast.line("out"), "satellites --data out will show " + std::to_string(systems) +
                                             " systems (runs of 10 or more queries) and 7 pillars");
+        EXPECT_EQ(forecast.line("out", false),
+                  "satellites --data out will show " + std::to_string(systems) +
+                      " systems (runs of 10 or more queries) and the pillars of the checkout table left there");
     }
 }
 
