@@ -23,6 +23,7 @@ TEST(QueryMatcher, TextsMatchWithLettersFoldedAndAsTheProgramShowsTheQuery) {
         {"commas are spaces in the shown query", {"paris  france"}, {}, "paris, france", true},
         {"a text with a comma is cleaned too", {"paris, france"}, {}, "Paris,France", false},
         {"a comma in the text and in the query", {"paris, france"}, {}, "Paris, France", true},
+        {"a tab shows as a space", {"New York"}, {}, "new\tyork", true},
         {"invalid UTF-8 shows as U+FFFD", {"a\xEF\xBF\xBD" "b"}, {}, "a\xFF" "b", true},
         {"a leading # is the query's own", {"#1 song"}, {}, "#1 song 2006", true},
         {"regex anywhere", {}, {"fl[iy]ghts? to"}, "cheap flights to Rome", true},
