@@ -2,7 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
+
+int64_t totalBytes(const std::vector<std::string>& files) {
+    int64_t total = 0;
+    for (const std::string& path : files) {
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            total += info.st_size;
+        }
+    }
+    return total;
+}
 
 Progress::Progress(int64_t totalBytes)
     : enabled(isatty(STDERR_FILENO) && totalBytes > minimumBytes), total(totalBytes), start(Clock::now()),

@@ -4,6 +4,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+// The size of the files together, those that cannot be looked at (pipes among them) as 0.
+int64_t totalBytes(const std::vector<std::string>& files);
 
 class Progress {
 public:

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -29,6 +28,10 @@ void appendNumber(int64_t value, std::string& out) {
     out.append(digits, result.ptr);
 }
 
+constexpr std::size_t prefetchAhead = 4;
+// Published query logs hold 50 to 60 bytes a row; a little less leaves room for short rows.
+constexpr int64_t typicalRowBytes = 40;
+
 // Everything between a user's gathered rows and the table: ordering, merging, selection, writing.
 class UserPipeline {
 public:
@@ -44,7 +47,12 @@ public:
 
     void write(const UserQueries& user) {
         line.clear();
-        for (const UserQuery& query : user) {
+        for (std::size_t i = 0; i < user.count; ++i) {
+            // Grouped in memory, a user's texts lie scattered: ask for the coming ones early.
+            if (i + prefetchAhead < user.count) {
+                __builtin_prefetch(user.queries[i + prefetchAhead].text);
+            }
+            const UserQuery& query = user.queries[i];
             const DayHour dh = dayAndHour(query.time, options.days, earliest);
             if (options.checkoutsForKeptUsers) {
                 keptQueries.dayHours.add(dh);
@@ -121,7 +129,7 @@ bool convertSorted(const PrepareOptions& options, const std::vector<int32_t>& id
             }
             user.user = row.user;
             const std::string_view text = texts.add(row.text);
-            rows.push_back(UserQuery{row.time, text.data(), uint32_t(text.size()), user.order});
+            rows.push_back(UserQuery{row.time, text.data(), uint32_t(text.size()), row.user});
             return true;
         },
         error);
@@ -138,42 +146,65 @@ bool convertSorted(const PrepareOptions& options, const std::vector<int32_t>& id
     return true;
 }
 
+// One user's rows among all rows held, by user id.
+struct Group {
+    UserQueries queries;
+    std::size_t firstRow;  // TextStore::sequence of the user's first row in the input
+    bool kept = false;
+};
+
 bool convertInMemory(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
                      AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, std::string& error) {
     TextStore texts;
     std::vector<UserQuery> rows;
-    std::unordered_map<int32_t, uint32_t> orderOf;
-    std::vector<int32_t> userOfOrder;
+    // Room for the rows a log of this size usually holds, so that the vector seldom has to
+    // move; pages reserved but never filled cost no memory.
+    rows.reserve(std::size_t(totalBytes(options.queryFiles) / typicalRowBytes));
     const bool read = readQueryRows(
         options, table, progress,
         [&](QueryRow& row) {
-            const auto [it, added] = orderOf.try_emplace(row.user, uint32_t(userOfOrder.size()));
-            if (added) {
-                userOfOrder.push_back(row.user);
-            }
             const std::string_view text = texts.add(row.text);
-            rows.push_back(UserQuery{row.time, text.data(), uint32_t(text.size()), it->second});
+            rows.push_back(UserQuery{row.time, text.data(), uint32_t(text.size()), row.user});
             return true;
         },
         error);
     if (!read) {
         return false;
     }
-    const double megabytes = double(rows.capacity() * sizeof(UserQuery) + texts.capacity()) / 1e6;
-    orderOf = {};
-    // Users in the order of their first rows, each user's rows together (ordered within by
-    // orderAndMerge).
-    std::sort(rows.begin(), rows.end(), [](const UserQuery& a, const UserQuery& b) { return a.userOrder < b.userOrder; });
-    UserPipeline pipeline(options, ids, table, out, earliest);
-    std::vector<UserQueries> keptUsers;
+    const double megabytes = double(rows.size() * sizeof(UserQuery) + texts.capacity()) / 1e6;
+    // Each user's rows together and in the order orderAndMerge puts them, which then has
+    // nothing left to sort.
+    std::sort(rows.begin(), rows.end(),
+              [](const UserQuery& a, const UserQuery& b) { return a.user != b.user ? a.user < b.user : earlier(a, b); });
+    std::vector<Group> groups;
     for (auto first = rows.begin(); first != rows.end();) {
-        const auto last = std::find_if(first, rows.end(), [&](const UserQuery& q) { return q.userOrder != first->userOrder; });
-        UserQueries user{userOfOrder[first->userOrder], first->userOrder, &*first, std::size_t(last - first)};
-        if (pipeline.select(user)) {
-            keptUsers.push_back(user);
+        Group group{{first->user, 0, &*first, 0}, texts.sequence(first->text)};
+        auto last = first;
+        for (; last != rows.end() && last->user == first->user; ++last) {
+            group.firstRow = std::min(group.firstRow, texts.sequence(last->text));
         }
+        group.queries.count = std::size_t(last - first);
+        groups.push_back(group);
         first = last;
     }
+    std::vector<Group*> byFirstRow;
+    for (Group& group : groups) {
+        byFirstRow.push_back(&group);
+    }
+    std::sort(byFirstRow.begin(), byFirstRow.end(), [](const Group* a, const Group* b) { return a->firstRow < b->firstRow; });
+    UserPipeline pipeline(options, ids, table, out, earliest);
+    for (std::size_t order = 0; order < byFirstRow.size(); ++order) {
+        Group& group = *byFirstRow[order];
+        group.queries.order = uint32_t(order);
+        group.kept = pipeline.select(group.queries);
+    }
+    std::vector<UserQueries> keptUsers;
+    for (const Group& group : groups) {
+        if (group.kept) {
+            keptUsers.push_back(group.queries);
+        }
+    }
+    // A sample's users come last, in the order of their first rows; the table lists users by id.
     pipeline.finish([&](UserQueries& held) { keptUsers.push_back(held); });
     std::sort(keptUsers.begin(), keptUsers.end(),
               [](const UserQueries& a, const UserQueries& b) { return a.user < b.user; });
@@ -190,7 +221,9 @@ bool convertInMemory(const PrepareOptions& options, const std::vector<int32_t>& 
 }  // namespace
 
 std::size_t orderAndMerge(UserQueries& user, bool keepClicks) {
-    std::sort(user.begin(), user.end(), earlier);
+    if (!std::is_sorted(user.begin(), user.end(), earlier)) {
+        std::sort(user.begin(), user.end(), earlier);
+    }
     if (keepClicks) {
         return 0;
     }

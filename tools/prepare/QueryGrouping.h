@@ -5,7 +5,7 @@
 // Input sorted by user, as published logs are, streams: only one user's rows are held at a
 // time. Input that is not sorted by user is noticed on the way, the output so far is dropped,
 // and the rows are read again into memory and grouped there: 24 bytes per row plus the query
-// texts and a few bytes per user.
+// texts and some 40 bytes per user.
 #pragma once
 
 #include "AtomicTable.h"

@@ -33,7 +33,7 @@ struct UserQuery {
     int64_t time = 0;  // seconds since 1970 (see TimeParser)
     const char* text = nullptr;
     uint32_t textLength = 0;
-    uint32_t userOrder = 0;  // the user's place in the order of first rows, from 0
+    int32_t user = 0;
 
     std::string_view textView() const { return {text, textLength}; }
 };

@@ -63,17 +63,6 @@ std::string refusal(const PrepareOptions& options) {
     return "";
 }
 
-int64_t bytesOf(const std::vector<std::string>& files) {
-    int64_t total = 0;
-    for (const std::string& path : files) {
-        struct stat info {};
-        if (stat(path.c_str(), &info) == 0) {
-            total += info.st_size;
-        }
-    }
-    return total;
-}
-
 // Days counted from the earliest record need that record before anything is written: one
 // extra pass over the times.
 bool findEarliest(const PrepareOptions& options, const Catalogue* catalogue, int64_t& earliest, std::string& error) {
@@ -93,8 +82,8 @@ bool findEarliest(const PrepareOptions& options, const Catalogue* catalogue, int
 
 // Reads the inputs and writes the tables into the existing out folder; the exit status.
 int convertInto(const PrepareOptions& options) {
-    const int64_t queryBytes = bytesOf(options.queryFiles);
-    Progress progress(queryBytes + bytesOf(options.checkoutFiles));
+    const int64_t queryBytes = totalBytes(options.queryFiles);
+    Progress progress(queryBytes + totalBytes(options.checkoutFiles));
     Summary summary;
     auto fail = [&](const std::string& message) {
         progress.clear();

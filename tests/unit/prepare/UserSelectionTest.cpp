@@ -18,7 +18,7 @@ struct LoggedUser {
     UserQueries offer(int32_t user, uint32_t order) {
         queries.clear();
         for (const std::string& text : texts) {
-            queries.push_back(UserQuery{0, text.data(), uint32_t(text.size()), order});
+            queries.push_back(UserQuery{0, text.data(), uint32_t(text.size()), user});
         }
         return UserQueries{user, order, queries.data(), queries.size()};
     }
