@@ -5,6 +5,8 @@
 //   WcLines          `wc -l` of the same log in a child process (the yardstick)
 //   PrepareSorted    the published, sorted log: streamed, one user's rows in memory at a time
 //   PrepareUnsorted  the same lines shuffled: noticed as unsorted, then grouped in memory
+//   PrepareMatch, PrepareSample, PrepareUnsortedSample (2,000,000 lines): choosing users,
+//                    beside PrepareSortedPlain and PrepareUnsortedPlain on the same log
 //
 // Each runs as a child process; peak_rss_MB is the child's peak resident memory (wait4), so the
 // two sizes side by side show whether memory grows with the input.
@@ -196,5 +198,27 @@ void PrepareUnsorted(benchmark::State& state) {
 BENCHMARK(WcLines)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PrepareSorted)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PrepareUnsorted)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Choosing users on a two-million-line log, beside the plain conversion of the same log in the
+// same run: --match looks at every query of every user, --sample holds 1,000 users' queries.
+void PrepareMatch(benchmark::State& state) {
+    measure(state, logOf(state.range(0)).sorted, {SATELLITES_PREPARE_TOOL, "--match", "Cheap Flights", "--queries"});
+}
+
+void PrepareSample(benchmark::State& state) {
+    measure(state, logOf(state.range(0)).sorted,
+            {SATELLITES_PREPARE_TOOL, "--sample", "1000", "--seed", "3", "--queries"});
+}
+
+void PrepareUnsortedSample(benchmark::State& state) {
+    measure(state, logOf(state.range(0)).shuffled,
+            {SATELLITES_PREPARE_TOOL, "--sample", "1000", "--seed", "3", "--queries"});
+}
+
+BENCHMARK(PrepareSorted)->Name("PrepareSortedPlain")->Arg(2000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PrepareMatch)->Arg(2000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PrepareSample)->Arg(2000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PrepareUnsorted)->Name("PrepareUnsortedPlain")->Arg(2000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PrepareUnsortedSample)->Arg(2000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include "AppState.h"
+#include "SystemRuns.h"
 
 // Definition order is construction order: keep it.
 int dayFactor = 2;
 int hourFactor = 6;
-int minQueries = 10;
+int minQueries = leastQueriesPerSystem;
 int globalY = 0;
 int boxVertexCount = 0;
 int globalIndexCount = 0;
@@ -21,7 +22,7 @@ std::vector<SatelliteSystem> systems;
 void resetAppStateForTesting() {
     dayFactor = 2;
     hourFactor = 6;
-    minQueries = 10;
+    minQueries = leastQueriesPerSystem;
     globalY = 0;
     boxVertexCount = 0;
     globalIndexCount = 0;

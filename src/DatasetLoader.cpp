@@ -1,6 +1,7 @@
 #include "DatasetLoader.h"
 
 #include "AppState.h"
+#include "SystemRuns.h"
 
 #include "ofxCsv.h"
 
@@ -33,18 +34,24 @@ namespace {
 // Calls visit(start, end) for every run [start, end) of consecutive records with one user id.
 template <class Visit>
 void forEachRun(const std::vector<Query>& records, Visit visit) {
-    for (std::size_t start = 0, i = 1; i <= records.size(); ++i) {
-        if (i == records.size() || records[i].userId != records[start].userId) {
-            visit(start, i);
-            start = i;
+    RunCutter runs;
+    std::size_t start = 0;
+    const auto ended = [&](std::size_t length) {
+        if (length > 0) {
+            visit(start, start + length);
+            start += length;
         }
+    };
+    for (const Query& record : records) {
+        ended(runs.add(record.userId));
     }
+    ended(runs.finish());
 }
 
 }  // namespace
 
 void buildSystems() {
-    const auto qualifies = [](std::size_t runLength) { return (long long)runLength >= (long long)minQueries; };
+    const auto qualifies = [](std::size_t runLength) { return runMakesSystem(runLength, minQueries); };
 
     // A first pass sizes the containers, so that millions of appended vertices do not move
     // the arrays again and again.

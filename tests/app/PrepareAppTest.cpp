@@ -7,14 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,38 +229,251 @@ bool hasFileStartingWith(const TempFolder& folder, const std::string& prefix) {
     return false;
 }
 
+// A run whose query log ends in a named pipe that the test writes: while the test holds the
+// pipe open the run is certainly mid-way, its tables half written.
+class PipedRun {
+public:
+    struct Options {
+        std::vector<std::string> filesBefore;  // query logs read before the pipe
+        std::vector<std::string> moreArgs;     // after --queries ... pipe
+        bool ignoreHangup = false;             // start it as nohup does
+        bool onTerminal = false;               // output to a terminal (see terminalLines)
+    };
+
+    // Starts the run and returns once it has opened the pipe.
+    PipedRun(const TempFolder& in, const Options& options) : pipePath(in.file("pipe.txt")) {
+        if (mkfifo(pipePath.c_str(), 0600) != 0) {
+            return;
+        }
+        // A run that ends early must fail the test, not end it.
+        std::signal(SIGPIPE, SIG_IGN);
+        std::vector<std::string> args = {SATELLITES_PREPARE_TOOL, "--queries"};
+        args.insert(args.end(), options.filesBefore.begin(), options.filesBefore.end());
+        args.push_back(pipePath);
+        args.insert(args.end(), options.moreArgs.begin(), options.moreArgs.end());
+        child = options.onTerminal ? forkpty(&terminal, nullptr, nullptr, nullptr) : fork();
+        if (child == 0) {
+            if (options.ignoreHangup) {
+                std::signal(SIGHUP, SIG_IGN);
+            }
+            if (!options.onTerminal) {
+                const int null = open("/dev/null", O_WRONLY);
+                dup2(null, 1);
+                dup2(null, 2);
+            }
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        pipe = open(pipePath.c_str(), O_WRONLY);
+    }
+    ~PipedRun() {
+        if (pipe >= 0) close(pipe);
+        if (terminal >= 0) close(terminal);
+    }
+
+    bool started() const { return child > 0 && pipe >= 0; }
+    bool feed(const std::string& text) { return write(pipe, text.data(), text.size()) == ssize_t(text.size()); }
+    void send(int signum) const { kill(child, signum); }
+    // Ends the input and waits for the run's end; its wait status.
+    int finish() {
+        close(pipe);
+        pipe = -1;
+        if (terminal >= 0) {
+            char buffer[4096];
+            for (ssize_t n; (n = read(terminal, buffer, sizeof(buffer))) > 0;) {
+                terminalBytes.append(buffer, std::size_t(n));
+            }
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    }
+    // The lines the terminal shows once everything written to it is drawn: a carriage return
+    // goes back to the start of the line, later characters overwrite earlier ones.
+    std::vector<std::string> terminalLines() const {
+        std::vector<std::string> lines(1);
+        std::size_t column = 0;
+        for (char c : terminalBytes) {
+            if (c == '\n') {
+                lines.emplace_back();
+                column = 0;
+            } else if (c == '\r') {
+                column = 0;
+            } else {
+                std::string& line = lines.back();
+                if (column < line.size()) line[column] = c; else line += c;
+                ++column;
+            }
+        }
+        return lines;
+    }
+
+private:
+    std::string pipePath;
+    pid_t child = -1;
+    int pipe = -1;
+    int terminal = -1;
+    std::string terminalBytes;
+};
+
+// Sorted query rows for users first..last, one row each.
+std::string queryRows(int first, int last) {
+    std::string rows;
+    for (int user = first; user <= last; ++user) {
+        rows += std::to_string(user) + "\tquery\t2006-03-01 01:00:00\n";
+    }
+    return rows;
+}
+
+const std::string queryHeader = "AnonID\tQuery\tQueryTime\n";
+
 TEST(PrepareApp, AnInterruptedRunLeavesTheTablesAsTheyWere) {
     TempFolder in;
     TempFolder out;
     writeOldTables(out);
-    // A pipe as the log: the run is certainly mid-way, its tables half written, while the test
-    // holds the pipe open.
-    const std::string pipePath = in.file("log.txt");
-    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execl(SATELLITES_PREPARE_TOOL, SATELLITES_PREPARE_TOOL, "--queries", pipePath.c_str(), "--out",
-              out.path.c_str(), "--force", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    const int pipe = open(pipePath.c_str(), O_WRONLY);
-    ASSERT_GE(pipe, 0);
-    std::string rows = "AnonID\tQuery\tQueryTime\n";
-    for (int user = 1; user < 2000; ++user) {
-        rows += std::to_string(user) + "\tquery\t2006-03-01 01:00:00\n";
-    }
-    ASSERT_EQ(write(pipe, rows.data(), rows.size()), ssize_t(rows.size()));
+    PipedRun run(in, {{}, {"--out", out.path, "--force"}});
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.feed(queryHeader + queryRows(1, 2000)));
     EXPECT_TRUE(AppHarness::waitUntil([&] { return hasFileStartingWith(out, ".varo_data.csv.partial-"); }, 30));
 
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(pipe);
+    run.send(SIGTERM);
+    const int status = run.finish();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     expectOldTablesKept(out);
+}
+
+TEST(PrepareApp, ASignalIgnoredAtTheStartStaysIgnored) {
+    TempFolder in;
+    TempFolder out;
+    PipedRun run(in, {{}, {"--out", out.path}, true});
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.feed(queryHeader + queryRows(1, 2000)));
+    EXPECT_TRUE(AppHarness::waitUntil([&] { return hasFileStartingWith(out, ".varo_data.csv.partial-"); }, 30));
+
+    run.send(SIGHUP);
+    ASSERT_TRUE(run.feed(queryRows(2001, 2002)));
+    const int status = run.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(out.read("varo_data.csv"), [] {
+        std::string table;
+        for (int user = 1; user <= 2002; ++user) table += std::to_string(user) + ",query,1,1\n";
+        return table;
+    }());
+}
+
+TEST(PrepareApp, TheTwoTablesAreReplacedTogetherOrNotAtAll) {
+    TempFolder in;
+    TempFolder out;
+    writeOldTables(out);
+    in.write("c.csv", "title,checkout_date\nCats,2006-03-01 05:00:00\n");
+    PipedRun run(in, {{}, {"--checkouts", in.file("c.csv"), "--out", out.path, "--force"}, false, true});
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.feed(queryHeader + queryRows(1, 20)));
+    ASSERT_TRUE(AppHarness::waitUntil([&] { return hasFileStartingWith(out, ".tesk_data.csv.partial-"); }, 30));
+    // The checkout table cannot be put in place once the query table would be.
+    for (const std::string& name : out.names()) {
+        if (name.compare(0, 10, ".tesk_data") == 0) unlink(out.file(name).c_str());
+    }
+    const int status = run.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::vector<std::string> lines = run.terminalLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "satellites-prepare: no table written"), lines.end());
+    expectOldTablesKept(out);
+}
+
+TEST(PrepareApp, AReplacedTableKeepsItsModeAndANewOneGetsTheUsualMode) {
+    TempFolder in;
+    TempFolder out;
+    in.write("q.txt", queryHeader + queryRows(1, 3));
+    writeOldTables(out);
+    chmod(out.file("varo_data.csv").c_str(), 0600);
+    const mode_t mask = umask(027);  // the run inherits it
+    const ToolRun replaced = prepare({"--queries", in.file("q.txt"), "--out", out.path, "--force"});
+    const ToolRun fresh = prepare({"--queries", in.file("q.txt"), "--out", out.file("new")});
+    umask(mask);
+    ASSERT_EQ(replaced.status, 0) << replaced.err;
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    auto modeOf = [](const std::string& path) {
+        struct stat info {};
+        stat(path.c_str(), &info);
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(modeOf(out.file("varo_data.csv")), 0600u);
+    EXPECT_EQ(modeOf(out.file("new/varo_data.csv")), 0640u);
+    EXPECT_EQ(modeOf(out.file("new/tesk_data.csv")), 0640u);
+}
+
+TEST(PrepareApp, WithoutCheckoutsAnExistingCheckoutTableIsLeftExactlyAsItIs) {
+    const struct {
+        const char* name;
+        bool oldQueries;
+        std::vector<std::string> extra;
+    } cases[] = {
+        {"--force", true, {"--force"}},
+        {"no --force, no query table yet", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder in;
+        TempFolder out;
+        in.write("q.txt", queryHeader + queryRows(1, 3));
+        if (c.oldQueries) out.write("varo_data.csv", "old queries\n");
+        out.write("tesk_data.csv", "old checkouts\n");
+        struct stat before {};
+        stat(out.file("tesk_data.csv").c_str(), &before);
+        std::vector<std::string> args = {"--queries", in.file("q.txt"), "--out", out.path};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const ToolRun run = prepare(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("left " + out.file("tesk_data.csv") + " as it was (no --checkouts)"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(out.read("varo_data.csv"), "1,query,1,1\n2,query,1,1\n3,query,1,1\n");
+        struct stat after {};
+        stat(out.file("tesk_data.csv").c_str(), &after);
+        EXPECT_EQ(out.read("tesk_data.csv"), "old checkouts\n");
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
+    }
+}
+
+TEST(PrepareApp, AnOutFolderThatCannotBeMadeIsAnInputOutputProblemAndAFailedRunRemovesWhatItMade) {
+    TempFolder in;
+    in.write("q.txt", queryHeader + queryRows(1, 3));
+    in.write("empty.txt", queryHeader);
+    const ToolRun blocked = prepare({"--queries", in.file("q.txt"), "--out", in.file("q.txt") + "/sub"});
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_NE(blocked.err.find("cannot create " + in.file("q.txt") + "/sub"), std::string::npos) << blocked.err;
+    EXPECT_NE(blocked.err.find("no table written"), std::string::npos) << blocked.err;
+
+    const ToolRun failed = prepare({"--queries", in.file("empty.txt"), "--out", in.file("made/deeper")});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.err.find("no usable queries found"), std::string::npos) << failed.err;
+    EXPECT_FALSE(in.exists("made"));
+}
+
+TEST(PrepareApp, OnATerminalTheProgressLineIsClearedBeforeTheSummary) {
+    TempFolder in;
+    TempFolder out;
+    // Over the size at which progress is shown; the pipe after it holds the run long enough for
+    // the line to appear.
+    const int bigUsers = 400000;
+    in.write("big.txt", queryHeader + queryRows(1, bigUsers));
+    PipedRun run(in, {{in.file("big.txt")}, {"--out", out.path}, false, true});
+    ASSERT_TRUE(run.started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(run.feed(queryHeader + queryRows(bigUsers + 1, bigUsers + 10000)));
+    const int status = run.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::vector<std::string> lines = run.terminalLines();
+    std::string shown;
+    for (const std::string& line : lines) shown += line + "\n";
+    auto summary = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("queries:") != std::string::npos; });
+    ASSERT_NE(summary, lines.end()) << shown;
+    EXPECT_EQ(summary->find("queries:"), 0u) << shown;
+    EXPECT_EQ(summary->find("rows/s"), std::string::npos) << shown;
 }
 
 TEST(PrepareApp, UsageErrorsAndExistingTablesExitWithTwo) {

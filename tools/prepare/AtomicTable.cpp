@@ -1,59 +1,27 @@
 #include "AtomicTable.h"
 
-#include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Paths the signal handler removes; fixed storage because a handler may not allocate.
-constexpr std::size_t maxPending = 4;
-constexpr std::size_t maxPathBytes = 4096;
-std::array<std::array<char, maxPathBytes>, maxPending> pendingPaths{};
-volatile std::sig_atomic_t pendingUsed[maxPending] = {};
-
-extern "C" void removePendingAndExit(int signum) {
-    for (std::size_t i = 0; i < maxPending; ++i) {
-        if (pendingUsed[i]) {
-            unlink(pendingPaths[i].data());
-        }
-    }
-    std::signal(signum, SIG_DFL);
-    raise(signum);
+std::string because(const std::string& what) {
+    return what + ": " + std::strerror(errno);
 }
 
-void installHandlers() {
-    static bool installed = false;
-    if (!installed) {
-        for (int signum : {SIGINT, SIGTERM, SIGHUP}) {
-            std::signal(signum, removePendingAndExit);
-        }
-        installed = true;
+// Makes the renames in `folder` durable: without it a crash soon after could bring back the
+// old names.
+bool syncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        return false;
     }
-}
-
-void addPending(const std::string& path) {
-    if (path.size() >= maxPathBytes) {
-        return;
-    }
-    for (std::size_t i = 0; i < maxPending; ++i) {
-        if (!pendingUsed[i]) {
-            std::memcpy(pendingPaths[i].data(), path.c_str(), path.size() + 1);
-            pendingUsed[i] = 1;
-            return;
-        }
-    }
-}
-
-void removePending(const std::string& path) {
-    for (std::size_t i = 0; i < maxPending; ++i) {
-        if (pendingUsed[i] && path == pendingPaths[i].data()) {
-            pendingUsed[i] = 0;
-        }
-    }
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
 }
 
 }  // namespace
@@ -63,7 +31,7 @@ AtomicTable::~AtomicTable() {
 }
 
 bool AtomicTable::fail(const std::string& what) {
-    errorText = what + ": " + std::strerror(errno);
+    errorText = because(what);
     return false;
 }
 
@@ -74,13 +42,13 @@ void AtomicTable::discard() {
     }
     if (!temporary.empty()) {
         unlink(temporary.c_str());
-        removePending(temporary);
+        signalCleanup::forget(cleanup);
         temporary.clear();
     }
 }
 
-bool AtomicTable::create(const std::string& folder, const std::string& name) {
-    installHandlers();
+bool AtomicTable::create(const std::string& folderPath, const std::string& name) {
+    folder = folderPath;
     target = folder + "/" + name;
     std::string pattern = folder + "/." + name + ".partial-XXXXXX";
     int fd = mkstemp(pattern.data());
@@ -88,16 +56,12 @@ bool AtomicTable::create(const std::string& folder, const std::string& name) {
         return fail("cannot create a file in " + folder);
     }
     temporary = pattern;
-    addPending(temporary);
+    cleanup = signalCleanup::removeFile(temporary);
     file = fdopen(fd, "wb");
     if (file == nullptr) {
         close(fd);
         return fail("cannot write " + temporary);
     }
-    // Tables are read by others; mkstemp's owner-only mode is not what a plain write would give.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
     return true;
 }
 
@@ -115,16 +79,137 @@ bool AtomicTable::restart() {
     return true;
 }
 
-bool AtomicTable::commit() {
+bool AtomicTable::finish() {
     if (writeFailed || std::fflush(file) != 0 || fsync(fileno(file)) != 0) {
         return fail("cannot write " + temporary);
     }
-    std::fclose(file);
-    file = nullptr;
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        return fail("cannot rename " + temporary + " to " + target);
+    // mkstemp makes the file private; a table replacing another keeps that one's mode (a private
+    // table stays private), a new one gets what a plain write would give.
+    struct stat old {};
+    mode_t mode = 0;
+    if (stat(target.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
     }
-    removePending(temporary);
-    temporary.clear();
-    return true;
+    if (fchmod(fileno(file), mode) != 0) {
+        return fail("cannot set the mode of " + temporary);
+    }
+    const int closed = std::fclose(file);
+    file = nullptr;
+    return closed == 0 || fail("cannot write " + temporary);
+}
+
+bool AtomicTable::commit() {
+    return commitTogether({this}, errorText) == Commit::Written;
+}
+
+// One table's way into place: its old file kept aside under `backup` until all are in place.
+struct TableSwap {
+    AtomicTable* table;
+    std::string backup;  // empty when there was no old table
+    bool placed = false;
+    signalCleanup::Step undo = -1;
+
+    bool keepOldAside(std::string& error) {
+        if (access(table->target.c_str(), F_OK) != 0) {
+            return true;
+        }
+        backup = table->folder + "/." + table->target.substr(table->folder.size() + 1) + ".old-" +
+                 table->temporary.substr(table->temporary.size() - 6);
+        // A second name keeps the old table readable where it is until the new one replaces
+        // it; where the file system has no hard links, it moves aside for that moment.
+        if (link(table->target.c_str(), backup.c_str()) != 0 && rename(table->target.c_str(), backup.c_str()) != 0) {
+            error = because("cannot keep the old " + table->target + " aside as " + backup);
+            backup.clear();
+            return false;
+        }
+        undo = signalCleanup::restore(backup, table->target);
+        return true;
+    }
+
+    bool putNewInPlace(std::string& error) {
+        if (rename(table->temporary.c_str(), table->target.c_str()) != 0) {
+            error = because("cannot rename " + table->temporary + " to " + table->target);
+            return false;
+        }
+        placed = true;
+        signalCleanup::forget(table->cleanup);
+        table->temporary.clear();
+        if (backup.empty()) {
+            undo = signalCleanup::removeFile(table->target);
+        }
+        return true;
+    }
+
+    // Puts the old table back (or removes a new one that had none). False when that failed.
+    bool putOldBack(std::string& error) {
+        bool back = true;
+        if (!backup.empty()) {
+            back = signalCleanup::renameBack(backup, table->target);
+        } else if (placed) {
+            back = unlink(table->target.c_str()) == 0;
+        }
+        if (!back) {
+            error += "; " + because(table->target + " was replaced and the old table could not be put back") +
+                     " (it is kept as " + backup + ")";
+        }
+        signalCleanup::forget(undo);
+        return back;
+    }
+
+    void dropOld() {
+        signalCleanup::forget(undo);
+        if (!backup.empty()) {
+            unlink(backup.c_str());
+        }
+    }
+};
+
+namespace {
+
+Commit putAllBack(std::vector<TableSwap>& swaps, const std::string& folder, std::string& error) {
+    bool allBack = true;
+    for (auto it = swaps.rbegin(); it != swaps.rend(); ++it) {
+        allBack = it->putOldBack(error) && allBack;
+    }
+    syncFolder(folder);
+    return allBack ? Commit::NothingWritten : Commit::Mixed;
+}
+
+}  // namespace
+
+Commit commitTogether(const std::vector<AtomicTable*>& tables, std::string& error) {
+    error.clear();
+    for (AtomicTable* table : tables) {
+        if (!table->finish()) {
+            error = table->error();
+            return Commit::NothingWritten;
+        }
+    }
+    if (tables.empty()) {
+        return Commit::Written;
+    }
+    const std::string& folder = tables.front()->folder;
+    std::vector<TableSwap> swaps;
+    for (AtomicTable* table : tables) {
+        swaps.push_back(TableSwap{table, ""});
+        if (!swaps.back().keepOldAside(error)) {
+            return putAllBack(swaps, folder, error);
+        }
+    }
+    for (TableSwap& swap : swaps) {
+        if (!swap.putNewInPlace(error)) {
+            return putAllBack(swaps, folder, error);
+        }
+    }
+    for (TableSwap& swap : swaps) {
+        swap.dropOld();
+    }
+    if (!syncFolder(folder)) {
+        error = because("the tables are in place, but " + folder + " could not be flushed to the disk");
+    }
+    return Commit::Written;
 }

@@ -62,14 +62,19 @@ bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue,
     return read;
 }
 
-bool convertCheckouts(const PrepareOptions& options, const Catalogue* catalogue, Summary::Table& table,
-                      AtomicTable& out, int64_t earliest, Progress* progress, int64_t bytesBefore,
-                      std::string& error) {
+bool convertCheckouts(const PrepareOptions& options, const Catalogue* catalogue, const CheckoutKeys* keptDayHours,
+                      Summary::Table& table, AtomicTable& out, int64_t earliest, Progress* progress,
+                      int64_t bytesBefore, int64_t& leftOut, std::string& error) {
     std::string line;
-    return readCheckoutRows(
+    leftOut = 0;
+    const bool read = readCheckoutRows(
         options, catalogue, table, progress, bytesBefore,
         [&](const std::string& title, int64_t time) {
             const DayHour dh = dayAndHour(time, options.days, earliest);
+            if (keptDayHours != nullptr && !keptDayHours->contains(dh)) {
+                ++leftOut;
+                return;
+            }
             line.clear();
             appendCleanText(title, line);
             line += "," + std::to_string(dh.day) + "," + std::to_string(dh.hour) + "\n";
@@ -77,4 +82,9 @@ bool convertCheckouts(const PrepareOptions& options, const Catalogue* catalogue,
             ++table.rowsWritten;
         },
         error);
+    if (keptDayHours != nullptr) {
+        table.notes.push_back(std::to_string(leftOut) +
+                              " checkouts left out by --checkouts-for-kept-users (no kept query on their day and hour)");
+    }
+    return read;
 }

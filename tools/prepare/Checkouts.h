@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AtomicTable.h"
+#include "CheckoutKeys.h"
 #include "PrepareOptions.h"
 #include "Progress.h"
 #include "Summary.h"
@@ -26,6 +27,8 @@ bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue,
                       Progress* progress, int64_t bytesBefore,
                       const std::function<void(const std::string& title, int64_t time)>& visit, std::string& error);
 
-bool convertCheckouts(const PrepareOptions& options, const Catalogue* catalogue, Summary::Table& table,
-                      AtomicTable& out, int64_t earliest, Progress* progress, int64_t bytesBefore,
-                      std::string& error);
+// Writes the usable checkouts; with `keptDayHours`, only those on one of its days and hours
+// (the others are counted in `leftOut`).
+bool convertCheckouts(const PrepareOptions& options, const Catalogue* catalogue, const CheckoutKeys* keptDayHours,
+                      Summary::Table& table, AtomicTable& out, int64_t earliest, Progress* progress,
+                      int64_t bytesBefore, int64_t& leftOut, std::string& error);

@@ -1,8 +1,13 @@
 #include "PrepareOptions.h"
 
 #include "ColumnFinder.h"
+#include "UserIdList.h"
+
+#include <Poco/Exception.h>
+#include <Poco/RegularExpression.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -45,11 +50,40 @@ Options:
                            same user, text and time are one query
   --min-queries N          keep only users with at least N queries (the program draws
                            users with 10 or more)
-  --max-users N            keep the first N users (after --min-queries)
+  --max-users N            keep the first N users in the order their first rows appear
+                           in the input (after the filters and --sample, see below); the
+                           table lists users by id
   --from YYYY-MM-DD        drop records before this day (queries and checkouts)
   --to YYYY-MM-DD          drop records after this day
   --help                   this text
   --version                the version
+
+)"
+R"(Choosing users, in this order: the filters (--users, --match, --match-regex, --min-queries),
+then --sample among the users that pass them, then --max-users among those:
+  --users LIST             keep only these users (ids separated by commas)
+  --users @FILE            the same, one id per line in FILE; ids with no usable query in
+                           the input are listed in the summary
+  --match TEXT             keep the users with at least one query containing TEXT, with all
+                           their queries; repeatable (any of them). Letters are compared
+                           lower-cased one by one as Unicode maps them: A-Z, À-Þ, the Latin
+                           Extended letters and other scripts' capitals; accents count (é does
+                           not match e) and no letter becomes two (ß does not match ss)
+  --match-regex RE         the same with a regular expression (PCRE syntax, on UTF-8 text,
+                           found anywhere in the query; case counts unless RE starts with
+                           (?i)); repeatable
+  --sample N               a uniform random sample of N of the users that pass the filters
+                           (all of them when fewer pass), drawn in one pass over the input;
+                           it holds N users' queries in memory
+  --seed S                 which sample: the same seed and input give the same users
+                           (default 1)
+  --checkouts-for-kept-users
+                           keep only the checkouts on the day and hour of a kept query: the
+                           program draws no other for any user, so what it shows for every
+                           kept user is unchanged, and it loads far fewer rows
+Texts are looked for in each query as the program will show it (cleaned as below). The summary
+ends with the number of systems (runs of 10 or more queries) and of pillars the program will
+show for the tables written.
 
 Each user's queries are written together, in time order. Input sorted by user, as published
 logs are, is converted in constant memory; other input is grouped in memory.
@@ -81,6 +115,15 @@ std::optional<int64_t> positiveNumber(const std::string& text) {
     errno = 0;
     const long long value = std::strtoll(text.c_str(), nullptr, 10);
     if (errno != 0 || value <= 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<uint64_t> seedNumber(const std::string& text) {
+    uint64_t value = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || problem != std::errc() || end != text.data() + text.size()) {
         return std::nullopt;
     }
     return value;
@@ -165,8 +208,60 @@ struct Parser {
         return true;
     }
 
+    // Choosing users. Sets `known` false for an option that is not one of these.
+    bool selectionOption(const std::string& arg, bool& known) {
+        PrepareOptions& o = result.options;
+        known = true;
+        std::string text;
+        if (arg == "--users") {
+            if (o.usersGiven) return error("--users is given twice");
+            if (!value(arg, text)) return false;
+            o.usersGiven = true;
+            if (text.size() > 1 && text[0] == '@') {
+                o.usersFile = text.substr(1);
+                return true;
+            }
+            std::string problem;
+            return parseUserList(text, o.users, problem) ? true : error("--users: " + problem);
+        }
+        if (arg == "--match") {
+            if (!value(arg, text)) return false;
+            if (text.empty()) return error("--match needs a text that is not empty");
+            o.matchTexts.push_back(text);
+            return true;
+        }
+        if (arg == "--match-regex") {
+            if (!value(arg, text)) return false;
+            try {
+                Poco::RegularExpression check(text, Poco::RegularExpression::RE_UTF8);
+            } catch (const Poco::RegularExpressionException& e) {
+                return error("--match-regex \"" + text + "\": " + e.message());
+            }
+            o.matchPatterns.push_back(text);
+            return true;
+        }
+        if (arg == "--sample") return number(arg, o.sample);
+        if (arg == "--seed") {
+            if (!value(arg, text)) return false;
+            const std::optional<uint64_t> seed = seedNumber(text);
+            if (!seed) return error("--seed takes a whole number from 0 to 18446744073709551615, not \"" + text + "\"");
+            o.seed = *seed;
+            o.seedGiven = true;
+            return true;
+        }
+        if (arg == "--checkouts-for-kept-users") {
+            o.checkoutsForKeptUsers = true;
+            return true;
+        }
+        known = false;
+        return true;
+    }
+
     bool option(const std::string& arg) {
         PrepareOptions& o = result.options;
+        bool known = false;
+        const bool ok = selectionOption(arg, known);
+        if (known) return ok;
         if (arg == "--queries") return files(arg, o.queryFiles);
         if (arg == "--checkouts") return files(arg, o.checkoutFiles);
         if (arg == "--catalogue") return value(arg, o.catalogueFile);
@@ -218,6 +313,10 @@ struct Parser {
             return error("--checkout-columns needs --checkouts");
         }
         if (o.from && o.to && *o.from > *o.to) return error("--from is after --to");
+        if (o.seedGiven && o.sample < 0) return error("--seed needs --sample");
+        if (o.checkoutsForKeptUsers && o.checkoutFiles.empty()) {
+            return error("--checkouts-for-kept-users needs --checkouts");
+        }
         return true;
     }
 

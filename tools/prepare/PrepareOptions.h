@@ -26,6 +26,18 @@ struct PrepareOptions {
     std::optional<int64_t> from;              // --from YYYY-MM-DD, first day kept
     std::optional<int64_t> to;                // --to YYYY-MM-DD, last day kept
     bool force = false;                       // --force: replace existing tables
+
+    // Choosing users, applied in this order: the filters (--users, --match, --match-regex,
+    // --min-queries), then --sample, then --max-users.
+    bool usersGiven = false;                  // --users LIST or --users @FILE
+    std::vector<int32_t> users;               // --users LIST: the ids to keep
+    std::string usersFile;                    // --users @FILE: the ids to keep, one per line
+    std::vector<std::string> matchTexts;      // --match TEXT, repeatable: any of them
+    std::vector<std::string> matchPatterns;   // --match-regex RE, repeatable: any of them
+    int64_t sample = -1;                      // --sample N; -1 takes no sample
+    uint64_t seed = 1;                        // --seed S: which sample
+    bool seedGiven = false;
+    bool checkoutsForKeptUsers = false;       // --checkouts-for-kept-users
 };
 
 struct ParsedCommandLine {

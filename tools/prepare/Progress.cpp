@@ -1,15 +1,34 @@
 #include "Progress.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
+
+int64_t totalBytes(const std::vector<std::string>& files) {
+    int64_t total = 0;
+    for (const std::string& path : files) {
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            total += info.st_size;
+        }
+    }
+    return total;
+}
 
 Progress::Progress(int64_t totalBytes)
     : enabled(isatty(STDERR_FILENO) && totalBytes > minimumBytes), total(totalBytes), start(Clock::now()),
       lastShown(start) {}
 
 Progress::~Progress() {
-    if (shown) {
-        std::fputc('\n', stderr);
+    clear();
+}
+
+void Progress::clear() {
+    if (shownLength > 0) {
+        std::fprintf(stderr, "\r%*s\r", shownLength, "");
+        std::fflush(stderr);
+        shownLength = 0;
     }
 }
 
@@ -27,9 +46,10 @@ void Progress::update(int64_t bytesSoFar, int64_t rowsSoFar) {
         return;
     }
     lastShown = now;
-    shown = true;
     const double seconds = std::chrono::duration<double>(now - start).count();
-    std::fprintf(stderr, "\rread %.0f of %.0f MB (%.0f %%), %.0f rows/s   ", double(bytesSoFar) / 1e6,
-                 double(total) / 1e6, 100.0 * double(bytesSoFar) / double(total), double(rowsSoFar) / seconds);
+    const int length = std::fprintf(stderr, "\rread %.0f of %.0f MB (%.0f %%), %.0f rows/s   ", double(bytesSoFar) / 1e6,
+                                    double(total) / 1e6, 100.0 * double(bytesSoFar) / double(total),
+                                    double(rowsSoFar) / seconds);
+    shownLength = std::max(shownLength, length - 1);  // the carriage return takes no column
     std::fflush(stderr);
 }

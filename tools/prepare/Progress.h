@@ -4,6 +4,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+// The size of the files together, those that cannot be looked at (pipes among them) as 0.
+int64_t totalBytes(const std::vector<std::string>& files);
 
 class Progress {
 public:
@@ -11,17 +16,19 @@ public:
 
     // `totalBytes`: the size of everything this run will read.
     explicit Progress(int64_t totalBytes);
-    ~Progress();  // ends the line if one was shown
+    ~Progress();  // clears the line if one is shown
 
     // Called per row; cheap, it looks at the clock only now and then.
     void update(int64_t bytesSoFar, int64_t rowsSoFar);
     // The input is read again from the start: rows per second count from now.
     void restart();
+    // Blanks the line, if one is shown, so that what is printed next starts on a clean line.
+    void clear();
 
 private:
     using Clock = std::chrono::steady_clock;
     bool enabled = false;
-    bool shown = false;
+    int shownLength = 0;  // characters on the line, 0 when none is shown
     int64_t total = 0;
     int64_t calls = 0;
     Clock::time_point start;

@@ -1,150 +1,218 @@
 #include "QueryGrouping.h"
 
+#include "QueryRows.h"
 #include "TextCleaner.h"
+#include "TextStore.h"
 
 #include <algorithm>
-
-UserBlockWriter::UserBlockWriter(const PrepareOptions& options, Summary::Table& table, AtomicTable& out,
-                                 int64_t earliest)
-    : options(options), table(table), out(out), earliest(earliest) {}
-
-void UserBlockWriter::add(const QueryRow& row) {
-    if (used > 0) {
-        const Entry& last = entries[used - 1];
-        // A published log repeats a query once per clicked result, on consecutive lines.
-        if (!options.keepClicks && last.time == row.time && last.text == row.text) {
-            ++mergedClicks;
-            return;
-        }
-    }
-    user = row.user;
-    if (used == entries.size()) {
-        entries.push_back(Entry{});
-    }
-    entries[used].time = row.time;
-    entries[used].text = row.text;
-    ++used;
-}
-
-bool UserBlockWriter::full() const {
-    return options.maxUsers >= 0 && written >= options.maxUsers;
-}
-
-void UserBlockWriter::finishUser() {
-    if (used == 0) {
-        return;
-    }
-    if (int64_t(used) < options.minQueries || full()) {
-        ++droppedUsers;
-        droppedQueries += int64_t(used);
-        used = 0;
-        return;
-    }
-    std::stable_sort(entries.begin(), entries.begin() + std::ptrdiff_t(used),
-                     [](const Entry& a, const Entry& b) { return a.time < b.time; });
-    const std::string userText = std::to_string(user) + ",";
-    for (std::size_t i = 0; i < used; ++i) {
-        const DayHour dh = dayAndHour(entries[i].time, options.days, earliest);
-        line = userText;
-        appendCleanText(entries[i].text, line);
-        line += "," + std::to_string(dh.day) + "," + std::to_string(dh.hour) + "\n";
-        out.write(line);
-    }
-    table.rowsWritten += int64_t(used);
-    ++written;
-    used = 0;
-}
-
-void UserBlockWriter::addNotes() {
-    table.notes.push_back(std::to_string(written) + " users written");
-    if (mergedClicks > 0) {
-        table.notes.push_back(std::to_string(mergedClicks) +
-                              " click rows merged into their query (--keep-clicks keeps them)");
-    }
-    if (droppedUsers > 0) {
-        table.notes.push_back(std::to_string(droppedUsers) + " users (" + std::to_string(droppedQueries) +
-                              " queries) left out by --min-queries or --max-users");
-    }
-}
+#include <charconv>
+#include <functional>
+#include <vector>
 
 namespace {
 
+bool earlier(const UserQuery& a, const UserQuery& b) {
+    if (a.time != b.time) {
+        return a.time < b.time;
+    }
+    return a.textView() < b.textView();
+}
+
+bool sameQuery(const UserQuery& a, const UserQuery& b) {
+    return a.time == b.time && a.textView() == b.textView();
+}
+
+void appendNumber(int64_t value, std::string& out) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof(digits), value);
+    out.append(digits, result.ptr);
+}
+
+constexpr std::size_t prefetchAhead = 4;
+// Published query logs hold 50 to 60 bytes a row; a little less leaves room for short rows.
+constexpr int64_t typicalRowBytes = 40;
+
+// Everything between a user's gathered rows and the table: ordering, merging, selection, writing.
+class UserPipeline {
+public:
+    UserPipeline(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+                 AtomicTable& out, int64_t earliest)
+        : options(options), table(table), out(out), earliest(earliest), selection(options, ids) {}
+
+    // Orders and merges the user's queries; true when the selection keeps the user.
+    bool select(UserQueries& user) {
+        mergedClicks += int64_t(orderAndMerge(user, options.keepClicks));
+        return selection.keep(user);
+    }
+
+    void write(const UserQueries& user) {
+        line.clear();
+        for (std::size_t i = 0; i < user.count; ++i) {
+            // Grouped in memory, a user's texts lie scattered: ask for the coming ones early.
+            if (i + prefetchAhead < user.count) {
+                __builtin_prefetch(user.queries[i + prefetchAhead].text);
+            }
+            const UserQuery& query = user.queries[i];
+            const DayHour dh = dayAndHour(query.time, options.days, earliest);
+            if (options.checkoutsForKeptUsers) {
+                keptQueries.dayHours.add(dh);
+            }
+            appendNumber(user.user, line);
+            line += ',';
+            appendCleanText(query.textView(), line);
+            line += ',';
+            appendNumber(dh.day, line);
+            line += ',';
+            appendNumber(dh.hour, line);
+            line += '\n';
+        }
+        out.write(line);
+        table.rowsWritten += int64_t(user.count);
+        ++usersWritten;
+        keptQueries.forecast.addQueries(user.user, user.count);
+    }
+
+    // After the last user: the users that the selection held back until the end (a sample).
+    void finish(const std::function<void(UserQueries&)>& kept) { selection.finish(kept); }
+
+    KeptQueries& kept() { return keptQueries; }
+
+    void addNotes() {
+        table.notes.push_back(std::to_string(usersWritten) + " users written");
+        if (mergedClicks > 0) {
+            table.notes.push_back(std::to_string(mergedClicks) +
+                                  " click rows merged into their query (--keep-clicks keeps them)");
+        }
+        selection.addNotes(table);
+    }
+
+private:
+    const PrepareOptions& options;
+    Summary::Table& table;
+    AtomicTable& out;
+    int64_t earliest;
+    UserSelection selection;
+    KeptQueries keptQueries;
+    std::string line;
+    int64_t usersWritten = 0;
+    int64_t mergedClicks = 0;
+};
+
 // Streams input sorted by user. False in `sorted` when a user id goes down.
-bool convertSorted(const PrepareOptions& options, Summary::Table& table, AtomicTable& out, int64_t earliest,
-                   Progress* progress, bool& sorted, std::string& error) {
-    UserBlockWriter writer(options, table, out, earliest);
-    bool any = false;
-    int32_t current = 0;
+bool convertSorted(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+                   AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, bool& sorted,
+                   std::string& error) {
+    UserPipeline pipeline(options, ids, table, out, earliest);
+    TextStore texts;
+    std::vector<UserQuery> rows;
+    UserQueries user;
+    auto finishUser = [&] {
+        user.queries = rows.data();
+        user.count = rows.size();
+        if (pipeline.select(user)) {
+            pipeline.write(user);
+        }
+        ++user.order;
+        rows.clear();
+        texts.clear();
+    };
     sorted = true;
     const bool read = readQueryRows(
         options, table, progress,
         [&](QueryRow& row) {
-            if (any && row.user != current) {
-                if (row.user < current) {
+            if (!rows.empty() && row.user != user.user) {
+                if (row.user < user.user) {
                     sorted = false;
                     return false;
                 }
-                writer.finishUser();
-                if (writer.full()) {
-                    return false;
-                }
+                finishUser();
             }
-            any = true;
-            current = row.user;
-            writer.add(row);
+            user.user = row.user;
+            const std::string_view text = texts.add(row.text);
+            rows.push_back(UserQuery{row.time, text.data(), uint32_t(text.size()), row.user});
             return true;
         },
         error);
     if (!read || !sorted) {
         return read;
     }
-    writer.finishUser();
-    writer.addNotes();
-    if (writer.full()) {
-        table.notes.push_back("reading stopped at --max-users");
+    if (!rows.empty()) {
+        finishUser();
     }
+    // Users come in the order of their ids here, so what is held back can follow in that order.
+    pipeline.finish([&](UserQueries& held) { pipeline.write(held); });
+    pipeline.addNotes();
+    kept = std::move(pipeline.kept());
     return true;
 }
 
-// All rows in memory: the texts in one buffer, 24 bytes of fixed fields per row.
-struct StoredRow {
-    int64_t time;
-    uint64_t textOffset;
-    uint32_t textLength;
-    int32_t user;
+// One user's rows among all rows held, by user id.
+struct Group {
+    UserQueries queries;
+    std::size_t firstRow;  // TextStore::sequence of the user's first row in the input
+    bool kept = false;
 };
-static_assert(sizeof(StoredRow) == 24, "the memory figure in QueryGrouping.h assumes 24 bytes");
 
-bool convertInMemory(const PrepareOptions& options, Summary::Table& table, AtomicTable& out, int64_t earliest,
-                     Progress* progress, std::string& error) {
-    std::vector<StoredRow> rows;
-    std::string texts;
+bool convertInMemory(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+                     AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, std::string& error) {
+    TextStore texts;
+    std::vector<UserQuery> rows;
+    // Room for the rows a log of this size usually holds, so that the vector seldom has to
+    // move; pages reserved but never filled cost no memory.
+    rows.reserve(std::size_t(totalBytes(options.queryFiles) / typicalRowBytes));
     const bool read = readQueryRows(
         options, table, progress,
         [&](QueryRow& row) {
-            rows.push_back(StoredRow{row.time, texts.size(), uint32_t(row.text.size()), row.user});
-            texts += row.text;
+            const std::string_view text = texts.add(row.text);
+            rows.push_back(UserQuery{row.time, text.data(), uint32_t(text.size()), row.user});
             return true;
         },
         error);
     if (!read) {
         return false;
     }
-    const double megabytes = double(rows.capacity() * sizeof(StoredRow) + texts.capacity()) / 1e6;
-    std::stable_sort(rows.begin(), rows.end(), [](const StoredRow& a, const StoredRow& b) { return a.user < b.user; });
-    UserBlockWriter writer(options, table, out, earliest);
-    QueryRow row;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0 && rows[i].user != rows[i - 1].user) {
-            writer.finishUser();
+    const double megabytes = double(rows.size() * sizeof(UserQuery) + texts.capacity()) / 1e6;
+    // Each user's rows together and in the order orderAndMerge puts them, which then has
+    // nothing left to sort.
+    std::sort(rows.begin(), rows.end(),
+              [](const UserQuery& a, const UserQuery& b) { return a.user != b.user ? a.user < b.user : earlier(a, b); });
+    std::vector<Group> groups;
+    for (auto first = rows.begin(); first != rows.end();) {
+        Group group{{first->user, 0, &*first, 0}, texts.sequence(first->text)};
+        auto last = first;
+        for (; last != rows.end() && last->user == first->user; ++last) {
+            group.firstRow = std::min(group.firstRow, texts.sequence(last->text));
         }
-        row.user = rows[i].user;
-        row.time = rows[i].time;
-        row.text.assign(texts, rows[i].textOffset, rows[i].textLength);
-        writer.add(row);
+        group.queries.count = std::size_t(last - first);
+        groups.push_back(group);
+        first = last;
     }
-    writer.finishUser();
-    writer.addNotes();
+    std::vector<Group*> byFirstRow;
+    for (Group& group : groups) {
+        byFirstRow.push_back(&group);
+    }
+    std::sort(byFirstRow.begin(), byFirstRow.end(), [](const Group* a, const Group* b) { return a->firstRow < b->firstRow; });
+    UserPipeline pipeline(options, ids, table, out, earliest);
+    for (std::size_t order = 0; order < byFirstRow.size(); ++order) {
+        Group& group = *byFirstRow[order];
+        group.queries.order = uint32_t(order);
+        group.kept = pipeline.select(group.queries);
+    }
+    std::vector<UserQueries> keptUsers;
+    for (const Group& group : groups) {
+        if (group.kept) {
+            keptUsers.push_back(group.queries);
+        }
+    }
+    // A sample's users come last, in the order of their first rows; the table lists users by id.
+    pipeline.finish([&](UserQueries& held) { keptUsers.push_back(held); });
+    std::sort(keptUsers.begin(), keptUsers.end(),
+              [](const UserQueries& a, const UserQueries& b) { return a.user < b.user; });
+    for (const UserQueries& user : keptUsers) {
+        pipeline.write(user);
+    }
+    pipeline.addNotes();
+    kept = std::move(pipeline.kept());
     table.notes.push_back("input not sorted by user: grouped in memory (" + std::to_string(int64_t(megabytes + 0.5)) +
                           " MB of rows held)");
     return true;
@@ -152,10 +220,22 @@ bool convertInMemory(const PrepareOptions& options, Summary::Table& table, Atomi
 
 }  // namespace
 
-bool convertQueries(const PrepareOptions& options, Summary::Table& table, AtomicTable& out, int64_t earliest,
-                    Progress* progress, std::string& error) {
+std::size_t orderAndMerge(UserQueries& user, bool keepClicks) {
+    if (!std::is_sorted(user.begin(), user.end(), earlier)) {
+        std::sort(user.begin(), user.end(), earlier);
+    }
+    if (keepClicks) {
+        return 0;
+    }
+    const std::size_t before = user.count;
+    user.count = std::size_t(std::unique(user.begin(), user.end(), sameQuery) - user.begin());
+    return before - user.count;
+}
+
+bool convertQueries(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+                    AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, std::string& error) {
     bool sorted = true;
-    if (!convertSorted(options, table, out, earliest, progress, sorted, error)) {
+    if (!convertSorted(options, ids, table, out, earliest, progress, kept, sorted, error)) {
         return false;
     }
     if (sorted) {
@@ -171,5 +251,5 @@ bool convertQueries(const PrepareOptions& options, Summary::Table& table, Atomic
     if (progress != nullptr) {
         progress->restart();
     }
-    return convertInMemory(options, table, out, earliest, progress, error);
+    return convertInMemory(options, ids, table, out, earliest, progress, kept, error);
 }

@@ -2,14 +2,14 @@
 // satellites program reads. The usage is in PrepareOptions.cpp (--help).
 #include "AtomicTable.h"
 #include "Checkouts.h"
+#include "OutputFolder.h"
 #include "PrepareOptions.h"
 #include "Progress.h"
 #include "QueryGrouping.h"
+#include "QueryRows.h"
 #include "Summary.h"
+#include "UserIdList.h"
 #include "Version.h"
-
-#include <Poco/Exception.h>
-#include <Poco/File.h>
 
 #include <algorithm>
 #include <iostream>
@@ -42,31 +42,25 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
-// Refuses to go on when a table would be replaced without --force, or DIR cannot be made.
-std::string checkOutFolder(const PrepareOptions& options) {
-    for (const char* name : {queryTable, checkoutTable}) {
+// Without --checkouts an existing checkout table is left alone; only a folder without one gets
+// an empty table, so that the program finds both.
+bool writesCheckouts(const PrepareOptions& options) {
+    return !options.checkoutFiles.empty() || !exists(options.outFolder + "/" + checkoutTable);
+}
+
+// Why the run may not go on: a table it would replace without --force.
+std::string refusal(const PrepareOptions& options) {
+    std::vector<const char*> written = {queryTable};
+    if (writesCheckouts(options)) {
+        written.push_back(checkoutTable);
+    }
+    for (const char* name : written) {
         const std::string path = options.outFolder + "/" + name;
         if (!options.force && exists(path)) {
             return path + " exists; add --force to replace it";
         }
     }
-    try {
-        Poco::File(options.outFolder).createDirectories();
-    } catch (const Poco::Exception& e) {
-        return "cannot create " + options.outFolder + ": " + e.displayText();
-    }
     return "";
-}
-
-int64_t bytesOf(const std::vector<std::string>& files) {
-    int64_t total = 0;
-    for (const std::string& path : files) {
-        struct stat info {};
-        if (stat(path.c_str(), &info) == 0) {
-            total += info.st_size;
-        }
-    }
-    return total;
 }
 
 // Days counted from the earliest record need that record before anything is written: one
@@ -86,59 +80,110 @@ bool findEarliest(const PrepareOptions& options, const Catalogue* catalogue, int
                           [&](const std::string&, int64_t time) { earliest = std::min(earliest, time); }, error);
 }
 
-int convert(const PrepareOptions& options) {
-    const std::string folderProblem = checkOutFolder(options);
-    if (!folderProblem.empty()) {
-        return usageError(folderProblem);
-    }
+// Reads the inputs and writes the tables into the existing out folder; the exit status.
+int convertInto(const PrepareOptions& options) {
+    const int64_t queryBytes = totalBytes(options.queryFiles);
+    Progress progress(queryBytes + totalBytes(options.checkoutFiles));
     Summary summary;
+    auto fail = [&](const std::string& message) {
+        progress.clear();
+        return inputProblem(summary, message);
+    };
     std::string error;
     Catalogue catalogue;
     const Catalogue* catalogueUsed = nullptr;
     if (!options.catalogueFile.empty()) {
         if (!readCatalogue(options, summary.table("catalogue"), catalogue, error)) {
-            return inputProblem(summary, error);
+            return fail(error);
         }
         if (catalogue.titles.empty()) {
-            return inputProblem(summary, options.catalogueFile + ": no usable rows");
+            return fail(options.catalogueFile + ": no usable rows");
         }
         catalogueUsed = &catalogue;
     }
     int64_t earliest = 0;
     if (options.days == DayNumbering::Serial && !findEarliest(options, catalogueUsed, earliest, error)) {
-        return inputProblem(summary, error);
+        return fail(error);
+    }
+
+    std::vector<int32_t> ids = options.users;
+    if (!options.usersFile.empty() && !readUserFile(options.usersFile, ids, error)) {
+        return fail(error);
     }
 
     AtomicTable queries;
     AtomicTable checkouts;
-    if (!queries.create(options.outFolder, queryTable) || !checkouts.create(options.outFolder, checkoutTable)) {
-        return inputProblem(summary, queries.error().empty() ? checkouts.error() : queries.error());
+    std::vector<AtomicTable*> tables = {&queries};
+    if (writesCheckouts(options)) {
+        tables.push_back(&checkouts);
     }
-    const int64_t queryBytes = bytesOf(options.queryFiles);
-    Progress progress(queryBytes + bytesOf(options.checkoutFiles));
+    for (AtomicTable* table : tables) {
+        if (!table->create(options.outFolder, table == &queries ? queryTable : checkoutTable)) {
+            return fail(table->error());
+        }
+    }
     Summary::Table& queryCounts = summary.table("queries");
-    if (!convertQueries(options, queryCounts, queries, earliest, &progress, error)) {
-        return inputProblem(summary, error);
+    KeptQueries kept;
+    if (!convertQueries(options, ids, queryCounts, queries, earliest, &progress, kept, error)) {
+        return fail(error);
     }
     if (queryCounts.rowsWritten == 0) {
-        return inputProblem(summary, "no usable queries found");
+        const bool choosing = options.usersGiven || !options.matchTexts.empty() || !options.matchPatterns.empty();
+        return fail(choosing ? "no user with usable queries passes --users, --match or --match-regex"
+                             : "no usable queries found");
     }
     if (!options.checkoutFiles.empty()) {
         Summary::Table& checkoutCounts = summary.table("checkouts");
-        if (!convertCheckouts(options, catalogueUsed, checkoutCounts, checkouts, earliest, &progress,
-                              queryBytes, error)) {
-            return inputProblem(summary, error);
+        const CheckoutKeys* keptDayHours = options.checkoutsForKeptUsers ? &kept.dayHours : nullptr;
+        int64_t leftOut = 0;
+        if (!convertCheckouts(options, catalogueUsed, keptDayHours, checkoutCounts, checkouts, earliest, &progress,
+                              queryBytes, leftOut, error)) {
+            return fail(error);
         }
-        if (checkoutCounts.rowsWritten == 0) {
-            return inputProblem(summary, "no usable checkouts found");
+        // Usable checkouts that --checkouts-for-kept-users leaves out are an answer, not a fault.
+        if (checkoutCounts.rowsWritten + leftOut == 0) {
+            return fail("no usable checkouts found");
         }
+        kept.forecast.addPillars(checkoutCounts.rowsWritten);
     }
-    if (!queries.commit() || !checkouts.commit()) {
-        return inputProblem(summary, queries.error().empty() ? checkouts.error() : queries.error());
+    const Commit commit = commitTogether(tables, error);
+    if (commit == Commit::NothingWritten) {
+        return fail(error);
     }
+    progress.clear();
     summary.print(std::cerr);
-    std::cerr << program << ": wrote " << queries.finalPath() << " and " << checkouts.finalPath() << "\n";
+    if (commit == Commit::Mixed) {
+        std::cerr << program << ": " << error << "\n";
+        return exitInputProblem;
+    }
+    std::cerr << program << ": wrote " << queries.finalPath();
+    if (tables.size() == 2) {
+        std::cerr << " and " << checkouts.finalPath() << "\n";
+    } else {
+        std::cerr << "\n" << program << ": left " << options.outFolder << "/" << checkoutTable << " as it was (no --checkouts)\n";
+    }
+    if (!error.empty()) {
+        std::cerr << program << ": warning: " << error << "\n";
+    }
+    std::cerr << kept.forecast.line(options.outFolder, tables.size() == 2) << "\n";
     return exitSuccess;
+}
+
+int convert(const PrepareOptions& options) {
+    const std::string refused = refusal(options);
+    if (!refused.empty()) {
+        return usageError(refused);
+    }
+    OutputFolder folder;
+    std::string error;
+    if (!folder.create(options.outFolder, error)) {
+        return inputProblem(Summary{}, error);
+    }
+    const int status = convertInto(options);
+    if (status != exitSuccess) {
+        folder.removeCreated();
+    }
+    return status;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <Poco/DirectoryIterator.h>
+#include <Poco/File.h>
 
 namespace {
 
@@ -40,6 +41,40 @@ TEST(AtomicTable, CommitReplacesTheTableWithWhatWasWrittenSinceTheLastRestart) {
     ASSERT_TRUE(table.commit()) << table.error();
     EXPECT_EQ(folder.read("t.csv"), "kept\n");
     EXPECT_EQ(filesIn(folder.path), 1);
+}
+
+TEST(AtomicTable, TablesCommittedTogetherAreAllReplacedOrNone) {
+    // The first table is new, the second replaces an old one; the second cannot be put in
+    // place, so the first must not stay either.
+    TempFolder folder;
+    folder.write("b.csv", "old b\n");
+    AtomicTable a;
+    AtomicTable b;
+    ASSERT_TRUE(a.create(folder.path, "a.csv"));
+    ASSERT_TRUE(b.create(folder.path, "b.csv"));
+    a.write("new a\n");
+    b.write("new b\n");
+    for (const std::string& name : folder.names()) {
+        if (name.compare(0, 4, ".b.c") == 0) {
+            Poco::File(folder.file(name)).remove();
+        }
+    }
+    std::string error;
+    EXPECT_EQ(commitTogether({&a, &b}, error), Commit::NothingWritten);
+    EXPECT_NE(error.find("cannot rename"), std::string::npos) << error;
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"b.csv"}));
+    EXPECT_EQ(folder.read("b.csv"), "old b\n");
+
+    AtomicTable c;
+    AtomicTable d;
+    ASSERT_TRUE(c.create(folder.path, "a.csv"));
+    ASSERT_TRUE(d.create(folder.path, "b.csv"));
+    c.write("c\n");
+    d.write("d\n");
+    EXPECT_EQ(commitTogether({&c, &d}, error), Commit::Written) << error;
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.csv", "b.csv"}));
+    EXPECT_EQ(folder.read("a.csv"), "c\n");
+    EXPECT_EQ(folder.read("b.csv"), "d\n");
 }
 
 TEST(AtomicTable, AFolderThatCannotBeWrittenIsAnError) {

@@ -77,4 +77,48 @@ TEST(PrepareOptions, UsageErrorsSayWhatIsWrong) {
     }
 }
 
+TEST(PrepareOptions, ChoosingUsers) {
+    ParsedCommandLine p = parse({"--queries", "a", "--checkouts", "c", "--out", "d", "--users", "7, 3", "--match",
+                                 "Pizza", "--match", "pie", "--match-regex", "^(?i)fl[iy]", "--sample", "20",
+                                 "--seed", "18446744073709551615", "--checkouts-for-kept-users"});
+    ASSERT_EQ(p.action, ParsedCommandLine::Action::Convert) << p.error;
+    EXPECT_TRUE(p.options.usersGiven);
+    EXPECT_EQ(p.options.users, (std::vector<int32_t>{7, 3}));
+    EXPECT_TRUE(p.options.usersFile.empty());
+    EXPECT_EQ(p.options.matchTexts, (std::vector<std::string>{"Pizza", "pie"}));
+    EXPECT_EQ(p.options.matchPatterns, (std::vector<std::string>{"^(?i)fl[iy]"}));
+    EXPECT_EQ(p.options.sample, 20);
+    EXPECT_EQ(p.options.seed, 18446744073709551615u);
+    EXPECT_TRUE(p.options.checkoutsForKeptUsers);
+
+    p = parse({"--queries", "a", "--out", "d", "--users", "@ids.txt", "--sample", "5"});
+    ASSERT_EQ(p.action, ParsedCommandLine::Action::Convert) << p.error;
+    EXPECT_EQ(p.options.usersFile, "ids.txt");
+    EXPECT_TRUE(p.options.users.empty());
+    EXPECT_EQ(p.options.seed, 1u);
+    EXPECT_FALSE(parse({"--queries", "a", "--out", "d"}).options.usersGiven);
+
+    const struct {
+        std::vector<const char*> args;
+        const char* error;
+    } errors[] = {
+        {{"--users", "1,x"}, "--users: \"x\" is not a user id"},
+        {{"--users", "1", "--users", "2"}, "--users is given twice"},
+        {{"--match", ""}, "--match needs a text that is not empty"},
+        {{"--match-regex", "(a"}, "--match-regex \"(a\": missing )"},
+        {{"--sample", "0"}, "--sample takes a whole number above 0"},
+        {{"--sample", "3", "--seed", "-1"}, "--seed takes a whole number from 0"},
+        {{"--seed", "4"}, "--seed needs --sample"},
+        {{"--checkouts-for-kept-users"}, "--checkouts-for-kept-users needs --checkouts"},
+    };
+    for (const auto& c : errors) {
+        SCOPED_TRACE(c.error);
+        std::vector<const char*> args = {"--queries", "a", "--out", "d"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        p = parse(args);
+        EXPECT_EQ(p.action, ParsedCommandLine::Action::UsageError);
+        EXPECT_EQ(p.error.find(c.error), 0u) << p.error;
+    }
+}
+
 }  // namespace

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <sstream>
+
 namespace {
 
 const std::string header = "AnonID\tQuery\tQueryTime\tItemRank\tClickURL\n";
@@ -29,7 +34,8 @@ Conversion convert(const std::string& log, PrepareOptions options) {
     if (!out.create(folder.path, "varo_data.csv")) {
         return run;
     }
-    run.ok = convertQueries(options, run.counts, out, 0, nullptr, run.error) && out.commit();
+    KeptQueries kept;
+    run.ok = convertQueries(options, {}, run.counts, out, 0, nullptr, kept, run.error) && out.commit();
     run.table = folder.read("varo_data.csv");
     return run;
 }
@@ -71,10 +77,12 @@ TEST(QueryGrouping, UsersFilteredByCountRangeAndNumber) {
     minimum.minQueries = 3;
     Conversion run = convert(log, minimum);
     EXPECT_EQ(run.table, "1,a0,1,0\n1,a1,1,1\n1,a2,1,2\n3,c0,9,0\n3,c1,9,1\n3,c2,9,2\n");
-    EXPECT_TRUE(hasNote(run.counts, "1 users (2 queries) left out"));
+    EXPECT_TRUE(hasNote(run.counts, "1 users (2 queries) left out by --min-queries"));
 
     minimum.maxUsers = 1;
-    EXPECT_EQ(convert(log, minimum).table, "1,a0,1,0\n1,a1,1,1\n1,a2,1,2\n");
+    run = convert(log, minimum);
+    EXPECT_EQ(run.table, "1,a0,1,0\n1,a1,1,1\n1,a2,1,2\n");
+    EXPECT_TRUE(hasNote(run.counts, "1 users (3 queries) left out by --max-users"));
 
     PrepareOptions range;
     range.from = parseDate("2006-03-05");
@@ -82,6 +90,108 @@ TEST(QueryGrouping, UsersFilteredByCountRangeAndNumber) {
     run = convert(log, range);
     EXPECT_EQ(run.table, "2,b0,5,0\n2,b1,5,1\n");
     EXPECT_TRUE(hasNote(run.counts, "6 rows outside --from/--to"));
+}
+
+TEST(QueryGrouping, RepeatsAreMergedWhereverTheyStandAmongAUsersRows) {
+    // Two queries in the same second with their clicks interleaved, and a click listed after
+    // a later query: still two queries at that second.
+    const std::string log = header + row(3, "q one", "2006-03-01 10:00:00", "1") +
+                            row(3, "q two", "2006-03-01 10:00:00", "1") + row(3, "q one", "2006-03-01 10:00:00", "2") +
+                            row(3, "later", "2006-03-01 11:00:00") + row(3, "q two", "2006-03-01 10:00:00", "4");
+    const Conversion run = convert(log, PrepareOptions{});
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_EQ(run.table, "3,q one,1,10\n3,q two,1,10\n3,later,1,11\n");
+    EXPECT_TRUE(hasNote(run.counts, "2 click rows merged"));
+}
+
+// The users of a query table in the order they are written, each once.
+std::vector<int> usersIn(const std::string& table) {
+    std::vector<int> users;
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+        const int user = std::stoi(line.substr(0, line.find(',')));
+        if (users.empty() || users.back() != user) {
+            users.push_back(user);
+        }
+    }
+    return users;
+}
+
+TEST(QueryGrouping, MaxUsersKeepsTheFirstUsersByTheirFirstRowWithAllTheirRows) {
+    // Each case's users in the order of their first rows; the table lists them by id.
+    const struct {
+        const char* name;
+        std::vector<int> users;  // one row per entry, hours counting up
+        std::vector<std::vector<int>> kept;  // by --max-users 1, 2, ...
+    } cases[] = {
+        {"sorted", {1, 1, 2, 3, 3, 4}, {{1}, {1, 2}, {1, 2, 3}, {1, 2, 3, 4}}},
+        // Looks sorted until user 1 comes back: its late row must not be lost.
+        {"user back at the end", {1, 2, 3, 1}, {{1}, {1, 2}, {1, 2, 3}}},
+        {"ids going down", {5, 6, 7, 1, 2}, {{5}, {5, 6}, {5, 6, 7}, {1, 5, 6, 7}, {1, 2, 5, 6, 7}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string log = header;
+        std::map<int, int> rowsOf;
+        for (std::size_t i = 0; i < c.users.size(); ++i) {
+            log += row(c.users[i], "q", "2006-03-01 " + std::to_string(10 + i) + ":00:00");
+            ++rowsOf[c.users[i]];
+        }
+        for (std::size_t n = 1; n <= c.kept.size(); ++n) {
+            SCOPED_TRACE("--max-users " + std::to_string(n));
+            PrepareOptions options;
+            options.maxUsers = int64_t(n);
+            const Conversion run = convert(log, options);
+            ASSERT_TRUE(run.ok) << run.error;
+            EXPECT_EQ(usersIn(run.table), c.kept[n - 1]);
+            int64_t rows = 0;
+            for (int user : c.kept[n - 1]) rows += rowsOf[user];
+            EXPECT_EQ(run.counts.rowsWritten, rows);
+        }
+    }
+}
+
+// The same rows in any order make the same table: sorted as published, sorted by time, and
+// shuffled, with and without --keep-clicks.
+TEST(QueryGrouping, TheTableDoesNotDependOnTheOrderOfTheRows) {
+    std::mt19937 random(16);
+    std::vector<std::string> rows;
+    for (int user = 1; user <= 12; ++user) {
+        for (int q = 0; q < 6; ++q) {
+            // Few distinct times and texts, so that users share seconds and queries share both.
+            const std::string time = "2006-03-0" + std::to_string(1 + random() % 3) + " 1" +
+                                     std::to_string(random() % 3) + ":00:00";
+            const std::string text = "q" + std::to_string(random() % 4);
+            for (int clicks = int(random() % 3); clicks >= 0; --clicks) {
+                rows.push_back(row(user * 5 % 13, text, time, clicks ? std::to_string(clicks) : ""));
+            }
+        }
+    }
+    auto timeOf = [](const std::string& r) { return r.substr(r.find('\t', r.find('\t') + 1) + 1, 19); };
+    auto userOf = [](const std::string& r) { return std::stoi(r); };
+    std::vector<std::string> published = rows;
+    std::stable_sort(published.begin(), published.end(), [&](const std::string& a, const std::string& b) {
+        return std::make_pair(userOf(a), timeOf(a)) < std::make_pair(userOf(b), timeOf(b));
+    });
+    std::vector<std::string> byTime = rows;
+    std::stable_sort(byTime.begin(), byTime.end(), [&](const std::string& a, const std::string& b) { return timeOf(a) < timeOf(b); });
+    std::vector<std::string> shuffled = rows;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    auto join = [](const std::vector<std::string>& lines) {
+        std::string log = header;
+        for (const std::string& line : lines) log += line;
+        return log;
+    };
+    for (bool keepClicks : {false, true}) {
+        SCOPED_TRACE(keepClicks ? "--keep-clicks" : "clicks merged");
+        PrepareOptions options;
+        options.keepClicks = keepClicks;
+        const Conversion expected = convert(join(published), options);
+        ASSERT_TRUE(expected.ok) << expected.error;
+        EXPECT_EQ(expected.counts.rowsWritten == int64_t(rows.size()), keepClicks);
+        EXPECT_EQ(convert(join(byTime), options).table, expected.table);
+        EXPECT_EQ(convert(join(shuffled), options).table, expected.table);
+    }
 }
 
 TEST(QueryGrouping, UnsortedInputIsGroupedInMemoryWithTheSameResult) {

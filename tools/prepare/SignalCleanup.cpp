@@ -1,0 +1,140 @@
+#include "SignalCleanup.h"
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace signalCleanup {
+namespace {
+
+enum Kind : int { none, file, rename, folder };
+
+// Fixed storage: a signal handler may not allocate.
+constexpr std::size_t maxSteps = 16;
+constexpr std::size_t maxPathBytes = 4096;
+struct Slot {
+    volatile std::sig_atomic_t kind = none;
+    std::array<char, maxPathBytes> first{};
+    std::array<char, maxPathBytes> second{};
+};
+std::array<Slot, maxSteps> slots;
+volatile std::sig_atomic_t order[maxSteps];  // slot numbers in registration order
+volatile std::sig_atomic_t used = 0;
+
+extern "C" void undoAndEnd(int signum) {
+    for (std::sig_atomic_t i = used; i-- > 0;) {
+        const Slot& slot = slots[std::size_t(order[i])];
+        switch (slot.kind) {
+        case file:
+            unlink(slot.first.data());
+            break;
+        case rename:
+            renameBack(slot.first.data(), slot.second.data());
+            break;
+        case folder:
+            rmdir(slot.first.data());
+            break;
+        default:
+            break;
+        }
+    }
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigaction(signum, &byDefault, nullptr);
+    raise(signum);
+}
+
+void installHandlers() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    for (int signum : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current {};
+        if (sigaction(signum, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
+            continue;
+        }
+        struct sigaction handler {};
+        handler.sa_handler = undoAndEnd;
+        sigfillset(&handler.sa_mask);  // no second signal mid-way through the undoing
+        sigaction(signum, &handler, nullptr);
+    }
+}
+
+// Blocks the handled signals while the list changes, so the handler never sees half a step.
+class Blocked {
+public:
+    Blocked() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int signum : {SIGINT, SIGTERM, SIGHUP}) {
+            sigaddset(&set, signum);
+        }
+        sigprocmask(SIG_BLOCK, &set, &previous);
+    }
+    ~Blocked() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+
+private:
+    sigset_t previous;
+};
+
+Step add(Kind kind, const std::string& first, const std::string& second = "") {
+    installHandlers();
+    if (first.size() >= maxPathBytes || second.size() >= maxPathBytes || used == std::sig_atomic_t(maxSteps)) {
+        return -1;
+    }
+    Blocked blocked;
+    std::size_t free = 0;
+    while (slots[free].kind != none) {
+        ++free;
+    }
+    Slot& slot = slots[free];
+    std::memcpy(slot.first.data(), first.c_str(), first.size() + 1);
+    std::memcpy(slot.second.data(), second.c_str(), second.size() + 1);
+    slot.kind = kind;
+    order[used] = std::sig_atomic_t(free);
+    used = used + 1;
+    return Step(free);
+}
+
+}  // namespace
+
+bool renameBack(const char* from, const char* to) {
+    if (std::rename(from, to) != 0) {
+        return false;
+    }
+    unlink(from);
+    return true;
+}
+
+Step removeFile(const std::string& path) {
+    return add(file, path);
+}
+
+Step restore(const std::string& from, const std::string& to) {
+    return add(rename, from, to);
+}
+
+Step removeFolder(const std::string& path) {
+    return add(folder, path);
+}
+
+void forget(Step step) {
+    if (step < 0) {
+        return;
+    }
+    Blocked blocked;
+    slots[std::size_t(step)].kind = none;
+    std::sig_atomic_t kept = 0;
+    for (std::sig_atomic_t i = 0; i < used; ++i) {
+        if (order[i] != step) {
+            order[kept++] = order[i];
+        }
+    }
+    used = kept;
+}
+
+}  // namespace signalCleanup

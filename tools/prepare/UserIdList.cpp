@@ -1,0 +1,61 @@
+#include "UserIdList.h"
+
+#include "QueryRows.h"
+
+#include <Poco/String.h>
+
+#include <fstream>
+
+namespace {
+
+// A user id with blanks, tabs and a carriage return around it allowed.
+std::optional<int32_t> userIdIn(const std::string& field) {
+    return parseUserId(Poco::trim(field));
+}
+
+std::string notAnId(const std::string& field) {
+    return "\"" + field + "\" is not a user id (a whole number that fits 32 bits)";
+}
+
+}  // namespace
+
+bool parseUserList(std::string_view list, std::vector<int32_t>& ids, std::string& error) {
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string field(list.substr(start, comma - start));
+        const std::optional<int32_t> id = userIdIn(field);
+        if (!id) {
+            error = notAnId(field);
+            return false;
+        }
+        ids.push_back(*id);
+        start = comma + 1;
+    }
+    return true;
+}
+
+bool readUserFile(const std::string& path, std::vector<int32_t>& ids, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be opened";
+        return false;
+    }
+    std::string line;
+    for (int64_t number = 1; std::getline(in, line); ++number) {
+        if (Poco::trim(line).empty()) {
+            continue;
+        }
+        const std::optional<int32_t> id = userIdIn(line);
+        if (!id) {
+            error = path + ":" + std::to_string(number) + ": " + notAnId(line);
+            return false;
+        }
+        ids.push_back(*id);
+    }
+    if (in.bad()) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    return true;
+}
