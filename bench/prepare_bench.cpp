@@ -2,17 +2,22 @@
 // (tab-separated, a header, sorted by user and time, one line per clicked result, some '-'
 // queries), of 250,000 and 1,000,000 lines, written once into a temporary folder.
 //
-//   WcLines          `wc -l` of the same log in a child process (the yardstick)
+//   WcLines          `wc -l` of the sorted log in a child process (the yardstick)
+//   CatFile          `cat` of the same log into /dev/null
 //   PrepareSorted    the published, sorted log: streamed, one user's rows in memory at a time
 //   PrepareUnsorted  the same lines shuffled: noticed as unsorted, then grouped in memory
 //   PrepareMatch, PrepareSample, PrepareUnsortedSample (2,000,000 lines): choosing users,
 //                    beside PrepareSortedPlain and PrepareUnsortedPlain on the same log
 //
 // Each runs as a child process; peak_rss_MB is the child's peak resident memory (wait4), so the
-// two sizes side by side show whether memory grows with the input.
+// two sizes side by side show whether memory grows with the input. The two Prepare runs also
+// run `wc -l` and `cat` on their own input in every iteration, untimed, and report how many
+// times longer the conversion took (x_wc, x_cat): ratios from the same moment of a shared,
+// noisy machine. cpu_MB_per_s divides the input by the processor time the run used.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -140,9 +145,16 @@ const Log& logOf(long lineCount) {
     return logs.emplace(lineCount, log).first->second;
 }
 
-// Runs argv to completion with its output thrown away; false if it failed. `peakMegabytes`
-// receives the child's peak resident memory.
-bool runChild(const std::vector<std::string>& args, double& peakMegabytes) {
+struct ChildRun {
+    bool succeeded = false;
+    double seconds = 0;        // wall clock
+    double cpuSeconds = 0;     // processor time, user and system: a busy machine disturbs it less
+    double peakMegabytes = 0;  // peak resident memory
+};
+
+// Runs argv to completion with its output thrown away.
+ChildRun runChild(const std::vector<std::string>& args) {
+    const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
         const int null = open("/dev/null", O_WRONLY);
@@ -159,32 +171,61 @@ bool runChild(const std::vector<std::string>& args, double& peakMegabytes) {
     int status = 0;
     struct rusage usage {};
     wait4(child, &status, 0, &usage);
-    peakMegabytes = std::max(peakMegabytes, double(usage.ru_maxrss) / 1024.0);  // kilobytes on Linux
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    auto toSeconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    ChildRun run;
+    run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpuSeconds = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+    run.peakMegabytes = double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    return run;
 }
 
 void measure(benchmark::State& state, const std::string& input, const std::vector<std::string>& command) {
     const Log& log = logOf(state.range(0));
     std::vector<std::string> args = command;
     args.push_back(input);
-    if (command[0] == SATELLITES_PREPARE_TOOL) {
+    const bool prepare = command[0] == SATELLITES_PREPARE_TOOL;
+    if (prepare) {
         args.insert(args.end(), {"--out", folder() + "/out", "--force"});
     }
-    double peak = 0;
+    ChildRun total;  // summed over the iterations, the peak the largest
+    double wcSeconds = 0;
+    double catSeconds = 0;
     for (auto _ : state) {
-        if (!runChild(args, peak)) {
+        const ChildRun run = runChild(args);
+        if (!run.succeeded) {
             state.SkipWithError("the command failed");
             break;
+        }
+        total.seconds += run.seconds;
+        total.cpuSeconds += run.cpuSeconds;
+        total.peakMegabytes = std::max(total.peakMegabytes, run.peakMegabytes);
+        if (prepare) {
+            state.PauseTiming();
+            wcSeconds += runChild({"wc", "-l", input}).seconds;
+            catSeconds += runChild({"cat", input}).seconds;
+            state.ResumeTiming();
         }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(log.bytes));
     state.counters["lines"] = double(state.range(0));
     state.counters["input_MB"] = log.bytes / 1e6;
-    state.counters["peak_rss_MB"] = peak;
+    state.counters["peak_rss_MB"] = total.peakMegabytes;
+    if (total.cpuSeconds > 0) {
+        state.counters["cpu_MB_per_s"] = log.bytes * double(state.iterations()) / 1e6 / total.cpuSeconds;
+    }
+    if (prepare && wcSeconds > 0 && catSeconds > 0) {
+        state.counters["x_wc"] = total.seconds / wcSeconds;
+        state.counters["x_cat"] = total.seconds / catSeconds;
+    }
 }
 
 void WcLines(benchmark::State& state) {
     measure(state, logOf(state.range(0)).sorted, {"wc", "-l"});
+}
+
+void CatFile(benchmark::State& state) {
+    measure(state, logOf(state.range(0)).sorted, {"cat"});
 }
 
 void PrepareSorted(benchmark::State& state) {
@@ -196,8 +237,9 @@ void PrepareUnsorted(benchmark::State& state) {
 }
 
 BENCHMARK(WcLines)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PrepareSorted)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PrepareUnsorted)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CatFile)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PrepareSorted)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(PrepareUnsorted)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // Choosing users on a two-million-line log, beside the plain conversion of the same log in the
 // same run: --match looks at every query of every user, --sample holds 1,000 users' queries.

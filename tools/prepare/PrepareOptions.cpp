@@ -36,7 +36,8 @@ Options:
   --catalogue FILE         titles by item id, for checkouts that carry an id, not a title;
                            a checkout whose id is not in it is counted and skipped
   --out DIR                folder for the two tables (created if missing)
-  --force                  replace tables already in DIR (otherwise they are left alone)
+  --force                  replace tables already in DIR (otherwise they are left alone);
+                           without --checkouts a checkout table in DIR is never touched
   --delimiter tab|comma    the delimiter of every input (default: found from each header)
   --quotes                 read quoted fields in tab-separated files too
   --no-quotes              read double quotes as text in comma-separated files too
@@ -96,8 +97,10 @@ Rows with the wrong number of fields, a time that cannot be read or a user id th
 whole number are skipped; a summary on standard error counts rows read, written and skipped,
 with the first line numbers of each kind.
 
-Exit status: 0 tables written; 1 an input cannot be read or holds nothing usable (no table is
-written or changed); 2 a usage error.
+The two tables are replaced together or not at all; a replaced table keeps its mode.
+
+Exit status: 0 tables written; 1 an input cannot be read or holds nothing usable, or DIR cannot
+be created or written (no table is written or changed); 2 a usage error.
 )";
 
 namespace {

@@ -31,6 +31,8 @@ void appendNumber(int64_t value, std::string& out) {
 constexpr std::size_t prefetchAhead = 4;
 // Published query logs hold 50 to 60 bytes a row; a little less leaves room for short rows.
 constexpr int64_t typicalRowBytes = 40;
+// Beyond this the vector grows as it goes: a huge reservation could be refused outright.
+constexpr int64_t maxReservedRows = int64_t(1) << 25;
 
 // Everything between a user's gathered rows and the table: ordering, merging, selection, writing.
 class UserPipeline {
@@ -159,7 +161,7 @@ bool convertInMemory(const PrepareOptions& options, const std::vector<int32_t>& 
     std::vector<UserQuery> rows;
     // Room for the rows a log of this size usually holds, so that the vector seldom has to
     // move; pages reserved but never filled cost no memory.
-    rows.reserve(std::size_t(totalBytes(options.queryFiles) / typicalRowBytes));
+    rows.reserve(std::size_t(std::min(totalBytes(options.queryFiles) / typicalRowBytes, maxReservedRows)));
     const bool read = readQueryRows(
         options, table, progress,
         [&](QueryRow& row) {

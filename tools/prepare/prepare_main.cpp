@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <iostream>
 #include <limits>
+#include <new>
 #include <sys/stat.h>
 
 namespace {
@@ -179,7 +180,14 @@ int convert(const PrepareOptions& options) {
     if (!folder.create(options.outFolder, error)) {
         return inputProblem(Summary{}, error);
     }
-    const int status = convertInto(options);
+    int status = exitSuccess;
+    try {
+        status = convertInto(options);
+    } catch (const std::bad_alloc&) {
+        // Unwound: the temporary files are gone. Only an unsorted query log is held whole.
+        status = inputProblem(Summary{}, "out of memory; a query log that is not sorted by user is grouped in "
+                                         "memory: sort it by user id first (or convert fewer files at once)");
+    }
     if (status != exitSuccess) {
         folder.removeCreated();
     }
