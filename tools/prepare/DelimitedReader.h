@@ -60,6 +60,7 @@ private:
     void endLine(int c);
     bool readField(std::string& field, int& terminator);
     bool readQuoted(std::string& field);
+    bool splitBufferedRecord(std::vector<std::string>& fields);
     bool fail(const std::string& message);
 
     std::FILE* file = nullptr;

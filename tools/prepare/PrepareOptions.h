@@ -26,6 +26,9 @@ struct PrepareOptions {
     std::optional<int64_t> from;              // --from YYYY-MM-DD, first day kept
     std::optional<int64_t> to;                // --to YYYY-MM-DD, last day kept
     bool force = false;                       // --force: replace existing tables
+
+    // Reading
+    bool keepPlaceholders = false;            // --keep-placeholders: "-" and empty queries count
 };
 
 struct ParsedCommandLine {
