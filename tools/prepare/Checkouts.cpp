@@ -11,6 +11,10 @@
 
 namespace {
 
+std::string trimmed(std::string_view id) {
+    return Poco::trim(std::string(id));
+}
+
 const ColumnRequest itemIdRequest{ColumnRole::ItemId, "item id", "id", {}, ""};
 const ColumnRequest checkoutTimeRequest{ColumnRole::Time, "checkout time", "time", {"checkout"}, ""};
 const ColumnRequest titleRequest{ColumnRole::Title, "title", "title", {}, ""};
@@ -26,7 +30,7 @@ TableInput::Settings checkoutSettings(const PrepareOptions& options, const Catal
     if (catalogue != nullptr) {
         settings.itemIdFit = [catalogue](const std::vector<std::string>& ids) {
             const auto known = std::count_if(ids.begin(), ids.end(), [&](const std::string& id) {
-                return catalogue->titles.count(Poco::trim(id)) > 0;
+                return catalogue->titles.count(trimmed(id)) > 0;
             });
             return double(known) / double(ids.size());
         };
@@ -47,11 +51,11 @@ bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalog
     table.useColumns(input.columnsUsed() + " (" + input.fileName() + ")");
     catalogue.idColumnName = input.columnName(0);
     while (input.next(table)) {
-        std::string id = Poco::trim(input.field(0));
+        std::string id = trimmed(input.field(0));
         if (catalogue.someId.empty()) {
             catalogue.someId = id;
         }
-        catalogue.titles.emplace(std::move(id), input.field(1));
+        catalogue.titles.emplace(std::move(id), std::string(input.field(1)));
     }
     if (input.failed()) {
         error = input.error();
@@ -82,14 +86,15 @@ bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue,
                 return true;
             }
             if (catalogue == nullptr) {
-                visit(input.field(0), *time);
+                visit(std::string(input.field(0)), *time);
                 return true;
             }
-            auto it = catalogue->titles.find(Poco::trim(input.field(0)));
+            const std::string id = trimmed(input.field(0));
+            auto it = catalogue->titles.find(id);
             if (it == catalogue->titles.end()) {
                 table.skip("item id not in the catalogue", input.fileName(), input.line());
                 if (unmatchedId.empty()) {
-                    unmatchedId = Poco::trim(input.field(0));
+                    unmatchedId = id;
                     idColumn = input.columnName(0);
                 }
                 return true;

@@ -63,14 +63,15 @@ bool readQueryRows(const PrepareOptions& options, Summary::Table& table, Progres
     const bool read = forEachRow(
         options.queryFiles, queryRequests, settings, table, progress, 0,
         [&](const TableInput& input) {
-            const std::string& userText = input.field(userColumn);
+            const std::string_view userText = input.field(userColumn);
             const UserId user = parseUserId(userText);
             if (user.status == UserId::Status::NotWholeNumber) {
-                table.skip("user id is not a whole number", input.fileName(), input.line(), userText);
+                table.skip("user id is not a whole number", input.fileName(), input.line(), std::string(userText));
                 return true;
             }
             if (user.status == UserId::Status::BeyondRange) {
-                table.skip("user id beyond the 32 bits the program reads", input.fileName(), input.line(), userText);
+                table.skip("user id beyond the 32 bits the program reads", input.fileName(), input.line(),
+                           std::string(userText));
                 if (firstBeyondRange.empty()) {
                     firstBeyondRange = std::string(trimmed(userText));
                 }

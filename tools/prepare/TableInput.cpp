@@ -137,13 +137,13 @@ std::string TableInput::setName(const ColumnSet& set) const {
 
 bool TableInput::fetch() {
     if (sampleNext < sample.size()) {
-        row.swap(sample[sampleNext].fields);
+        row.assign(sample[sampleNext].fields.begin(), sample[sampleNext].fields.end());
         currentLine = sample[sampleNext].line;
-        if (++sampleNext == sample.size()) {
-            sample = {};
-            sampleNext = 0;
-        }
+        ++sampleNext;
         return true;
+    }
+    if (!sample.empty()) {
+        sample = {};  // the last sampled row is no longer in use
     }
     if (!reader.next(row)) {
         return false;
@@ -176,7 +176,8 @@ std::optional<int64_t> TableInput::time(std::size_t request) const {
 std::string TableInput::text(std::size_t request) const {
     std::string joined;
     for (int column : columns[request]) {
-        joined += (joined.empty() ? "" : " ") + row[std::size_t(column)];
+        joined += (joined.empty() ? "" : " ");
+        joined += row[std::size_t(column)];
     }
     return joined;
 }

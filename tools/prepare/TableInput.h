@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TableInput {
@@ -43,8 +44,9 @@ public:
     // failed()). `bytesBefore` is what earlier files of the run contributed to progress.
     bool next(Summary::Table& table, Progress* progress = nullptr, int64_t bytesBefore = 0);
 
-    // The field of the i-th requested column in the current row (of a date and time, the date).
-    const std::string& field(std::size_t request) const { return row[std::size_t(columns[request][0])]; }
+    // The field of the i-th requested column in the current row (of a date and time, the date),
+    // valid until the next row.
+    std::string_view field(std::size_t request) const { return row[std::size_t(columns[request][0])]; }
     // The time in the i-th requested column, or its date and time columns, when it reads.
     std::optional<int64_t> time(std::size_t request) const;
     // What the i-th requested column holds, for messages: the date and time joined by a space.
@@ -79,7 +81,7 @@ private:
     std::vector<ColumnRequest> requested;
     std::vector<ColumnSet> columns;
     std::size_t fieldsNeeded = 0;
-    std::vector<std::string> row;
+    std::vector<std::string_view> row;
     int64_t currentLine = 0;
     std::vector<SampledRow> sample;
     std::size_t sampleNext = 0;
