@@ -53,7 +53,7 @@ Options:
   --query-columns USER,TEXT,TIME      header names of the query columns
   --checkout-columns TITLE,TIME       header names of the checkout columns
                                       (ID,TIME with --catalogue)
-                           a time in two columns is named DATE+TIME, for example
+                           a time in two columns is named DATE+TIME in either, e.g.
                            --checkout-columns Title,CheckoutDate+CheckoutTime
   --catalogue-columns ID,TITLE        header names of the catalogue columns
   --day month|year|serial  the day the tables hold: day of the month (default), day of the
