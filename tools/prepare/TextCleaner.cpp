@@ -45,8 +45,8 @@ void appendCleanText(std::string_view text, std::string& out) {
             break;
         }
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            out.push_back(c < 0x20 || c == 0x7F || c == ',' ? ' ' : char(c));
+        if (c < 0x80) {  // a control character or a comma
+            out.push_back(' ');
             ++i;
             continue;
         }
