@@ -80,12 +80,12 @@ std::string publishedQueryLog() {
 }
 
 const std::string expectedQueries =
-    "1101,cheap flights  paris,1,7\n1101,\"harry potter\" books,1,8\n1101,-,1,8\n"
+    "1101,cheap flights  paris,1,7\n1101,\"harry potter\" books,1,8\n"
     "1101,weather 0,2,10\n1101,weather 1,2,11\n1101,weather 2,2,12\n1101,weather 3,2,13\n1101,weather 4,2,14\n"
     "1101,weather 5,2,15\n1101,weather 6,2,16\n1101,weather 7,2,17\n1101,weather 8,2,18\n"
     "2202,recipe 0,5,0\n2202,recipe 1,5,1\n2202,recipe 2,5,2\n2202,recipe 3,5,3\n2202,recipe 4,5,4\n"
     "2202,recipe 5,5,5\n2202,recipe 6,5,6\n2202,recipe 7,5,7\n2202,recipe 8,5,8\n"
-    "3303,-,9,21\n3303, #1 song 2006,9,21\n3303,tickets 0,9,22\n3303,tickets 1,9,22\n3303,tickets 2,9,22\n"
+    "3303, #1 song 2006,9,21\n3303,tickets 0,9,22\n3303,tickets 1,9,22\n3303,tickets 2,9,22\n"
     "3303,tickets 3,9,22\n3303,tickets 4,9,22\n3303,tickets 5,9,22\n3303,tickets 6,9,22\n3303,tickets 7,9,22\n";
 
 // Checkout records as open-data portals publish them: quoted CSV, item ids with the titles in
@@ -115,7 +115,7 @@ TEST(PrepareApp, PublishedLogsConvertAndLoadWithTheExpectedCountsAndNoShiftedCol
     const ToolRun run = prepare({"--queries", in.file("user-ct-test-collection-01.txt"), "--checkouts",
                                  in.file("checkouts.csv"), "--catalogue", in.file("catalogue.csv"), "--out", out.path});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("queries: 41 rows read, 31 written, 0 skipped\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("queries: 41 rows read, 29 written, 2 skipped\n"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("10 click rows merged"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("checkouts: 5 rows read, 4 written, 1 skipped\n"
                            "  skipped 1 (item id not in the catalogue), first at checkouts.csv:5\n"),
@@ -134,8 +134,9 @@ TEST(PrepareApp, PublishedLogsConvertAndLoadWithTheExpectedCountsAndNoShiftedCol
                        .withArguments({"--data", out.path}));
     ASSERT_TRUE(app.start()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout(" pillars\n")) << app.stdoutText() << "\nstderr:\n" << app.stderrText();
-    // 1101 and 3303 have at least ten queries; 2202 has nine once its clicks are merged.
-    EXPECT_NE(app.stdoutText().find("2 systems\n4 pillars\n"), std::string::npos) << app.stdoutText();
+    // 1101 has at least ten queries; 2202 has nine once its clicks are merged, 3303 nine without
+    // its withheld query.
+    EXPECT_NE(app.stdoutText().find("1 systems\n4 pillars\n"), std::string::npos) << app.stdoutText();
     EXPECT_EQ(app.countInStderr("[ofxCsv] Error"), 0) << app.stderrText();
     EXPECT_EQ(app.countInStderr("error"), 0) << app.stderrText();
     ASSERT_TRUE(app.waitForWindow());

@@ -7,16 +7,55 @@
 
 #include <Poco/String.h>
 
+#include <algorithm>
+
+namespace {
+
+std::string trimmed(std::string_view id) {
+    return Poco::trim(std::string(id));
+}
+
+const ColumnRequest itemIdRequest{ColumnRole::ItemId, "item id", "id", {}, ""};
+const ColumnRequest checkoutTimeRequest{ColumnRole::Time, "checkout time", "time", {"checkout"}, ""};
+const ColumnRequest titleRequest{ColumnRole::Title, "title", "title", {}, ""};
+const ColumnRequest checkoutTitleRequest{
+    ColumnRole::Title, "title", "title", {},
+    "checkouts that carry item ids instead take their titles from a catalogue (--catalogue FILE)"};
+
+// Checkouts keyed the way the catalogue is: an id column sharing the catalogue id's keywords
+// ranks first, and where names still tie, the column whose ids the catalogue holds wins.
+TableInput::Settings checkoutSettings(const PrepareOptions& options, const Catalogue* catalogue) {
+    TableInput::Settings settings = inputSettings(
+        options, options.checkoutColumns, catalogue ? "--checkout-columns ID,TIME" : "--checkout-columns TITLE,TIME");
+    if (catalogue != nullptr) {
+        settings.itemIdFit = [catalogue](const std::vector<std::string>& ids) {
+            const auto known = std::count_if(ids.begin(), ids.end(), [&](const std::string& id) {
+                return catalogue->titles.count(trimmed(id)) > 0;
+            });
+            return double(known) / double(ids.size());
+        };
+    }
+    return settings;
+}
+
+}  // namespace
+
 bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalogue& catalogue, std::string& error) {
     TableInput input;
-    const std::vector<ColumnRequest> requests = {{ColumnRole::ItemId, "item id"}, {ColumnRole::Title, "title"}};
-    if (!input.open(options.catalogueFile, requests, inputSettings(options, options.catalogueColumns))) {
+    const std::vector<ColumnRequest> requests = {itemIdRequest, titleRequest};
+    if (!input.open(options.catalogueFile, requests,
+                    inputSettings(options, options.catalogueColumns, "--catalogue-columns ID,TITLE"))) {
         error = input.error();
         return false;
     }
+    table.useColumns(input.columnsUsed() + " (" + input.fileName() + ")");
     catalogue.idColumnName = input.columnName(0);
     while (input.next(table)) {
-        catalogue.titles.emplace(Poco::trim(input.field(0)), input.field(1));
+        std::string id = trimmed(input.field(0));
+        if (catalogue.someId.empty()) {
+            catalogue.someId = id;
+        }
+        catalogue.titles.emplace(std::move(id), std::string(input.field(1)));
     }
     if (input.failed()) {
         error = input.error();
@@ -30,35 +69,49 @@ bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalog
 bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue, Summary::Table& table,
                       Progress* progress, int64_t bytesBefore,
                       const std::function<void(const std::string& title, int64_t time)>& visit, std::string& error) {
-    const std::vector<ColumnRequest> requests = {
-        catalogue ? ColumnRequest{ColumnRole::ItemId, "item id"} : ColumnRequest{ColumnRole::Title, "title"},
-        {ColumnRole::Time, "checkout time"}};
-    TableInput::Settings settings = inputSettings(options, options.checkoutColumns);
+    ColumnRequest idRequest = itemIdRequest;
     if (catalogue != nullptr) {
-        settings.preferredKeywordsFrom = catalogue->idColumnName;
+        idRequest.preferred = roleKeywordsIn(ColumnRole::ItemId, catalogue->idColumnName);
     }
+    const std::vector<ColumnRequest> requests = {catalogue ? idRequest : checkoutTitleRequest, checkoutTimeRequest};
     RowTimeFilter times(options);
+    int64_t matched = 0;
+    std::string unmatchedId;
+    std::string idColumn;
     const bool read = forEachRow(
-        options.checkoutFiles, requests, settings, table, progress, bytesBefore,
+        options.checkoutFiles, requests, checkoutSettings(options, catalogue), table, progress, bytesBefore,
         [&](const TableInput& input) {
             const std::optional<int64_t> time = times.keep(input, 1, table);
             if (!time) {
                 return true;
             }
             if (catalogue == nullptr) {
-                visit(input.field(0), *time);
+                visit(std::string(input.field(0)), *time);
                 return true;
             }
-            auto it = catalogue->titles.find(Poco::trim(input.field(0)));
+            const std::string id = trimmed(input.field(0));
+            auto it = catalogue->titles.find(id);
             if (it == catalogue->titles.end()) {
-                table.skip("item id not in the catalogue", fileNameOf(input.path()), input.line());
+                table.skip("item id not in the catalogue", input.fileName(), input.line());
+                if (unmatchedId.empty()) {
+                    unmatchedId = id;
+                    idColumn = input.columnName(0);
+                }
                 return true;
             }
+            ++matched;
             visit(it->second, *time);
             return true;
         },
         error);
     times.addNote(table);
+    if (read && catalogue != nullptr && matched == 0 && !unmatchedId.empty()) {
+        error = "no checkout item id is in the catalogue: the checkouts' column " + idColumn + " holds ids such as \"" +
+                unmatchedId + "\", the catalogue's column " + catalogue->idColumnName + " ids such as \"" +
+                catalogue->someId + "\"; name the matching columns with --checkout-columns ID,TIME and "
+                "--catalogue-columns ID,TITLE";
+        return false;
+    }
     return read;
 }
 

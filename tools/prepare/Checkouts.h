@@ -16,6 +16,7 @@
 struct Catalogue {
     std::unordered_map<std::string, std::string> titles;  // item id (trimmed) -> title as read
     std::string idColumnName;                              // to find the matching checkout column
+    std::string someId;                                    // one id, for the message when none matches
 };
 
 // Reads the catalogue; rows with the wrong field count are skipped and counted in `table`.

@@ -1,58 +1,106 @@
 #include "ColumnFinder.h"
 
 #include <Poco/String.h>
+#include <Poco/StringTokenizer.h>
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 
 namespace {
 
 struct Keywords {
-    std::vector<std::string> words;  // exact match scores higher than containing
-    std::vector<std::string> suffixes;
+    std::vector<std::string> exact;      // the name is one of these
+    std::vector<std::string> contained;  // the name contains one of these
+    std::vector<std::string> suffixes;   // the name ends in one of these
 };
 
-Keywords keywordsFor(ColumnRole role) {
+const Keywords& keywordsFor(ColumnRole role) {
+    static const Keywords user{{"user", "uid", "userid"}, {"user", "uid"}, {"id"}};
+    static const Keywords text{{"query", "text", "search"}, {"query", "text", "search"}, {}};
+    static const Keywords time{{"time", "date", "datetime", "timestamp"}, {"time", "date"}, {}};
+    static const Keywords title{{"title"}, {"title"}, {}};
+    static const Keywords itemId{{"id", "item", "barcode", "bib"}, {"id", "item", "barcode", "bib"}, {}};
     switch (role) {
     case ColumnRole::User:
-        return {{"user", "uid"}, {"id"}};
+        return user;
     case ColumnRole::Text:
-        return {{"query", "text", "search"}, {}};
+        return text;
     case ColumnRole::Time:
-        return {{"time", "date"}, {}};
+        return time;
     case ColumnRole::Title:
-        return {{"title"}, {}};
+        return title;
     case ColumnRole::ItemId:
-        return {{"id", "item", "barcode", "bib"}, {}};
+        break;
     }
-    return {};
+    return itemId;
 }
 
-// 0: no; 1: contains a keyword or ends in a suffix; 2: is a keyword.
-int score(const std::string& name, const Keywords& keywords) {
-    int best = 0;
-    for (const std::string& word : keywords.words) {
-        if (name == word) {
-            return 2;
-        }
-        if (name.find(word) != std::string::npos) {
-            best = 1;
-        }
-    }
-    for (const std::string& suffix : keywords.suffixes) {
-        if (Poco::endsWith(name, suffix)) {
-            best = std::max(best, name == suffix ? 2 : 1);
-        }
-    }
-    return best;
+bool contains(const std::string& name, const std::string& word) {
+    return name.find(word) != std::string::npos;
 }
 
-bool sharesKeyword(const std::string& name, const std::string& other, const Keywords& keywords) {
-    for (const std::string& word : keywords.words) {
-        if (name.find(word) != std::string::npos && other.find(word) != std::string::npos) {
-            return true;
+bool anyOf(const std::vector<std::string>& words, const std::function<bool(const std::string&)>& test) {
+    return std::any_of(words.begin(), words.end(), test);
+}
+
+// 0: no; 1: ends in a suffix; 2: contains a keyword; 3: is a keyword. A preferred word adds 4.
+int score(const std::string& name, const ColumnRequest& request) {
+    const Keywords& keywords = keywordsFor(request.role);
+    int tier = 0;
+    if (anyOf(keywords.exact, [&](const std::string& w) { return name == w; })) {
+        tier = 3;
+    } else if (anyOf(keywords.contained, [&](const std::string& w) { return contains(name, w); })) {
+        tier = 2;
+    } else if (anyOf(keywords.suffixes, [&](const std::string& w) { return Poco::endsWith(name, w); })) {
+        tier = 1;
+    }
+    if (tier > 0 && anyOf(request.preferred, [&](const std::string& w) { return contains(name, w); })) {
+        tier += 4;
+    }
+    return tier;
+}
+
+// "checkoutdate" -> "checkout" when the name holds `word` and not `other`; "" otherwise.
+std::string stemWithout(const std::string& name, const std::string& word, const std::string& other) {
+    const std::size_t at = name.find(word);
+    if (at == std::string::npos || contains(name, other)) {
+        return "";
+    }
+    return name.substr(0, at) + name.substr(at + word.size()) + "|";  // "|": "date" alone has a stem too
+}
+
+struct Candidate {
+    ColumnSet columns;
+    int rank = 0;
+};
+
+// Every free column that can serve `request`, ranked; for a time also the date and time-of-day
+// pairs, which rank above a single column of the same score (a pair reads the whole time).
+std::vector<Candidate> candidates(const std::vector<std::string>& names, const std::vector<bool>& taken,
+                                  const ColumnRequest& request) {
+    std::vector<Candidate> found;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        const int s = taken[c] ? 0 : score(names[c], request);
+        if (s > 0) {
+            found.push_back({{int(c)}, 2 * s});
         }
     }
-    return false;
+    if (request.role != ColumnRole::Time) {
+        return found;
+    }
+    const std::size_t singles = found.size();
+    for (std::size_t d = 0; d < singles; ++d) {
+        for (std::size_t t = 0; t < singles; ++t) {
+            const std::string& dateName = names[std::size_t(found[d].columns[0])];
+            const std::string& timeName = names[std::size_t(found[t].columns[0])];
+            const std::string stem = stemWithout(dateName, "date", "time");
+            if (!stem.empty() && stem == stemWithout(timeName, "time", "date")) {
+                found.push_back({{found[d].columns[0], found[t].columns[0]}, std::min(found[d].rank, found[t].rank) + 1});
+            }
+        }
+    }
+    return found;
 }
 
 std::string listOf(const std::vector<std::string>& header) {
@@ -78,6 +126,19 @@ std::vector<std::size_t> resolutionOrder(const std::vector<ColumnRequest>& reque
     return order;
 }
 
+// The columns the user named for one request: "date+time" names two.
+bool namedSet(const std::vector<std::string>& names, const std::string& given, ColumnSet& set) {
+    const Poco::StringTokenizer parts(given, "+", Poco::StringTokenizer::TOK_TRIM);
+    for (const std::string& part : parts) {
+        const auto it = std::find(names.begin(), names.end(), normalizedColumnName(part));
+        if (it == names.end()) {
+            return false;
+        }
+        set.push_back(int(it - names.begin()));
+    }
+    return !set.empty();
+}
+
 }  // namespace
 
 std::string normalizedColumnName(std::string_view name) {
@@ -90,62 +151,56 @@ std::string normalizedColumnName(std::string_view name) {
     return result;
 }
 
-std::vector<std::string> splitColumnNames(const std::string& list) {
-    std::vector<std::string> names;
-    std::string current;
-    for (char c : list) {
-        if (c == ',') {
-            names.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(c);
+std::vector<std::string> roleKeywordsIn(ColumnRole role, std::string_view name) {
+    const std::string normalized = normalizedColumnName(name);
+    std::vector<std::string> words;
+    for (const std::string& word : keywordsFor(role).contained) {
+        if (contains(normalized, word)) {
+            words.push_back(word);
         }
     }
-    names.push_back(current);
-    return names;
+    return words;
 }
 
-std::vector<int> findColumns(const std::vector<std::string>& header, const std::vector<ColumnRequest>& requests,
-                             const std::vector<std::string>& named, std::string& error,
-                             const std::string& preferredKeywordsFrom) {
+std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& header,
+                                                const std::vector<ColumnRequest>& requests,
+                                                const std::vector<std::string>& named, std::string& error) {
     std::vector<std::string> names;
     for (const std::string& h : header) {
         names.push_back(normalizedColumnName(h));
     }
-    const std::string preferred = normalizedColumnName(preferredKeywordsFrom);
     std::vector<bool> taken(names.size(), false);
-    std::vector<int> found(requests.size(), -1);
+    std::vector<std::vector<ColumnSet>> found(requests.size());
     for (std::size_t r : resolutionOrder(requests)) {
-        const Keywords keywords = keywordsFor(requests[r].role);
-        int bestColumn = -1;
-        int bestScore = 0;
-        for (std::size_t c = 0; c < names.size(); ++c) {
-            if (taken[c]) {
-                continue;
+        const ColumnRequest& request = requests[r];
+        if (!named.empty()) {
+            ColumnSet set;
+            if (!namedSet(names, named[r], set)) {
+                error = "no column named \"" + named[r] + "\" (for the " + request.description + ") in the header (" +
+                        listOf(header) + ")";
+                return {};
             }
-            int s = 0;
-            if (!named.empty()) {
-                s = names[c] == normalizedColumnName(named[r]) ? 1 : 0;
-            } else {
-                s = score(names[c], keywords);
-                if (s > 0 && !preferred.empty() && sharesKeyword(names[c], preferred, keywords)) {
-                    s += 2;
-                }
-            }
-            if (s > bestScore) {
-                bestScore = s;
-                bestColumn = int(c);
-            }
+            found[r].push_back(set);
+            continue;
         }
-        if (bestColumn < 0) {
-            error = named.empty() ? "no column for the " + requests[r].description + " in the header (" +
-                                        listOf(header) + ")"
-                                  : "no column named \"" + named[r] + "\" (for the " + requests[r].description +
-                                        ") in the header (" + listOf(header) + ")";
+        const std::vector<Candidate> all = candidates(names, taken, request);
+        int best = 0;
+        for (const Candidate& c : all) {
+            best = std::max(best, c.rank);
+        }
+        if (best == 0) {
+            error = "no column for the " + request.description + " in the header (" + listOf(header) + ")" +
+                    (request.missingHint.empty() ? "" : "; " + request.missingHint);
             return {};
         }
-        taken[std::size_t(bestColumn)] = true;
-        found[r] = bestColumn;
+        for (const Candidate& c : all) {
+            if (c.rank == best) {
+                found[r].push_back(c.columns);
+                for (int column : c.columns) {
+                    taken[std::size_t(column)] = true;
+                }
+            }
+        }
     }
     return found;
 }

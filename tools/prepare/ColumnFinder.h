@@ -1,7 +1,15 @@
 // Finds the columns a conversion needs in a header line, by common names or by the names the
 // user gave. Names are compared without case, spaces or underscores.
+//
+// Each role ranks names: a name that is a keyword beats one that contains a keyword, which
+// beats one that only ends like one ("AnonID" is a user id only for want of a better column).
+// A request's preferred words ("checkout" for a checkout time) rank a name above every name
+// without them. A time may be two columns, a date and a time of day whose names differ only in
+// "date" and "time" (CheckoutDate, CheckoutTime). Columns that rank equal are all returned:
+// their values decide, or the user does (see TableInput).
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,27 +19,39 @@ std::string normalizedColumnName(std::string_view name);
 
 // What a header name must look like to serve a role.
 enum class ColumnRole {
-    User,    // contains "user" or "uid", or ends in "id"
-    Text,    // "query", "text" or "search"
-    Time,    // contains "time" or "date"
-    Title,   // "title"
-    ItemId,  // "id", "item", "barcode" or "bib"
+    User,    // "user", "uid" or "userid"; containing "user" or "uid"; ending in "id"
+    Text,    // "query", "text" or "search"; containing one
+    Time,    // "time", "date", "datetime" or "timestamp"; containing "time" or "date"
+    Title,   // "title"; containing it
+    ItemId,  // "id", "item", "barcode" or "bib"; containing one
 };
 
 struct ColumnRequest {
     ColumnRole role;
-    std::string description;  // for messages: "query time"
+    std::string description;              // for messages: "query time"
+    std::string label;                    // for the summary: "time"
+    std::vector<std::string> preferred;   // normalized words that rank a name first
+    std::string missingHint;              // added to the message when no column serves
 };
 
-// Column indices for `requests`, in their order, from `header`. With `named` (one name per
-// request) those names are looked up instead. Times are found first, so "QueryTime" is never
-// the query; an exact keyword beats a name that only contains it, no column serves two roles,
-// and among equals the leftmost wins. `preferredKeywordsFrom`, when given, is another header name: an ItemId column
-// sharing one of its keywords wins (checkouts keyed the way the catalogue is keyed).
-// Empty result with `error` set when a column is missing.
-std::vector<int> findColumns(const std::vector<std::string>& header, const std::vector<ColumnRequest>& requests,
-                             const std::vector<std::string>& named, std::string& error,
-                             const std::string& preferredKeywordsFrom = "");
+// One column, or a date column and a time-of-day column read together.
+using ColumnSet = std::vector<int>;
 
-// Splits "a,b,c" into names.
-std::vector<std::string> splitColumnNames(const std::string& list);
+// For each request, in order, the column sets that serve it best by name (leftmost first): one
+// set when the name decides. Times are found first, so "QueryTime" is never the query; no column
+// serves two requests. With `named` (one name per request, "date+time" for two columns) those
+// names are looked up instead. Empty result with `error` set when a column is missing.
+std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& header,
+                                                const std::vector<ColumnRequest>& requests,
+                                                const std::vector<std::string>& named, std::string& error);
+
+// The keywords of `role` that the header name `name` contains: what a column keyed the same
+// way would share ("BibNum" -> "bib").
+std::vector<std::string> roleKeywordsIn(ColumnRole role, std::string_view name);
+
+// Raised when columns rank equal by name and their values do not tell them apart either: the
+// user has to name one.
+class ColumnChoiceNeeded : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};

@@ -191,29 +191,77 @@ bool DelimitedReader::readField(std::string& field, int& terminator) {
     return true;
 }
 
-bool DelimitedReader::next(std::vector<std::string>& fields) {
+// Most records lie whole in the buffer and hold no quote and no lone CR: those are split here
+// with memchr, a field at a time, instead of a character at a time, and not copied. False
+// leaves the record to readRecord.
+bool DelimitedReader::splitBufferedRecord(std::vector<std::string_view>& fields) {
+    const char* start = buffer.data() + pos;
+    const char* newline = static_cast<const char*>(std::memchr(start, '\n', end - pos));
+    if (newline == nullptr) {
+        return false;
+    }
+    const char* lineEnd = newline > start && newline[-1] == '\r' ? newline - 1 : newline;
+    const std::size_t length = std::size_t(lineEnd - start);
+    if (std::memchr(start, '\r', length) != nullptr || (quoting && std::memchr(start, '"', length) != nullptr)) {
+        return false;
+    }
+    fields.clear();
+    const char* fieldStart = start;
+    while (true) {
+        const char* next = static_cast<const char*>(std::memchr(fieldStart, delim, std::size_t(lineEnd - fieldStart)));
+        const char* fieldEnd = next != nullptr ? next : lineEnd;
+        fields.emplace_back(fieldStart, std::size_t(fieldEnd - fieldStart));
+        if (next == nullptr) {
+            break;
+        }
+        fieldStart = next + 1;
+    }
+    const std::size_t recordLength = std::size_t(newline + 1 - start);
+    recordStartLine = line++;
+    recordBytes = recordLength;
+    pos += recordLength;
+    consumed += (long long)recordLength;
+    return true;
+}
+
+bool DelimitedReader::readRecord(std::vector<std::string_view>& fields) {
+    recordStartLine = line;
+    recordBytes = 0;
+    std::size_t count = 0;
+    int terminator = 0;
+    do {
+        if (count == copiedFields.size()) {
+            copiedFields.emplace_back();
+        }
+        if (!readField(copiedFields[count], terminator)) {
+            return false;
+        }
+        ++count;
+    } while (terminator == delim);
+    fields.assign(copiedFields.begin(), copiedFields.begin() + std::ptrdiff_t(count));
+    return true;
+}
+
+bool DelimitedReader::next(std::vector<std::string_view>& fields) {
     if (failed()) {
         return false;
     }
     while (peek() != endOfInput) {
-        recordStartLine = line;
-        recordBytes = 0;
-        std::size_t count = 0;
-        int terminator = 0;
-        do {
-            if (count == fields.size()) {
-                fields.emplace_back();
-            }
-            if (!readField(fields[count], terminator)) {
-                return false;
-            }
-            ++count;
-        } while (terminator == delim);
-        fields.resize(count);
-        const bool blank = count == 1 && fields[0].empty() && recordBytes <= 2;
+        if (!splitBufferedRecord(fields) && !readRecord(fields)) {
+            return false;
+        }
+        const bool blank = fields.size() == 1 && fields[0].empty() && recordBytes <= 2;
         if (!blank) {
             return true;
         }
     }
     return false;
+}
+
+bool DelimitedReader::next(std::vector<std::string>& fields) {
+    if (!next(views)) {
+        return false;
+    }
+    fields.assign(views.begin(), views.end());
+    return true;
 }

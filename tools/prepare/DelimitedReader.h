@@ -42,7 +42,10 @@ public:
     bool open(const std::string& path, char delimiter, Quoting quoting);
 
     // The next non-blank record; false at the end of the input or when reading fails
-    // (failed() then tells, and error() says why).
+    // (failed() then tells, and error() says why). The views stay valid until the next call:
+    // most records are not copied out of the read buffer.
+    bool next(std::vector<std::string_view>& fields);
+    // The same, copied.
     bool next(std::vector<std::string>& fields);
 
     char delimiter() const { return delim; }
@@ -60,6 +63,8 @@ private:
     void endLine(int c);
     bool readField(std::string& field, int& terminator);
     bool readQuoted(std::string& field);
+    bool splitBufferedRecord(std::vector<std::string_view>& fields);
+    bool readRecord(std::vector<std::string_view>& fields);
     bool fail(const std::string& message);
 
     std::FILE* file = nullptr;
@@ -76,4 +81,6 @@ private:
     long long totalBytes = 0;
     std::size_t recordBytes = 0;
     std::string errorText;
+    std::vector<std::string> copiedFields;  // a record read character by character
+    std::vector<std::string_view> views;    // for the copying next()
 };

@@ -1,10 +1,10 @@
 #include "PrepareOptions.h"
 
-#include "ColumnFinder.h"
 #include "UserIdList.h"
 
 #include <Poco/Exception.h>
 #include <Poco/RegularExpression.h>
+#include <Poco/StringTokenizer.h>
 
 #include <cerrno>
 #include <charconv>
@@ -20,15 +20,30 @@ Converts published logs into the two tables the satellites program reads, varo_d
 
 Inputs are tab- or comma-separated text with a header line (UTF-8; a byte order mark is
 dropped). In comma-separated files quoted fields are read as RFC 4180 has them; tab-separated
-files, as query logs are published, do not quote, and their quotes are text. Columns are found by their header names, compared
-without case, spaces or underscores:
-  queries:   user id (a name containing "user" or "uid", or ending in "id"),
-             query text ("query", "text", "search"), time (containing "time" or "date")
-  checkouts: title ("title") or, with --catalogue, item id ("id", "item", "barcode", "bib");
-             time (containing "time" or "date")
+files, as query logs are published, do not quote, and their quotes are text. A row may lack
+trailing fields when every column used is there.
+
+Columns are found by their header names, compared without case, spaces or underscores. A name
+that is a keyword beats one that contains it, which beats one that only ends like it:
+  queries:   user id ("user", "uid", "userid"; containing "user" or "uid"; else ending in
+             "id"), query text ("query", "text", "search"), time ("time", "date", "datetime",
+             "timestamp"; containing "time" or "date"; one containing "query" first)
+  checkouts: title ("title") or, with --catalogue, item id ("id", "item", "barcode", "bib";
+             one sharing the catalogue id's keyword first); time as above, one containing
+             "checkout" first
   catalogue: item id and title, as above
-Times may be written 2011-03-01 07:17:12 (with or without the T, seconds and a fraction)
-or 01/05/2011 09:15:00 AM.
+A date and a time of day in two columns whose names differ only in "date" and "time"
+(CheckoutDate, CheckoutTime) are read together. Where names tie, the first 1000 rows decide
+(a user id is a whole number, a time reads, a catalogue's id names one row, a checkout's id is
+in the catalogue); where they cannot, the run stops and names both columns. The summary names
+the columns used in each file.
+
+Times may be written 2011-03-01 07:17:12 (with or without the T, seconds and a fraction, hours
+of one or two digits) or 01/05/2011 9:15:00 AM (month first, with AM or PM). An ISO time may
+carry a zone (Z, +02:00, -0700): it is left out, and the day and hour are the wall-clock time
+as written, the time of day the user saw, also when files come from different zones. A date
+that is not on the calendar (month or day 0, 0000-00-00, 30 February) or a clock time past
+23:59:59 does not read.
 
 Options:
   --queries FILE...        query logs, read in the order given
@@ -44,11 +59,15 @@ Options:
   --query-columns USER,TEXT,TIME      header names of the query columns
   --checkout-columns TITLE,TIME       header names of the checkout columns
                                       (ID,TIME with --catalogue)
+                           a time in two columns is named DATE+TIME in either, e.g.
+                           --checkout-columns Title,CheckoutDate+CheckoutTime
   --catalogue-columns ID,TITLE        header names of the catalogue columns
   --day month|year|serial  the day the tables hold: day of the month (default), day of the
                            year, or days since the earliest record
   --keep-clicks            keep one query per clicked result; by default rows repeating the
                            same user, text and time are one query
+  --keep-placeholders      count "-" and empty query texts as queries; by default such rows
+                           (a withheld query in published logs) are skipped and counted
   --min-queries N          keep only users with at least N queries (the program draws
                            users with 10 or more)
   --max-users N            keep the first N users in the order their first rows appear
@@ -93,14 +112,16 @@ Texts are made safe for the program's reader: commas, tabs, line breaks and othe
 characters become spaces, a text starting with '#' gets a leading space (the reader skips
 lines starting with '#'), invalid UTF-8 becomes U+FFFD.
 
-Rows with the wrong number of fields, a time that cannot be read or a user id that is not a
-whole number are skipped; a summary on standard error counts rows read, written and skipped,
-with the first line numbers of each kind.
+Rows with the wrong number of fields, a time that cannot be read, a user id that is not a
+whole number or is beyond the 32 bits the program reads (-2147483648 to 2147483647), or a
+placeholder query are skipped; a summary on standard error counts rows read, written and
+skipped, with the first line numbers of each kind (and the value, for times and user ids).
 
 The two tables are replaced together or not at all; a replaced table keeps its mode.
 
 Exit status: 0 tables written; 1 an input cannot be read or holds nothing usable, or DIR cannot
-be created or written (no table is written or changed); 2 a usage error.
+be created or written (no table is written or changed); 2 a usage error, or columns that only
+the user can choose between.
 )";
 
 namespace {
@@ -165,7 +186,8 @@ struct Parser {
         if (!value(option, text)) {
             return false;
         }
-        out = splitColumnNames(text);
+        const Poco::StringTokenizer names(text, ",");
+        out.assign(names.begin(), names.end());
         if (out.size() != count) {
             return error(option + " takes " + std::to_string(count) + " names separated by commas");
         }
@@ -290,7 +312,9 @@ struct Parser {
             return true;
         }
         if (arg == "--max-users") return number(arg, o.maxUsers);
-        if (arg == "--keep-clicks") {
+        if (arg == "--keep-placeholders") {
+            o.keepPlaceholders = true;
+        } else if (arg == "--keep-clicks") {
             o.keepClicks = true;
         } else if (arg == "--quotes") {
             o.quoting = Quoting::Always;

@@ -27,6 +27,9 @@ struct PrepareOptions {
     std::optional<int64_t> to;                // --to YYYY-MM-DD, last day kept
     bool force = false;                       // --force: replace existing tables
 
+    // Reading
+    bool keepPlaceholders = false;            // --keep-placeholders: "-" and empty queries count
+
     // Choosing users, applied in this order: the filters (--users, --match, --match-regex,
     // --min-queries), then --sample, then --max-users.
     bool usersGiven = false;                  // --users LIST or --users @FILE

@@ -4,57 +4,101 @@
 #include "TableInput.h"
 
 #include <charconv>
+#include <limits>
 
 namespace {
 
 const std::vector<ColumnRequest> queryRequests = {
-    {ColumnRole::User, "user id"}, {ColumnRole::Text, "query text"}, {ColumnRole::Time, "query time"}};
+    {ColumnRole::User, "user id", "user", {}, ""},
+    {ColumnRole::Text, "query text", "text", {}, ""},
+    {ColumnRole::Time, "query time", "time", {"query"}, ""}};
 enum { userColumn, textColumn, timeColumn };
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
+}
 
 }  // namespace
 
-std::optional<int32_t> parseUserId(const std::string& text) {
-    const std::size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string::npos) {
-        return std::nullopt;
-    }
-    const char* first = text.data() + begin;
-    const char* last = text.data() + text.find_last_not_of(' ') + 1;
+UserId parseUserId(std::string_view text) {
+    const std::string_view digits = trimmed(text);
+    const char* first = digits.data();
+    const char* last = digits.data() + digits.size();
     // from_chars takes a minus sign but not a plus.
-    if (*first == '+' && last - first > 1 && first[1] != '-') {
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-') {
         ++first;
     }
-    int32_t value = 0;
+    int64_t value = 0;
     const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last) {
-        return std::nullopt;
+    UserId id;
+    if (end != last || first == last || (error != std::errc() && error != std::errc::result_out_of_range)) {
+        return id;
     }
-    return value;
+    if (error == std::errc::result_out_of_range || value > std::numeric_limits<int32_t>::max() ||
+        value < std::numeric_limits<int32_t>::min()) {
+        id.status = UserId::Status::BeyondRange;
+        return id;
+    }
+    id.status = UserId::Status::Read;
+    id.value = int32_t(value);
+    return id;
+}
+
+bool isPlaceholderQuery(std::string_view text) {
+    const std::string_view query = trimmed(text);
+    return query.empty() || query == "-";
 }
 
 bool readQueryRows(const PrepareOptions& options, Summary::Table& table, Progress* progress,
                    const std::function<bool(QueryRow&)>& visit, std::string& error) {
-    const TableInput::Settings settings = inputSettings(options, options.queryColumns);
+    const TableInput::Settings settings =
+        inputSettings(options, options.queryColumns, "--query-columns USER,TEXT,TIME");
     RowTimeFilter times(options);
     QueryRow row;
+    std::string firstBeyondRange;
     const bool read = forEachRow(
         options.queryFiles, queryRequests, settings, table, progress, 0,
         [&](const TableInput& input) {
-            const std::optional<int32_t> user = parseUserId(input.field(userColumn));
-            if (!user) {
-                table.skip("user id is not a whole number", fileNameOf(input.path()), input.line());
+            const std::string_view userText = input.field(userColumn);
+            const UserId user = parseUserId(userText);
+            if (user.status == UserId::Status::NotWholeNumber) {
+                table.skip("user id is not a whole number", input.fileName(), input.line(), std::string(userText));
+                return true;
+            }
+            if (user.status == UserId::Status::BeyondRange) {
+                table.skip("user id beyond the 32 bits the program reads", input.fileName(), input.line(),
+                           std::string(userText));
+                if (firstBeyondRange.empty()) {
+                    firstBeyondRange = std::string(trimmed(userText));
+                }
+                return true;
+            }
+            if (!options.keepPlaceholders && isPlaceholderQuery(input.field(textColumn))) {
+                table.skip("placeholder query, \"-\" or empty (--keep-placeholders keeps them)", input.fileName(),
+                           input.line());
                 return true;
             }
             const std::optional<int64_t> time = times.keep(input, timeColumn, table);
             if (!time) {
                 return true;
             }
-            row.user = *user;
+            row.user = user.value;
             row.time = *time;
             row.text = input.field(textColumn);
             return visit(row);
         },
         error);
+    if (!firstBeyondRange.empty()) {
+        const bool negative = firstBeyondRange[0] == '-';
+        table.notes.push_back("user id " + firstBeyondRange + " is beyond " +
+                              std::to_string(negative ? std::numeric_limits<int32_t>::min()
+                                                      : std::numeric_limits<int32_t>::max()) +
+                              (negative ? ", the smallest" : ", the largest") + " the program reads");
+    }
     times.addNote(table);
     return read;
 }

@@ -1,5 +1,6 @@
-// The rows of the query logs, checked and filtered: a whole-number user id, a readable time,
-// inside the --from/--to range. Everything else is counted in the summary.
+// The rows of the query logs, checked and filtered: a whole-number user id the program can hold,
+// a readable time inside the --from/--to range, and (unless --keep-placeholders) a query text
+// that is not a placeholder. Everything else is counted in the summary.
 #pragma once
 
 #include "PrepareOptions.h"
@@ -8,7 +9,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 struct QueryRow {
     int32_t user = 0;
@@ -21,5 +24,15 @@ struct QueryRow {
 bool readQueryRows(const PrepareOptions& options, Summary::Table& table, Progress* progress,
                    const std::function<bool(QueryRow&)>& visit, std::string& error);
 
-// The user id in `text` if it is a whole number that fits 32 bits (blanks around it allowed).
-std::optional<int32_t> parseUserId(const std::string& text);
+struct UserId {
+    enum class Status { Read, NotWholeNumber, BeyondRange };
+    Status status = Status::NotWholeNumber;
+    int32_t value = 0;
+};
+
+// The user id in `text` (blanks around it allowed). The program holds user ids in 32 bits, so a
+// whole number beyond them is told apart from text.
+UserId parseUserId(std::string_view text);
+
+// What published logs write where a query was withheld or empty: "-", or nothing.
+bool isPlaceholderQuery(std::string_view text);

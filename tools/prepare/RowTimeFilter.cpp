@@ -1,7 +1,5 @@
 #include "RowTimeFilter.h"
 
-#include "TimeParser.h"
-
 namespace {
 
 constexpr int64_t secondsPerDay = 86400;
@@ -16,9 +14,10 @@ bool RowTimeFilter::inside(int64_t time) const {
 }
 
 std::optional<int64_t> RowTimeFilter::keep(const TableInput& input, std::size_t column, Summary::Table& table) {
-    const std::optional<int64_t> time = parseRecordTime(input.field(column));
+    const std::optional<int64_t> time = input.time(column);
     if (!time) {
-        table.skip("time cannot be read", fileNameOf(input.path()), input.line());
+        table.skip("time in column " + input.columnName(column) + " cannot be read", input.fileName(), input.line(),
+                   input.text(column));
         return std::nullopt;
     }
     if (!inside(*time)) {

@@ -1,6 +1,16 @@
 #include "Summary.h"
 
-void Summary::Table::skip(const std::string& reason, const std::string& file, int64_t line) {
+#include "TextCleaner.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t quotedBytes = 40;
+
+}  // namespace
+
+void Summary::Table::skip(const std::string& reason, const std::string& file, int64_t line, const std::string& value) {
     auto it = skips.begin();
     while (it != skips.end() && it->first != reason) {
         ++it;
@@ -11,7 +21,17 @@ void Summary::Table::skip(const std::string& reason, const std::string& file, in
     }
     ++it->second.count;
     if (it->second.places.size() < placesKept) {
-        it->second.places.push_back(file + ":" + std::to_string(line));
+        std::string place = file + ":" + std::to_string(line);
+        if (!value.empty()) {
+            place += " \"" + cleanText(value.substr(0, quotedBytes)) + (value.size() > quotedBytes ? "...\"" : "\"");
+        }
+        it->second.places.push_back(place);
+    }
+}
+
+void Summary::Table::useColumns(const std::string& description) {
+    if (std::find(columns.begin(), columns.end(), description) == columns.end()) {
+        columns.push_back(description);
     }
 }
 
@@ -45,6 +65,9 @@ const Summary::Table* Summary::find(const std::string& name) const {
 
 void Summary::print(std::ostream& out) const {
     for (const Table& t : tables) {
+        for (const std::string& used : t.columns) {
+            out << t.name << ": " << used << '\n';
+        }
         out << t.name << ": " << t.rowsRead << " rows read, " << t.rowsWritten << " " << t.writtenWord << ", " << t.skipped()
             << " skipped\n";
         for (const auto& [reason, skip] : t.skips) {

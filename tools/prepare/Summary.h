@@ -18,13 +18,16 @@ public:
         int64_t rowsWritten = 0;
         std::string writtenWord = "written";  // "kept" for a table that is only looked up
         std::vector<std::string> notes;  // facts worth a line: merged clicks, users dropped
+        std::vector<std::string> columns;  // per input file: "user=AnonID text=Query time=QueryTime (log.txt)"
         struct Skip {
             int64_t count = 0;
-            std::vector<std::string> places;  // "file:line"
+            std::vector<std::string> places;  // "file:line", or file:line "value"
         };
         std::vector<std::pair<std::string, Skip>> skips;  // in order of first occurrence
 
-        void skip(const std::string& reason, const std::string& file, int64_t line);
+        // `value`, when given, is quoted after the place (cut short if long).
+        void skip(const std::string& reason, const std::string& file, int64_t line, const std::string& value = "");
+        void useColumns(const std::string& description);
         int64_t skipped() const;
     };
 

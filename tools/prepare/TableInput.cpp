@@ -1,8 +1,41 @@
 #include "TableInput.h"
 
+#include "TimeParser.h"
+
+#include <Poco/Path.h>
+#include <Poco/String.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+bool isWholeNumber(const std::string& text) {
+    const std::string trimmed = Poco::trim(text);
+    const std::size_t digits = trimmed.find_first_not_of("+-") == 1 ? 1 : 0;
+    return trimmed.size() > digits && trimmed.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+double distinctShare(const std::vector<std::string>& values) {
+    std::unordered_set<std::string> distinct;
+    std::size_t filled = 0;
+    for (const std::string& value : values) {
+        const std::string key = Poco::trim(value);
+        if (!key.empty()) {
+            ++filled;
+            distinct.insert(key);
+        }
+    }
+    return filled == 0 ? 0.0 : double(distinct.size()) / double(filled);
+}
+
+}  // namespace
+
 bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>& requests,
                       const Settings& settings) {
     filePath = path;
+    name = Poco::Path(path).getFileName();
+    requested = requests;
     if (!reader.open(path, settings.delimiter, settings.quoting)) {
         return false;
     }
@@ -13,33 +46,161 @@ bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>&
         return false;
     }
     std::string why;
-    columns = findColumns(headerFields, requests, settings.namedColumns, why, settings.preferredKeywordsFrom);
-    if (columns.empty()) {
+    std::vector<std::vector<ColumnSet>> found = findColumns(headerFields, requests, settings.namedColumns, why);
+    if (found.empty()) {
         errorText = path + ": " + why;
         return false;
     }
+    settleTies(found, settings);
+    for (const std::vector<ColumnSet>& sets : found) {
+        columns.push_back(sets.front());
+        for (int column : sets.front()) {
+            fieldsNeeded = std::max(fieldsNeeded, std::size_t(column) + 1);
+        }
+    }
+    return !reader.failed();
+}
+
+void TableInput::settleTies(std::vector<std::vector<ColumnSet>>& found, const Settings& settings) {
+    const bool tied = std::any_of(found.begin(), found.end(), [](const auto& sets) { return sets.size() > 1; });
+    if (!tied) {
+        return;
+    }
+    SampledRow sampled;
+    while (sample.size() < sampleRows && reader.next(sampled.fields)) {
+        sampled.line = reader.recordLine();
+        sample.push_back(sampled);
+    }
+    for (std::size_t r = 0; r < found.size(); ++r) {
+        std::vector<ColumnSet>& sets = found[r];
+        if (sets.size() < 2) {
+            continue;
+        }
+        std::vector<double> fits;
+        for (const ColumnSet& set : sets) {
+            fits.push_back(fit(requested[r], set, settings));
+        }
+        const std::size_t best = std::size_t(std::max_element(fits.begin(), fits.end()) - fits.begin());
+        const std::size_t equal = std::size_t(std::count(fits.begin(), fits.end(), fits[best]));
+        if (fits[best] > 0 && equal == 1) {
+            sets = {sets[best]};
+            continue;
+        }
+        const std::size_t other = best == 0 ? 1 : 0;
+        throw ColumnChoiceNeeded(filePath + ": the columns " + setName(sets[best]) + " and " + setName(sets[other]) +
+                                 " could both be the " + requested[r].description + "; name the one to use with " +
+                                 settings.choosingOption);
+    }
+}
+
+// The share of sampled rows whose values in `set` look right for the request.
+double TableInput::fit(const ColumnRequest& request, const ColumnSet& set, const Settings& settings) const {
+    std::vector<std::string> values;
+    std::size_t fitting = 0;
+    for (const SampledRow& sampled : sample) {
+        const std::vector<std::string>& fields = sampled.fields;
+        if (std::any_of(set.begin(), set.end(), [&](int c) { return std::size_t(c) >= fields.size(); })) {
+            continue;
+        }
+        const std::string& value = fields[std::size_t(set[0])];
+        values.push_back(value);
+        switch (request.role) {
+        case ColumnRole::User:
+            fitting += isWholeNumber(value) ? 1 : 0;
+            break;
+        case ColumnRole::Time: {
+            const bool reads = set.size() == 2 ? parseRecordTime(value, fields[std::size_t(set[1])]).has_value()
+                                               : parseRecordTime(value).has_value();
+            fitting += reads ? 1 : 0;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (values.empty()) {
+        return 0.0;
+    }
+    if (request.role == ColumnRole::ItemId) {
+        return settings.itemIdFit ? settings.itemIdFit(values) : distinctShare(values);
+    }
+    return double(fitting) / double(values.size());
+}
+
+std::string TableInput::setName(const ColumnSet& set) const {
+    std::string text;
+    for (int column : set) {
+        text += (text.empty() ? "" : "+") + headerFields[std::size_t(column)];
+    }
+    return text;
+}
+
+bool TableInput::fetch() {
+    if (sampleNext < sample.size()) {
+        row.assign(sample[sampleNext].fields.begin(), sample[sampleNext].fields.end());
+        currentLine = sample[sampleNext].line;
+        ++sampleNext;
+        return true;
+    }
+    if (!sample.empty()) {
+        sample = {};  // the last sampled row is no longer in use
+    }
+    if (!reader.next(row)) {
+        return false;
+    }
+    currentLine = reader.recordLine();
     return true;
 }
 
 bool TableInput::next(Summary::Table& table, Progress* progress, int64_t bytesBefore) {
-    while (reader.next(row)) {
+    while (fetch()) {
         ++table.rowsRead;
         if (progress != nullptr) {
             progress->update(bytesBefore + reader.bytesRead(), table.rowsRead);
         }
-        if (row.size() == headerFields.size()) {
+        // Exports drop trailing empty fields; what is missing then is nothing the run uses.
+        if (row.size() == headerFields.size() || (row.size() < headerFields.size() && row.size() >= fieldsNeeded)) {
             return true;
         }
-        table.skip("wrong number of fields", fileNameOf(filePath), reader.recordLine());
+        table.skip("wrong number of fields", name, currentLine);
     }
     return false;
 }
 
-TableInput::Settings inputSettings(const PrepareOptions& options, const std::vector<std::string>& namedColumns) {
+std::optional<int64_t> TableInput::time(std::size_t request) const {
+    const ColumnSet& set = columns[request];
+    return set.size() == 2 ? parseRecordTime(row[std::size_t(set[0])], row[std::size_t(set[1])])
+                           : parseRecordTime(row[std::size_t(set[0])]);
+}
+
+std::string TableInput::text(std::size_t request) const {
+    std::string joined;
+    for (int column : columns[request]) {
+        joined += (joined.empty() ? "" : " ");
+        joined += row[std::size_t(column)];
+    }
+    return joined;
+}
+
+std::string TableInput::columnName(std::size_t request) const {
+    return setName(columns[request]);
+}
+
+std::string TableInput::columnsUsed() const {
+    std::string text;
+    for (std::size_t r = 0; r < requested.size(); ++r) {
+        text += (r == 0 ? "" : " ") + requested[r].label + "=" + columnName(r);
+    }
+    return text;
+}
+
+TableInput::Settings inputSettings(const PrepareOptions& options, const std::vector<std::string>& namedColumns,
+                                   const std::string& choosingOption) {
     TableInput::Settings settings;
     settings.delimiter = options.delimiter;
     settings.quoting = options.quoting;
     settings.namedColumns = namedColumns;
+    settings.choosingOption = choosingOption;
     return settings;
 }
 
@@ -52,6 +213,7 @@ bool forEachRow(const std::vector<std::string>& files, const std::vector<ColumnR
             error = input.error();
             return false;
         }
+        table.useColumns(input.columnsUsed() + " (" + input.fileName() + ")");
         while (input.next(table, progress, bytesBefore)) {
             if (!visit(input)) {
                 return true;
@@ -64,9 +226,4 @@ bool forEachRow(const std::vector<std::string>& files, const std::vector<ColumnR
         bytesBefore += input.size();
     }
     return true;
-}
-
-std::string fileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }

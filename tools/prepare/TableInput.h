@@ -1,5 +1,11 @@
 // One input file: its header read, the columns a conversion needs found, and its rows handed
-// out one at a time. Rows whose field count differs from the header's are counted as skipped.
+// out one at a time.
+//
+// Where names leave columns tied (two names that both say "user"), the values of the first rows
+// decide: a user id is a whole number, a time reads as one, an item id keys its rows (or is
+// found in the catalogue). Where they cannot, open() raises ColumnChoiceNeeded naming the
+// columns and the option that chooses. A row may lack trailing fields as long as every column
+// used is there; rows with more fields than the header, or too few, are counted as skipped.
 #pragma once
 
 #include "ColumnFinder.h"
@@ -8,8 +14,11 @@
 #include "Progress.h"
 #include "Summary.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TableInput {
@@ -18,44 +27,75 @@ public:
         char delimiter = 0;
         Quoting quoting = Quoting::ByDelimiter;
         std::vector<std::string> namedColumns;  // empty: find by common names
-        std::string preferredKeywordsFrom;      // see findColumns
+        std::string choosingOption;             // "--query-columns USER,TEXT,TIME", for messages
+        // How well sampled item ids fit, from 0 to 1, where names tie; empty: how many of them
+        // are distinct (a catalogue's key names one row each).
+        std::function<double(const std::vector<std::string>& values)> itemIdFit;
     };
 
+    // rows read to settle a tie of names before any row is handed out
+    static constexpr std::size_t sampleRows = 1000;
+
     // False with error() set when the file cannot be read, has no header or lacks a column.
+    // Throws ColumnChoiceNeeded when the columns cannot be told apart.
     bool open(const std::string& path, const std::vector<ColumnRequest>& requests, const Settings& settings);
 
-    // The next row with as many fields as the header. False at the end or on a read error
-    // (then failed()). `bytesBefore` is what earlier files of the run contributed to progress.
+    // The next row that holds every column used. False at the end or on a read error (then
+    // failed()). `bytesBefore` is what earlier files of the run contributed to progress.
     bool next(Summary::Table& table, Progress* progress = nullptr, int64_t bytesBefore = 0);
 
-    // The field of the i-th requested column in the current row.
-    const std::string& field(std::size_t request) const { return row[std::size_t(columns[request])]; }
-    // The header name of the i-th requested column.
-    const std::string& columnName(std::size_t request) const { return headerFields[std::size_t(columns[request])]; }
-    int64_t line() const { return reader.recordLine(); }
+    // The field of the i-th requested column in the current row (of a date and time, the date),
+    // valid until the next row.
+    std::string_view field(std::size_t request) const { return row[std::size_t(columns[request][0])]; }
+    // The time in the i-th requested column, or its date and time columns, when it reads.
+    std::optional<int64_t> time(std::size_t request) const;
+    // What the i-th requested column holds, for messages: the date and time joined by a space.
+    std::string text(std::size_t request) const;
+    // The header name of the i-th requested column: "CheckoutDate+CheckoutTime" for two.
+    std::string columnName(std::size_t request) const;
+    // The columns used, for the summary: "user=AnonID text=Query time=QueryTime".
+    std::string columnsUsed() const;
+
+    int64_t line() const { return currentLine; }
     const std::string& path() const { return filePath; }
+    const std::string& fileName() const { return name; }
     int64_t size() const { return reader.fileSize(); }
     bool failed() const { return reader.failed(); }
     const std::string& error() const { return errorText.empty() ? reader.error() : errorText; }
 
 private:
+    struct SampledRow {
+        std::vector<std::string> fields;
+        int64_t line = 0;
+    };
+
+    bool fetch();
+    void settleTies(std::vector<std::vector<ColumnSet>>& found, const Settings& settings);
+    double fit(const ColumnRequest& request, const ColumnSet& set, const Settings& settings) const;
+    std::string setName(const ColumnSet& set) const;
+
     DelimitedReader reader;
     std::string filePath;
+    std::string name;
     std::vector<std::string> headerFields;
-    std::vector<int> columns;
-    std::vector<std::string> row;
+    std::vector<ColumnRequest> requested;
+    std::vector<ColumnSet> columns;
+    std::size_t fieldsNeeded = 0;
+    std::vector<std::string_view> row;
+    int64_t currentLine = 0;
+    std::vector<SampledRow> sample;
+    std::size_t sampleNext = 0;
     std::string errorText;
 };
 
-// The delimiter and quoting the options give, with the user's column names for this kind of file.
-TableInput::Settings inputSettings(const PrepareOptions& options, const std::vector<std::string>& namedColumns);
+// The delimiter and quoting the options give, with the user's column names for this kind of
+// file and the option that names them.
+TableInput::Settings inputSettings(const PrepareOptions& options, const std::vector<std::string>& namedColumns,
+                                   const std::string& choosingOption);
 
-// Reads `files` in turn, finding `requests` in each header, and calls `visit` for every row of
-// the header's width until it returns false. Progress counts on from `bytesBefore`. False with
-// `error` set when a file cannot be read.
+// Reads `files` in turn, finding `requests` in each header (and naming them in the summary), and
+// calls `visit` for every usable row until it returns false. Progress counts on from
+// `bytesBefore`. False with `error` set when a file cannot be read.
 bool forEachRow(const std::vector<std::string>& files, const std::vector<ColumnRequest>& requests,
                 const TableInput::Settings& settings, Summary::Table& table, Progress* progress, int64_t bytesBefore,
                 const std::function<bool(const TableInput&)>& visit, std::string& error);
-
-// The name of a file without its folders, for the summary's places.
-std::string fileNameOf(const std::string& path);

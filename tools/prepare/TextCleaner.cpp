@@ -18,6 +18,10 @@ std::size_t validSequenceLength(std::string_view s) {
     return wellFormed ? std::size_t(length) : 0;
 }
 
+bool isPlainAscii(unsigned char c) {
+    return c >= 0x20 && c < 0x7F && c != ',';
+}
+
 bool isC1Control(std::string_view sequence) {
     return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
            static_cast<unsigned char>(sequence[1]) < 0xA0;
@@ -31,9 +35,18 @@ void appendCleanText(std::string_view text, std::string& out) {
     }
     std::size_t i = 0;
     while (i < text.size()) {
+        // Most texts are plain ASCII: copied in runs.
+        const std::size_t runStart = i;
+        while (i < text.size() && isPlainAscii(static_cast<unsigned char>(text[i]))) {
+            ++i;
+        }
+        out.append(text.data() + runStart, i - runStart);
+        if (i == text.size()) {
+            break;
+        }
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            out.push_back(c < 0x20 || c == 0x7F || c == ',' ? ' ' : char(c));
+        if (c < 0x80) {  // a control character or a comma
+            out.push_back(' ');
             ++i;
             continue;
         }

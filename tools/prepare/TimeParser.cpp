@@ -1,138 +1,209 @@
 #include "TimeParser.h"
 
-#include <Poco/DateTime.h>
-#include <Poco/DateTimeParser.h>
-#include <Poco/String.h>
-#include <Poco/Timestamp.h>
-
-#include <cctype>
-#include <cstdlib>
-#include <limits>
+#include <chrono>
 
 namespace {
 
 constexpr int64_t secondsPerDay = 86400;
 
-// Poco's parser skips whatever stands before a number and ignores what follows the format, so
-// "-" or "12 monkeys" would parse as a date. The text's shape picks the format first: each run
-// of digits becomes '9' and the run lengths must fit; Poco then reads the values and checks
-// their ranges.
-struct TimeForm {
-    const char* shape;
-    const char* pocoFormat;
-    const char* runLengths;  // allowed length of each digit run: '1' = one or two, '2', '4'
-    bool twelveHour = false;  // Poco takes 13 PM for 1 AM the next day; such hours are refused
-};
-
-const TimeForm timeForms[] = {
-    {"9-9-9 9:9:9", "%Y-%m-%d %H:%M:%S", "422222"},
-    {"9-9-9T9:9:9", "%Y-%m-%dT%H:%M:%S", "422222"},
-    {"9-9-9 9:9", "%Y-%m-%d %H:%M", "42222"},
-    {"9-9-9T9:9", "%Y-%m-%dT%H:%M", "42222"},
-    {"9/9/9 9:9:9 AM", "%m/%d/%Y %h:%M:%S %A", "114122", true},
-    {"9/9/9 9:9:9 PM", "%m/%d/%Y %h:%M:%S %A", "114122", true},
-    {"9/9/9 9:9 AM", "%m/%d/%Y %h:%M %A", "11412", true},
-    {"9/9/9 9:9 PM", "%m/%d/%Y %h:%M %A", "11412", true},
-};
-
-const TimeForm dateForm = {"9-9-9", "%Y-%m-%d", "422"};
-
-struct Shape {
-    std::string text;
-    std::string runs;
-};
-
-// The shape of `text`; dropFraction then removes a trailing ".digits" fraction (the fraction
-// only ever follows the seconds, and the tables hold whole hours).
-Shape shapeOf(std::string_view text) {
-    Shape shape;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (std::isdigit(static_cast<unsigned char>(text[i]))) {
-            std::size_t start = i;
-            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-                ++i;
-            }
-            shape.text.push_back('9');
-            shape.runs.push_back(char('0' + std::min<std::size_t>(i - start, 9)));
-        } else {
-            shape.text.push_back(text[i]);
-            ++i;
+// Reads a text from the left. Written by hand rather than with a general date parser because
+// it runs on every row of logs of millions of rows; the calendar itself is the standard
+// library's.
+class Cursor {
+public:
+    explicit Cursor(std::string_view text) : p(text.data()), end(text.data() + text.size()) {
+        while (p != end && isBlank(*p)) {
+            ++p;
+        }
+        while (end != p && isBlank(end[-1])) {
+            --end;
         }
     }
-    return shape;
-}
 
-bool runsFit(const std::string& runs, const char* allowed) {
-    if (runs.size() != std::char_traits<char>::length(allowed)) {
+    bool atEnd() const { return p == end; }
+
+    bool accept(char c) {
+        if (p != end && *p == c) {
+            ++p;
+            return true;
+        }
         return false;
     }
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const bool fits = allowed[i] == '1' ? (runs[i] == '1' || runs[i] == '2') : runs[i] == allowed[i];
-        if (!fits) {
+
+    bool acceptSpaces() {
+        const char* start = p;
+        while (p != end && *p == ' ') {
+            ++p;
+        }
+        return p != start;
+    }
+
+    // A run of `minDigits` to `maxDigits` digits, and no more.
+    bool number(int minDigits, int maxDigits, int& value) {
+        value = 0;
+        int count = 0;
+        while (p != end && isDigit(*p)) {
+            if (++count > maxDigits) {
+                return false;
+            }
+            value = value * 10 + (*p - '0');
+            ++p;
+        }
+        return count >= minDigits;
+    }
+
+    bool skipDigits() {
+        const char* start = p;
+        while (p != end && isDigit(*p)) {
+            ++p;
+        }
+        return p != start;
+    }
+
+    // "AM" or "PM" in any case: 0 for AM, 12 for PM, -1 for neither.
+    int meridiem() {
+        if (end - p < 2 || (p[1] != 'M' && p[1] != 'm')) {
+            return -1;
+        }
+        const char c = p[0];
+        const int offset = (c == 'A' || c == 'a') ? 0 : (c == 'P' || c == 'p') ? 12 : -1;
+        if (offset >= 0) {
+            p += 2;
+        }
+        return offset;
+    }
+
+private:
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    const char* p;
+    const char* end;
+};
+
+struct Date {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    bool monthFirst = false;  // written 03/01/2011, which US exports pair with a 12-hour clock
+};
+
+// 2011-03-01 or 03/01/2011.
+bool readDate(Cursor& in, Date& date) {
+    Cursor iso = in;
+    if (iso.number(4, 4, date.year) && iso.accept('-')) {
+        in = iso;
+        return in.number(1, 2, date.month) && in.accept('-') && in.number(1, 2, date.day);
+    }
+    date.monthFirst = true;
+    return in.number(1, 2, date.month) && in.accept('/') && in.number(1, 2, date.day) && in.accept('/') &&
+           in.number(4, 4, date.year);
+}
+
+// A zone after an ISO time: Z, +02:00, +0200 or +02. Read and left out (see TimeParser.h).
+bool skipZone(Cursor& in) {
+    if (in.accept('Z') || in.accept('z')) {
+        return true;
+    }
+    if (!in.accept('+') && !in.accept('-')) {
+        return true;
+    }
+    int offset = 0;
+    Cursor compact = in;
+    if (compact.number(4, 4, offset)) {
+        in = compact;
+        return true;
+    }
+    return in.number(2, 2, offset) && (!in.accept(':') || in.number(2, 2, offset));
+}
+
+// 7:17, 07:17:12, 07:17:12.250, each with a zone or with AM/PM; seconds since midnight. A 12-hour
+// clock is required after a month-first date.
+bool readClock(Cursor& in, bool twelveHourRequired, int& secondsOfDay) {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    if (!in.number(1, 2, hour) || !in.accept(':') || !in.number(2, 2, minute)) {
+        return false;
+    }
+    if (in.accept(':')) {
+        if (!in.number(2, 2, second)) {
+            return false;
+        }
+        if (in.accept('.') && !in.skipDigits()) {
             return false;
         }
     }
-    return true;
+    const bool spaced = in.acceptSpaces();
+    const int meridiem = in.meridiem();
+    if (meridiem >= 0) {
+        if (hour < 1 || hour > 12) {
+            return false;
+        }
+        hour = hour % 12 + meridiem;
+    } else if (twelveHourRequired || spaced || !skipZone(in)) {
+        return false;
+    }
+    if (hour > 23 || minute > 59 || second > 59) {
+        return false;
+    }
+    secondsOfDay = hour * 3600 + minute * 60 + second;
+    return in.atEnd();
 }
 
-// The hour of a 12-hour time: the digits after the space that follows the date.
-bool twelveHourClock(const std::string& text) {
-    const int hour = std::atoi(text.c_str() + text.find(' ') + 1);
-    return hour >= 1 && hour <= 12;
-}
-
-std::optional<int64_t> parseWith(const TimeForm& form, const std::string& text) {
-    if (form.twelveHour && !twelveHourClock(text)) {
+// Days since 1970-01-01 of a date on the calendar.
+std::optional<int64_t> daysOf(const Date& date) {
+    const std::chrono::year_month_day calendarDate{std::chrono::year{date.year},
+                                                   std::chrono::month{unsigned(date.month)},
+                                                   std::chrono::day{unsigned(date.day)}};
+    if (!calendarDate.ok()) {
         return std::nullopt;
     }
-    // Reused: a default-constructed DateTime reads the clock and works out today's date, which
-    // cost more than the parse itself.
-    static Poco::DateTime dateTime(1970, 1, 1);
-    int zone = 0;
-    if (!Poco::DateTimeParser::tryParse(form.pocoFormat, text, dateTime, zone)) {
+    return std::chrono::sys_days{calendarDate}.time_since_epoch().count();
+}
+
+std::optional<int64_t> combine(const Date& date, int secondsOfDay) {
+    const std::optional<int64_t> days = daysOf(date);
+    if (!days) {
         return std::nullopt;
     }
-    return dateTime.timestamp().epochMicroseconds() / Poco::Timestamp::resolution();
-}
-
-// Trimmed and upper-cased: Poco reads only upper-case AM and PM.
-std::string normalized(std::string_view text) {
-    return Poco::toUpper(Poco::trim(std::string(text)));
-}
-
-// Drops a ".123" fraction that follows the seconds of an ISO time.
-void dropFraction(Shape& shape, std::string& text) {
-    const std::string fraction = ".9";
-    if (shape.text.size() > fraction.size() &&
-        shape.text.compare(shape.text.size() - fraction.size(), fraction.size(), fraction) == 0) {
-        shape.text.resize(shape.text.size() - fraction.size());
-        shape.runs.pop_back();
-        text.resize(text.rfind('.'));
-    }
+    return *days * secondsPerDay + secondsOfDay;
 }
 
 }  // namespace
 
-std::optional<int64_t> parseRecordTime(std::string_view raw) {
-    std::string text = normalized(raw);
-    Shape shape = shapeOf(text);
-    dropFraction(shape, text);
-    for (const TimeForm& form : timeForms) {
-        if (shape.text == form.shape && runsFit(shape.runs, form.runLengths)) {
-            return parseWith(form, text);
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<int64_t> parseDate(std::string_view raw) {
-    const std::string text = normalized(raw);
-    const Shape shape = shapeOf(text);
-    if (shape.text != dateForm.shape || !runsFit(shape.runs, dateForm.runLengths)) {
+std::optional<int64_t> parseRecordTime(std::string_view text) {
+    Cursor in(text);
+    Date date;
+    int secondsOfDay = 0;
+    if (!readDate(in, date)) {
         return std::nullopt;
     }
-    return parseWith(dateForm, text);
+    const bool separated = date.monthFirst ? in.acceptSpaces() : (in.accept('T') || in.acceptSpaces());
+    if (!separated || !readClock(in, date.monthFirst, secondsOfDay)) {
+        return std::nullopt;
+    }
+    return combine(date, secondsOfDay);
+}
+
+std::optional<int64_t> parseRecordTime(std::string_view dateText, std::string_view timeText) {
+    Cursor dateIn(dateText);
+    Cursor timeIn(timeText);
+    Date date;
+    int secondsOfDay = 0;
+    if (!readDate(dateIn, date) || !dateIn.atEnd() || !readClock(timeIn, date.monthFirst, secondsOfDay)) {
+        return std::nullopt;
+    }
+    return combine(date, secondsOfDay);
+}
+
+std::optional<int64_t> parseDate(std::string_view text) {
+    Cursor in(text);
+    Date date;
+    if (!readDate(in, date) || date.monthFirst || !in.atEnd()) {
+        return std::nullopt;
+    }
+    return combine(date, 0);
 }
 
 namespace {
@@ -147,20 +218,15 @@ DayHour dayAndHour(int64_t seconds, DayNumbering numbering, int64_t earliest) {
     const int64_t dayIndex = floorDiv(seconds, secondsPerDay);
     DayHour result;
     result.hour = int((seconds - dayIndex * secondsPerDay) / 3600);
+    const std::chrono::sys_days day{std::chrono::days{dayIndex}};
+    const std::chrono::year_month_day date{day};
     switch (numbering) {
     case DayNumbering::DayOfMonth:
-    case DayNumbering::DayOfYear: {
-        // A user's queries mostly share a day; working out the calendar date once per run of
-        // equal days keeps Poco's date arithmetic off the per-row cost.
-        static int64_t cachedDayIndex = std::numeric_limits<int64_t>::min();
-        static Poco::DateTime cachedDate(1970, 1, 1);
-        if (dayIndex != cachedDayIndex) {
-            cachedDate = Poco::DateTime(Poco::Timestamp::fromEpochTime(std::time_t(dayIndex * secondsPerDay)));
-            cachedDayIndex = dayIndex;
-        }
-        result.day = numbering == DayNumbering::DayOfMonth ? cachedDate.day() : cachedDate.dayOfYear();
+        result.day = int(unsigned(date.day()));
         break;
-    }
+    case DayNumbering::DayOfYear:
+        result.day = int((day - std::chrono::sys_days{date.year() / std::chrono::January / 1}).count()) + 1;
+        break;
     case DayNumbering::Serial:
         result.day = int(dayIndex - floorDiv(earliest, secondsPerDay));
         break;

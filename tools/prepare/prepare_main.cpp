@@ -2,6 +2,7 @@
 // satellites program reads. The usage is in PrepareOptions.cpp (--help).
 #include "AtomicTable.h"
 #include "Checkouts.h"
+#include "ColumnFinder.h"
 #include "OutputFolder.h"
 #include "PrepareOptions.h"
 #include "Progress.h"
@@ -210,5 +211,10 @@ int main(int argc, char** argv) {
     case ParsedCommandLine::Action::Convert:
         break;
     }
-    return convert(parsed.options);
+    try {
+        return convert(parsed.options);
+    } catch (const ColumnChoiceNeeded& e) {
+        std::cerr << program << ": " << e.what() << "\n" << program << ": no table written\n";
+        return exitUsage;
+    }
 }

@@ -73,6 +73,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, DelimitedReaderRead, ::testing::ValuesIn(readCas
                              return name;
                          });
 
+// Records are split in place while they lie whole in the read buffer and character by character
+// where one runs past its end: both ways must give the same fields, lines and byte counts.
+TEST(DelimitedReader, RecordsAcrossTheEndsOfTheReadBufferAreWhole) {
+    std::string content = "user\tquery\ttime\n";
+    std::vector<std::string> expectedQueries;
+    for (int i = 0; content.size() < 3 * (std::size_t(1) << 20); ++i) {
+        expectedQueries.push_back("query number " + std::to_string(i) + std::string(std::size_t(i % 37), 'x'));
+        content += std::to_string(i) + "\t" + expectedQueries.back() + (i % 5 == 0 ? "\t\r\n" : "\t2006\n");
+    }
+    TempFolder folder;
+    DelimitedReader reader;
+    ASSERT_TRUE(reader.open(folder.write("in.txt", content), 0, Quoting::ByDelimiter)) << reader.error();
+    std::vector<std::string_view> fields;
+    ASSERT_TRUE(reader.next(fields));
+    for (std::size_t i = 0; i < expectedQueries.size(); ++i) {
+        ASSERT_TRUE(reader.next(fields)) << i;
+        ASSERT_EQ(fields.size(), 3u) << i;
+        ASSERT_EQ(fields[0], std::to_string(i));
+        ASSERT_EQ(fields[1], expectedQueries[i]);
+        ASSERT_EQ(fields[2], i % 5 == 0 ? "" : "2006") << i;
+        ASSERT_EQ(reader.recordLine(), (long long)i + 2);
+    }
+    EXPECT_FALSE(reader.next(fields));
+    EXPECT_FALSE(reader.failed()) << reader.error();
+    EXPECT_EQ(reader.bytesRead(), (long long)content.size());
+}
+
 TEST(DelimitedReader, DetectsTheDelimiterFromTheFirstLine) {
     const struct {
         const char* header;

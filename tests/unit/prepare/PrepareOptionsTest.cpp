@@ -15,7 +15,8 @@ TEST(PrepareOptions, ReadsAFullCommandLine) {
     const ParsedCommandLine p =
         parse({"--queries", "a.tsv", "b.tsv", "--checkouts", "c.csv", "--catalogue", "cat.csv", "--out", "dir",
                "--delimiter", "tab", "--query-columns", "u,t,w", "--day", "serial", "--keep-clicks", "--min-queries",
-               "10", "--max-users", "5", "--from", "2006-03-01", "--to", "2006-03-31", "--force", "--no-quotes"});
+               "10", "--max-users", "5", "--from", "2006-03-01", "--to", "2006-03-31", "--force", "--no-quotes",
+               "--checkout-columns", "Title,Date+Time", "--keep-placeholders"});
     ASSERT_EQ(p.action, ParsedCommandLine::Action::Convert) << p.error;
     const PrepareOptions& o = p.options;
     EXPECT_EQ(o.queryFiles, (std::vector<std::string>{"a.tsv", "b.tsv"}));
@@ -32,6 +33,8 @@ TEST(PrepareOptions, ReadsAFullCommandLine) {
     EXPECT_EQ(o.to, parseDate("2006-03-31"));
     EXPECT_TRUE(o.force);
     EXPECT_EQ(o.quoting, Quoting::Never);
+    EXPECT_EQ(o.checkoutColumns, (std::vector<std::string>{"Title", "Date+Time"}));
+    EXPECT_TRUE(o.keepPlaceholders);
 }
 
 TEST(PrepareOptions, DefaultsAndHelp) {
@@ -44,6 +47,7 @@ TEST(PrepareOptions, DefaultsAndHelp) {
     EXPECT_EQ(p.options.minQueries, 1);
     EXPECT_EQ(p.options.maxUsers, -1);
     EXPECT_FALSE(p.options.force);
+    EXPECT_FALSE(p.options.keepPlaceholders);
     // --help wins over anything else on the line, even a mistake.
     EXPECT_EQ(parse({"--bogus", "--help"}).action, ParsedCommandLine::Action::Help);
     EXPECT_EQ(parse({"--version"}).action, ParsedCommandLine::Action::Version);

@@ -57,13 +57,14 @@ const std::string oneUser = header + row(7, "maps", "2006-03-02 10:00:00", "1") 
 TEST(QueryGrouping, ClickRowsBecomeOneQueryAndAUsersQueriesFollowTheirTimes) {
     const Conversion run = convert(oneUser, PrepareOptions{});
     ASSERT_TRUE(run.ok) << run.error;
-    EXPECT_EQ(run.table, "7,early,1,9\n7,maps,2,10\n7,maps,2,11\n7,-,2,12\n");
+    EXPECT_EQ(run.table, "7,early,1,9\n7,maps,2,10\n7,maps,2,11\n");
     EXPECT_EQ(run.counts.rowsRead, 5);
-    EXPECT_EQ(run.counts.rowsWritten, 4);
+    EXPECT_EQ(run.counts.rowsWritten, 3);
     EXPECT_TRUE(hasNote(run.counts, "1 click rows merged"));
 
     PrepareOptions keep;
     keep.keepClicks = true;
+    keep.keepPlaceholders = true;
     EXPECT_EQ(convert(oneUser, keep).table, "7,early,1,9\n7,maps,2,10\n7,maps,2,10\n7,maps,2,11\n7,-,2,12\n");
 }
 
@@ -216,14 +217,16 @@ TEST(QueryGrouping, BadRowsAreSkippedAndCountedWithTheirLines) {
     ASSERT_TRUE(run.ok) << run.error;
     EXPECT_EQ(run.table, "1,ok,1,1\n1,ok too,1,2\n");
     EXPECT_EQ(run.counts.rowsRead, 6);
-    ASSERT_EQ(run.counts.skips.size(), 3u);
+    ASSERT_EQ(run.counts.skips.size(), 4u);
     EXPECT_EQ(run.counts.skips[0].first, "wrong number of fields");
     EXPECT_EQ(run.counts.skips[0].second.places, (std::vector<std::string>{"q.tsv:3"}));
-    EXPECT_EQ(run.counts.skips[1].first, "time cannot be read");
-    EXPECT_EQ(run.counts.skips[1].second.places, (std::vector<std::string>{"q.tsv:4"}));
+    EXPECT_EQ(run.counts.skips[1].first, "time in column QueryTime cannot be read");
+    EXPECT_EQ(run.counts.skips[1].second.places, (std::vector<std::string>{"q.tsv:4 \"soon\""}));
     EXPECT_EQ(run.counts.skips[2].first, "user id is not a whole number");
-    EXPECT_EQ(run.counts.skips[2].second.count, 2);
-    EXPECT_EQ(run.counts.skips[2].second.places, (std::vector<std::string>{"q.tsv:5", "q.tsv:6"}));
+    EXPECT_EQ(run.counts.skips[2].second.places, (std::vector<std::string>{"q.tsv:5 \"u1\""}));
+    EXPECT_EQ(run.counts.skips[3].first, "user id beyond the 32 bits the program reads");
+    EXPECT_EQ(run.counts.skips[3].second.places, (std::vector<std::string>{"q.tsv:6 \"99999999999\""}));
+    EXPECT_TRUE(hasNote(run.counts, "user id 99999999999 is beyond 2147483647, the largest the program reads"));
 }
 
 TEST(QueryGrouping, TextsAreCleanedOnTheWayOut) {

@@ -24,6 +24,15 @@ TEST(TimeParser, ReadsTheFormsLogsUse) {
         {"3/1/2011 12:05:00 AM", march1st2011 + 5 * 60},
         {"3/1/2011 12:05 pm", march1st2011 + 12 * hour + 5 * 60},
         {"1969-12-31 23:00:00", -hour},
+        {"2011-03-01 7:17:12", march1st2011 + 7 * hour + 17 * 60 + 12},
+        {"3/1/2011 6:54 PM", march1st2011 + 18 * hour + 54 * 60},
+        {"2012-02-29 00:00:00", march1st2011 + 365 * day},
+        // A zone is left out: the wall-clock time as written.
+        {"2011-03-01T07:05:00Z", march1st2011 + 7 * hour + 5 * 60},
+        {"2011-03-01T07:05:00.123Z", march1st2011 + 7 * hour + 5 * 60},
+        {"2011-03-01T07:05:00+02:00", march1st2011 + 7 * hour + 5 * 60},
+        {"2011-03-01T07:05:00-07:00", march1st2011 + 7 * hour + 5 * 60},
+        {"2011-03-01 07:05-0700", march1st2011 + 7 * hour + 5 * 60},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -37,10 +46,33 @@ TEST(TimeParser, RejectsWhatIsNotADateAndTime) {
     for (const char* text : {"", "-", "yesterday", "12 monkeys", "2011-03-01", "2011-13-01 07:17:12",
                              "2011-02-30 07:17:12", "2011-03-01 25:00:00", "x2011-03-01 07:17:12",
                              "2011-03-01 07:17:12 junk", "03/01/2011 09:15:00", "03/01/2011 13:15:00 PM",
-                             "2011-03-01T07:17:12+02:00", "20110301 071712"}) {
+                             "2011-03-01T07:17:12+2", "2011-03-01T07:17:12 Z", "20110301 071712",
+                             "2011-3-1 7:5:00", "11-03-01 07:17:12", "03/01/2011T09:15:00 AM"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parseRecordTime(text).has_value());
     }
+}
+
+// Database exports write 0000-00-00 for "no date"; read as a date it would move every other
+// row's serial day by some 730,000 days.
+TEST(TimeParser, DatesOffTheCalendarAndClockTimesPastMidnightDoNotRead) {
+    for (const char* text : {"0000-00-00 00:00:00", "2011-00-10 07:00:00", "2011-03-00 07:00:00",
+                             "2011-02-29 07:00:00", "2012-02-30 07:00:00", "2011-04-31 07:00:00",
+                             "2011-03-01 23:59:60", "2011-03-01 24:00:00", "2011-03-01 07:60:00",
+                             "00/10/2011 07:00 AM", "02/30/2011 07:00 AM", "03/01/2011 00:15 AM"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(parseRecordTime(text).has_value());
+    }
+}
+
+TEST(TimeParser, DateAndTimeInTwoColumns) {
+    EXPECT_EQ(parseRecordTime("05/01/2005", "06:15:00 PM"), parseRecordTime("05/01/2005 06:15:00 PM"));
+    EXPECT_EQ(parseRecordTime("2011-03-01", "7:17"), march1st2011 + 7 * hour + 17 * 60);
+    EXPECT_EQ(parseRecordTime(" 2011-03-01 ", "07:17:12Z"), march1st2011 + 7 * hour + 17 * 60 + 12);
+    EXPECT_FALSE(parseRecordTime("05/01/2005", "18:15:00").has_value());  // month-first dates come with AM/PM
+    EXPECT_FALSE(parseRecordTime("2011-03-01 07:00", "07:17").has_value());
+    EXPECT_FALSE(parseRecordTime("2011-02-30", "07:17").has_value());
+    EXPECT_FALSE(parseRecordTime("2011-03-01", "").has_value());
 }
 
 TEST(TimeParser, DatesForTheRangeOptions) {
