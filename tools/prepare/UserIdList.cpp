@@ -10,7 +10,11 @@ namespace {
 
 // A user id with blanks, tabs and a carriage return around it allowed.
 std::optional<int32_t> userIdIn(const std::string& field) {
-    return parseUserId(Poco::trim(field));
+    const UserId id = parseUserId(Poco::trim(field));
+    if (id.status != UserId::Status::Read) {
+        return std::nullopt;
+    }
+    return id.value;
 }
 
 std::string notAnId(const std::string& field) {
