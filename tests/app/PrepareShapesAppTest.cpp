@@ -300,7 +300,9 @@ TEST(PrepareShapesApp, ColumnsAreChosenByNameThenByValueOrByTheUserAndNamedInThe
         for (const auto& [name, content] : c.files) {
             in.write(name, content);
         }
-        std::vector<std::string> args = {"--queries", in.file("q.csv"), "--out", out.path};
+        // A folder the run has to make, so that a refusal is also seen to take it away again.
+        const std::string made = out.file("made");
+        std::vector<std::string> args = {"--queries", in.file("q.csv"), "--out", made};
         for (const std::string& arg : c.extraArgs) {
             args.push_back(c.files.count(arg) ? in.file(arg) : arg);
         }
@@ -308,8 +310,8 @@ TEST(PrepareShapesApp, ColumnsAreChosenByNameThenByValueOrByTheUserAndNamedInThe
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         if (c.status == 0) {
-            EXPECT_EQ(out.read("varo_data.csv"), c.queries);
-            EXPECT_EQ(out.read("tesk_data.csv"), c.checkouts);
+            EXPECT_EQ(out.read("made/varo_data.csv"), c.queries);
+            EXPECT_EQ(out.read("made/tesk_data.csv"), c.checkouts);
         } else {
             EXPECT_EQ(out.names(), std::vector<std::string>{});
         }

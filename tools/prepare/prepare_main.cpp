@@ -184,6 +184,9 @@ int convert(const PrepareOptions& options) {
     int status = exitSuccess;
     try {
         status = convertInto(options);
+    } catch (const ColumnChoiceNeeded& e) {
+        std::cerr << program << ": " << e.what() << "\n" << program << ": no table written\n";
+        status = exitUsage;
     } catch (const std::bad_alloc&) {
         // Unwound: the temporary files are gone. Only an unsorted query log is held whole.
         status = inputProblem(Summary{}, "out of memory; a query log that is not sorted by user is grouped in "
@@ -211,10 +214,5 @@ int main(int argc, char** argv) {
     case ParsedCommandLine::Action::Convert:
         break;
     }
-    try {
-        return convert(parsed.options);
-    } catch (const ColumnChoiceNeeded& e) {
-        std::cerr << program << ": " << e.what() << "\n" << program << ": no table written\n";
-        return exitUsage;
-    }
+    return convert(parsed.options);
 }
