@@ -329,8 +329,8 @@ int pickNearestVertexInBlocks(const ofMesh& mesh, const VertexBlockBounds& bound
     const int blockSize = bounds.blockSize;
     const int numBlocks = blockSize > 0 ? (count + blockSize - 1) / blockSize : 0;
     constexpr int perGroup = VertexBlockBounds::blocksPerGroup;
-    if (bounds.verticesStamp != mesh.getStamps().vertices || blockSize <= 0 || int(bounds.blocks.size()) != numBlocks ||
-        int(bounds.groups.size()) != (numBlocks + perGroup - 1) / perGroup) {
+    if (bounds.verticesStamp != mesh.getStamps().vertices || blockSize <= 0 ||
+        int(bounds.blocks.size()) != numBlocks || int(bounds.groups.size()) != (numBlocks + perGroup - 1) / perGroup) {
         return pickNearestVertex(mesh, camera, viewport, pointerX, pointerY);
     }
     const ofMatrix4x4 mvp = camera.getModelViewProjectionMatrix(viewport);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the project with AddressSanitizer and UndefinedBehaviorSanitizer (GCC, float-cast-overflow
 # included, every finding fatal) in build-asan/ and runs the whole suite there, leak detection on.
-# Extra arguments go to CTest, e.g. tools/sanitized.sh -L unit. The suppressions in
-# tests/sanitizers/ cover findings in the OpenGL driver, X and fontconfig's configuration parser
-# only.
+# Extra arguments go to CTest, e.g. tools/sanitized.sh -L unit. The suppressions and preloaded
+# modules in tests/sanitizers/ cover findings in the OpenGL driver, X and fontconfig's
+# configuration parser only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -15,12 +15,9 @@ cmake --build build-asan -j "$(nproc 2>/dev/null || echo 2)"
 
 # allocator_may_return_null: the program handles a failed allocation itself (an image too
 # large for memory is an error line); without it the sanitizer ends the process first.
-# verify_asan_link_order=0: the preloaded module below comes before the sanitizer's runtime.
-# fast_unwind_on_malloc=0: allocation stacks are followed through libraries built without frame
-# pointers (fontconfig), so that a leak suppression can name the frame it is about rather than a
-# whole library (tests/sanitizers/lsan.supp). The unit tests take about a third longer.
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:strict_init_order=1:detect_stack_use_after_return=1:verify_asan_link_order=0:fast_unwind_on_malloc=0"
-export LD_PRELOAD="$root/build-asan/lib/libkeep_modules.so"
+# verify_asan_link_order=0: the preloaded modules below come before the sanitizer's runtime.
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:strict_init_order=1:detect_stack_use_after_return=1:verify_asan_link_order=0"
+export LD_PRELOAD="$root/build-asan/lib/libkeep_modules.so:$root/build-asan/lib/libfontconfig_init.so"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-asan

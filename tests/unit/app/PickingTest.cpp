@@ -249,8 +249,9 @@ TEST(Picking, BlockBoundPickEqualsTheFullScanForRandomPressesAndPoses) {
         const ofVec3f middle(0, 60, 0), offset(jitter(random), jitter(random), jitter(random));
         camera.setPosition(middle + offset + orbit * ofVec3f(0, 0, distance(random)));
         const float x = px(random), y = py(random);
-        SCOPED_TRACE(testing::Message() << "press " << press << " at " << x << "," << y << (camera.getOrtho() ? ", orthographic" : "")
-                                        << ", viewport at " << viewport.x << "," << viewport.y);
+        SCOPED_TRACE(testing::Message() << "press " << press << " at " << x << "," << y
+                                        << (camera.getOrtho() ? ", orthographic" : "") << ", viewport at "
+                                        << viewport.x << "," << viewport.y);
 
         const int full = pickNearestVertex(mesh, camera, viewport, x, y);
         ASSERT_EQ(pickNearestVertexInBlocks(mesh, bounds, camera, viewport, x, y), full);
@@ -306,8 +307,8 @@ TEST(Picking, BlockBoundsLeaveOutVerticesThatAreNotNumbers) {
     // A block of nothing but such vertices has nothing that could be picked.
     ofMesh mesh = twoGroupMesh();
     mesh.getVertices()[0] = mesh.getVertices()[1] = ofVec3f(nan, inf, 0);
-    EXPECT_EQ(blockDistanceLowerBound(measureVertexBlocks(mesh, 2).blocks[0], camera.getModelViewProjectionMatrix(window),
-                                      window, 385, 542.5f),
+    const VertexBlockBound noNumbers = measureVertexBlocks(mesh, 2).blocks[0];
+    EXPECT_EQ(blockDistanceLowerBound(noNumbers, camera.getModelViewProjectionMatrix(window), window, 385, 542.5f),
               INFINITY);
 }
 

@@ -33,7 +33,7 @@ TEST(ofFindSystemFontPath, OnlyRealMatchesGiveAPath) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitized suite leaves out the leaks of fontconfig's configuration parser (see
-// tests/sanitizers/lsan.supp) and no more: a pattern made through fontconfig, as the lookup makes
+// tests/sanitizers/fontconfig_init.c) and no more: a pattern made through fontconfig, as the lookup makes
 // its own, and then lost is still reported, and once a lookup has run the parser it is the only
 // leak reported.
 TEST(ofFindSystemFontPathDeathTest, APatternLostAfterALookupIsReportedAsTheOnlyLeak) {
