@@ -50,8 +50,10 @@ bool near(float a, float b) {
     return std::fabs(a - b) <= 1e-6f * std::max({1.f, std::fabs(a), std::fabs(b)});
 }
 
+// By the corners: a width or height is the difference of two coordinates, so its rounding is that
+// of the coordinates, which lie far from the origin after many lines.
 bool near(const ofRectangle& a, const ofRectangle& b) {
-    return near(a.x, b.x) && near(a.y, b.y) && near(a.width, b.width) && near(a.height, b.height);
+    return near(a.x, b.x) && near(a.y, b.y) && near(a.x + a.width, b.x + b.width) && near(a.y + a.height, b.y + b.height);
 }
 
 struct GlyphMetrics {
@@ -164,7 +166,8 @@ void checkLayout(Subject& subject, const std::string& s) {
 
     const ofRectangle moved = subject.font->getStringBoundingBox(s, 10, 20);
     FUZZ_CHECK(near(moved, ofRectangle(box.x + 10, box.y + 20, box.width, box.height)),
-               "the box measured at (10, 20) is not the box at the origin moved");
+               "the box measured at (10, 20) is (%f, %f, %f, %f), not the box at the origin (%f, %f, %f, %f) moved",
+               moved.x, moved.y, moved.width, moved.height, box.x, box.y, box.width, box.height);
 }
 
 }  // namespace

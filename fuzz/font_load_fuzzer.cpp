@@ -9,9 +9,9 @@
 //
 // Mutated fonts easily come out huge (a tiny em in font units, coordinates far out, a bitmap
 // box of thousands of pixels), and one such load costs as much as hundreds of ordinary ones.
-// Unless bit 5 is set, a scalable font is therefore asked for at a size that keeps its largest
-// glyph within MAX_GLYPH_SIDE pixels (a small size), and a bitmap font with a larger glyph is not loaded; the
-// kept inputs with bit 5 hold the paths of glyphs too large for any atlas.
+// Unless bit 5 is set, a scalable font is therefore asked for at a size small enough to keep
+// its largest glyph within MAX_GLYPH_SIDE pixels, and a bitmap font with a larger glyph is not
+// loaded; the kept inputs with bit 5 hold the paths of glyphs too large for any atlas.
 #include "FreeTypeLibrary.h"
 #include "FuzzCheck.h"
 #include "Latin9Table.h"
