@@ -169,18 +169,20 @@ fi
 # 3. Remove.
 step "apt remove, apt purge; then the test tools purged and apt autoremove --purge"
 in_root "$run" '
-  dpkg -L satellites | sort >/tmp/satellites-files
+  dpkg -L satellites | grep -vx "/\." | sort >/tmp/satellites-files
   # Paths of the package still on disk that no installed package owns.
   left_behind() {
     while read -r f; do
-      { [ -e "$f" ] || [ -L "$f" ]; } && ! dpkg -S "$f" >/dev/null 2>&1 && echo "$f"
+      if { [ -e "$f" ] || [ -L "$f" ]; } && ! dpkg -S "$f" >/dev/null 2>&1; then echo "$f"; fi
     done </tmp/satellites-files
   }
   apt-get remove -y -qq satellites >/dev/null
   left=$(left_behind)
   echo "paths of the package left after remove: $(printf "%s" "$left" | grep -c . || true)"
   [ -z "$left" ] || { echo "$left"; exit 1; }
-  apt-get purge -y -qq satellites >/dev/null
+  echo "dpkg after remove: $(dpkg-query -W -f "\${Status}" satellites 2>&1 || true)"
+  # With no configuration files, remove already forgets the package; purge then has nothing to do.
+  if dpkg-query -W satellites >/dev/null 2>&1; then apt-get purge -y -qq satellites >/dev/null; fi
   echo "dpkg after purge: $(dpkg-query -W -f "\${Status}" satellites 2>&1 || true)"
   left=$(left_behind)
   echo "paths of the package left after purge: $(printf "%s" "$left" | grep -c . || true)"
@@ -188,8 +190,9 @@ in_root "$run" '
   apt-get purge -y -qq man-db xvfb xauth xdotool x11-apps >/dev/null
   apt-get autoremove --purge -y -qq >/dev/null
   dpkg-query -W -f "\${Package}\n" | sort >/tmp/packages-end
-  echo "packages beyond the untouched system: $(comm -13 /tmp/packages-before /tmp/packages-end | wc -l)"
-  cat /var/lib/dpkg/info/*.list | sort -u >/tmp/owned
+  echo "packages beyond the untouched system: $(comm -13 /tmp/packages-before /tmp/packages-end | tr "\n" " ")"
+  # dpkg lists some files under /bin, /sbin or /lib, which lead into /usr on this system.
+  cat /var/lib/dpkg/info/*.list | sed -E "p; s#^/(bin|sbin|lib|lib64)/#/usr/\1/#" | sort -u >/tmp/owned
   find / -xdev \( -path /proc -o -path /dev -o -path /tmp -o -path /root -o -path /run \
          -o -path /var/lib/dpkg -o -path /var/lib/apt -o -path /var/cache -o -path /var/log \) -prune \
        -o -cnewer /tmp/stamp-before-install ! -type d -print | sort >/tmp/new-files
