@@ -170,9 +170,42 @@ std::optional<int64_t> combine(const Date& date, int secondsOfDay) {
     return *days * secondsPerDay + secondsOfDay;
 }
 
+// The form published logs write on every row, 2006-03-01 07:17:12 (or with a T), read without
+// the cursor; the calendar check stays the same. False when `text` is any other form.
+bool readFixedWidth(std::string_view text, Date& date, int& secondsOfDay) {
+    constexpr std::string_view shape = "0000-00-00 00:00:00";
+    if (text.size() != shape.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char c = text[i];
+        const bool fits = shape[i] == '0' ? (c >= '0' && c <= '9') : (c == shape[i] || (i == 10 && c == 'T'));
+        if (!fits) {
+            return false;
+        }
+    }
+    auto twoDigits = [&](std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+    date.year = twoDigits(0) * 100 + twoDigits(2);
+    date.month = twoDigits(5);
+    date.day = twoDigits(8);
+    const int hour = twoDigits(11);
+    const int minute = twoDigits(14);
+    const int second = twoDigits(17);
+    if (hour > 23 || minute > 59 || second > 59) {
+        return false;
+    }
+    secondsOfDay = hour * 3600 + minute * 60 + second;
+    return true;
+}
+
 }  // namespace
 
 std::optional<int64_t> parseRecordTime(std::string_view text) {
+    Date fixedDate;
+    int fixedSecondsOfDay = 0;
+    if (readFixedWidth(text, fixedDate, fixedSecondsOfDay)) {
+        return combine(fixedDate, fixedSecondsOfDay);
+    }
     Cursor in(text);
     Date date;
     int secondsOfDay = 0;
