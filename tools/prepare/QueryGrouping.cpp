@@ -22,10 +22,9 @@ bool sameQuery(const UserQuery& a, const UserQuery& b) {
     return a.time == b.time && a.textView() == b.textView();
 }
 
-void appendNumber(int64_t value, std::string& out) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof(digits), value);
-    out.append(digits, result.ptr);
+// Formats into `at`, which has room for any int64_t; returns the end.
+char* writeNumber(int64_t value, char* at) {
+    return std::to_chars(at, at + 20, value).ptr;
 }
 
 constexpr std::size_t prefetchAhead = 4;
@@ -49,6 +48,9 @@ public:
 
     void write(const UserQueries& user) {
         line.clear();
+        char userPrefix[24];
+        char* prefixEnd = writeNumber(user.user, userPrefix);
+        *prefixEnd++ = ',';
         for (std::size_t i = 0; i < user.count; ++i) {
             // Grouped in memory, a user's texts lie scattered: ask for the coming ones early.
             if (i + prefetchAhead < user.count) {
@@ -59,14 +61,17 @@ public:
             if (options.checkoutsForKeptUsers) {
                 keptQueries.dayHours.add(dh);
             }
-            appendNumber(user.user, line);
-            line += ',';
+            line.append(userPrefix, std::size_t(prefixEnd - userPrefix));
             appendCleanText(query.textView(), line);
-            line += ',';
-            appendNumber(dh.day, line);
-            line += ',';
-            appendNumber(dh.hour, line);
-            line += '\n';
+            // Each append is a call into the library: the row's tail goes in as one piece.
+            char tail[48];
+            char* end = tail;
+            *end++ = ',';
+            end = writeNumber(dh.day, end);
+            *end++ = ',';
+            end = writeNumber(dh.hour, end);
+            *end++ = '\n';
+            line.append(tail, std::size_t(end - tail));
         }
         out.write(line);
         table.rowsWritten += int64_t(user.count);

@@ -22,9 +22,31 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
 }
 
+// Up to nine plain digits, the way logs write ids: always within 32 bits.
+std::optional<int32_t> readShortDigits(std::string_view text) {
+    if (text.empty() || text.size() > 9) {
+        return std::nullopt;
+    }
+    int32_t value = 0;
+    for (const char c : text) {
+        const unsigned digit = static_cast<unsigned char>(c) - unsigned('0');
+        if (digit > 9) {
+            return std::nullopt;
+        }
+        value = value * 10 + int32_t(digit);
+    }
+    return value;
+}
+
 }  // namespace
 
 UserId parseUserId(std::string_view text) {
+    UserId id;
+    if (const std::optional<int32_t> value = readShortDigits(text)) {
+        id.status = UserId::Status::Read;
+        id.value = *value;
+        return id;
+    }
     const std::string_view digits = trimmed(text);
     const char* first = digits.data();
     const char* last = digits.data() + digits.size();
@@ -34,7 +56,6 @@ UserId parseUserId(std::string_view text) {
     }
     int64_t value = 0;
     const auto [end, error] = std::from_chars(first, last, value);
-    UserId id;
     if (end != last || first == last || (error != std::errc() && error != std::errc::result_out_of_range)) {
         return id;
     }

@@ -16,7 +16,7 @@
 struct QueryRow {
     int32_t user = 0;
     int64_t time = 0;  // seconds since 1970 (see TimeParser)
-    std::string text;  // as read; cleaned when written
+    std::string_view text;  // as read, valid only during the visit; cleaned when written
 };
 
 // Calls `visit` for every usable row of every query file, in file order, until it returns false.

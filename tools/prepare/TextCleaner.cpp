@@ -3,6 +3,7 @@
 #include <Poco/UTF8Encoding.h>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -18,8 +19,18 @@ std::size_t validSequenceLength(std::string_view s) {
     return wellFormed ? std::size_t(length) : 0;
 }
 
+// A byte copied as it is: printable ASCII other than the comma. Looked up, since it is asked of
+// every byte of every text.
+constexpr std::array<bool, 256> plainAscii = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0x20; c < 0x7F; ++c) {
+        table[std::size_t(c)] = c != ',';
+    }
+    return table;
+}();
+
 bool isPlainAscii(unsigned char c) {
-    return c >= 0x20 && c < 0x7F && c != ',';
+    return plainAscii[c];
 }
 
 bool isC1Control(std::string_view sequence) {

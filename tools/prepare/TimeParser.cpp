@@ -170,9 +170,41 @@ std::optional<int64_t> combine(const Date& date, int secondsOfDay) {
     return *days * secondsPerDay + secondsOfDay;
 }
 
+// The form published logs write on every row, 2006-03-01 07:17:12 (or with a T), read without
+// the cursor; the calendar check stays the same. False when `text` is any other form.
+bool readFixedWidth(std::string_view text, Date& date, int& secondsOfDay) {
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') ||
+        text[13] != ':' || text[16] != ':') {
+        return false;
+    }
+    bool allDigits = true;
+    auto twoDigits = [&](std::size_t at) {
+        const unsigned tens = static_cast<unsigned char>(text[at]) - unsigned('0');
+        const unsigned ones = static_cast<unsigned char>(text[at + 1]) - unsigned('0');
+        allDigits = allDigits && tens <= 9 && ones <= 9;
+        return int(tens * 10 + ones);
+    };
+    date.year = twoDigits(0) * 100 + twoDigits(2);
+    date.month = twoDigits(5);
+    date.day = twoDigits(8);
+    const int hour = twoDigits(11);
+    const int minute = twoDigits(14);
+    const int second = twoDigits(17);
+    if (!allDigits || hour > 23 || minute > 59 || second > 59) {
+        return false;
+    }
+    secondsOfDay = hour * 3600 + minute * 60 + second;
+    return true;
+}
+
 }  // namespace
 
 std::optional<int64_t> parseRecordTime(std::string_view text) {
+    Date fixedDate;
+    int fixedSecondsOfDay = 0;
+    if (readFixedWidth(text, fixedDate, fixedSecondsOfDay)) {
+        return combine(fixedDate, fixedSecondsOfDay);
+    }
     Cursor in(text);
     Date date;
     int secondsOfDay = 0;
