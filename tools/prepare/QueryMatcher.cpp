@@ -26,11 +26,6 @@ void foldInto(std::string_view utf8, std::string& out) {
     out = Poco::UTF8::toLower(std::string(utf8));
 }
 
-// Printable ASCII without commas: what cleaning leaves exactly as it is.
-bool showsAsWritten(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != ','; });
-}
-
 // `text` cleaned into `buffer`, without the space that cleaning puts before a leading '#' (it
 // is there for the table's reader, not part of the query).
 const std::string& cleanedQuery(std::string_view text, std::string& buffer) {
@@ -64,7 +59,7 @@ QueryMatcher::QueryMatcher(const std::vector<std::string>& texts, const std::vec
 bool QueryMatcher::matches(std::string_view text) {
     if (!texts.empty()) {
         // Most queries are shown as written; those need no cleaning before folding.
-        foldInto(showsAsWritten(text) ? text : std::string_view(cleanedQuery(text, cleaned)), folded);
+        foldInto(isKeptAsWritten(text) ? text : std::string_view(cleanedQuery(text, cleaned)), folded);
         for (const std::string& wantedText : texts) {
             if (folded.find(wantedText) != std::string::npos) {
                 return true;

@@ -80,3 +80,7 @@ std::string cleanText(std::string_view text) {
     appendCleanText(text, out);
     return out;
 }
+
+bool isKeptAsWritten(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return isPlainAscii(static_cast<unsigned char>(c)); });
+}

@@ -16,3 +16,7 @@
 void appendCleanText(std::string_view text, std::string& out);
 
 std::string cleanText(std::string_view text);
+
+// True when every byte of `text` is copied as it is (printable ASCII other than the comma), so
+// that cleaning changes nothing but the space before a leading '#'.
+bool isKeptAsWritten(std::string_view text);
