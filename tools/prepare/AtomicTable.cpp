@@ -8,6 +8,9 @@
 
 namespace {
 
+constexpr std::size_t pendingBytes = std::size_t(1) << 20;
+constexpr long long writebackBytes = 2ll << 20;
+
 std::string because(const std::string& what) {
     return what + ": " + std::strerror(errno);
 }
@@ -36,9 +39,9 @@ bool AtomicTable::fail(const std::string& what) {
 }
 
 void AtomicTable::discard() {
-    if (file != nullptr) {
-        std::fclose(file);
-        file = nullptr;
+    if (fd >= 0) {
+        close(fd);
+        fd = -1;
     }
     if (!temporary.empty()) {
         unlink(temporary.c_str());
@@ -51,36 +54,74 @@ bool AtomicTable::create(const std::string& folderPath, const std::string& name)
     folder = folderPath;
     target = folder + "/" + name;
     std::string pattern = folder + "/." + name + ".partial-XXXXXX";
-    int fd = mkstemp(pattern.data());
+    fd = mkstemp(pattern.data());
     if (fd < 0) {
         return fail("cannot create a file in " + folder);
     }
     temporary = pattern;
     cleanup = signalCleanup::removeFile(temporary);
-    file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        close(fd);
-        return fail("cannot write " + temporary);
-    }
+    pending.reserve(pendingBytes);
     return true;
 }
 
 void AtomicTable::write(std::string_view text) {
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-        writeFailed = true;
+    if (pending.size() + text.size() > pendingBytes) {
+        flushPending();
+    }
+    if (text.size() > pendingBytes) {
+        putOut(text);
+    } else {
+        pending.append(text);
     }
 }
 
+void AtomicTable::flushPending() {
+    putOut(pending);
+    pending.clear();
+}
+
+void AtomicTable::putOut(std::string_view bytes) {
+    while (!bytes.empty() && writeError == 0) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            writeError = errno == EINTR ? 0 : errno;
+            continue;
+        }
+        bytes.remove_prefix(std::size_t(written));
+        fileBytes += written;
+    }
+    startWriteback();
+}
+
+// Hands what is written so far to the disk while the run goes on, so that the flush before the
+// rename waits for the last few megabytes only. Only a hint: the final fsync reports any error.
+void AtomicTable::startWriteback() {
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (fileBytes - writebackFrom >= writebackBytes) {
+        sync_file_range(fd, writebackFrom, fileBytes - writebackFrom, SYNC_FILE_RANGE_WRITE);
+        writebackFrom = fileBytes;
+    }
+#endif
+}
+
 bool AtomicTable::restart() {
-    if (std::fflush(file) != 0 || ftruncate(fileno(file), 0) != 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+    pending.clear();
+    if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) {
         return fail("cannot rewrite " + temporary);
     }
-    writeFailed = false;
+    fileBytes = 0;
+    writebackFrom = 0;
+    writeError = 0;
     return true;
 }
 
 bool AtomicTable::finish() {
-    if (writeFailed || std::fflush(file) != 0 || fsync(fileno(file)) != 0) {
+    flushPending();
+    if (writeError != 0) {
+        errno = writeError;
+        return fail("cannot write " + temporary);
+    }
+    if (fsync(fd) != 0) {
         return fail("cannot write " + temporary);
     }
     // mkstemp makes the file private; a table replacing another keeps that one's mode (a private
@@ -94,11 +135,11 @@ bool AtomicTable::finish() {
         umask(mask);
         mode = 0666 & ~mask;
     }
-    if (fchmod(fileno(file), mode) != 0) {
+    if (fchmod(fd, mode) != 0) {
         return fail("cannot set the mode of " + temporary);
     }
-    const int closed = std::fclose(file);
-    file = nullptr;
+    const int closed = close(fd);
+    fd = -1;
     return closed == 0 || fail("cannot write " + temporary);
 }
 

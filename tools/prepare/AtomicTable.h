@@ -6,7 +6,6 @@
 
 #include "SignalCleanup.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,18 +39,24 @@ private:
     friend Commit commitTogether(const std::vector<AtomicTable*>& tables, std::string& error);
 
     bool fail(const std::string& what);
+    void flushPending();
+    void putOut(std::string_view bytes);
+    void startWriteback();
     // Flushes the file to the disk and gives it the mode of the table it replaces, or the usual
     // mode of a new file. False with error() set on failure.
     bool finish();
     void discard();
 
-    std::FILE* file = nullptr;
+    int fd = -1;
+    std::string pending;      // written out a mebibyte at a time
+    long long fileBytes = 0;  // what the file holds
+    long long writebackFrom = 0;
+    int writeError = 0;       // errno of the first failed write
     std::string folder;
     std::string temporary;
     std::string target;
     std::string errorText;
     signalCleanup::Step cleanup = -1;
-    bool writeFailed = false;
 };
 
 

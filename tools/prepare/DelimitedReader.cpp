@@ -3,10 +3,37 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::size_t bufferBytes = std::size_t(1) << 20;
 constexpr int endOfInput = -1;
+
+// Room after the read bytes, so that sixteen can be looked at from any place before the end.
+constexpr std::size_t blockBytes = 16;
+
+// One bit for each of the sixteen bytes at `p` that ends a field or calls for a closer look: the
+// delimiter, a line end, or `quote` (the delimiter again where quotes do not quote). Fields are
+// a dozen bytes long: a library search per field costs more in calls than in searching.
+inline unsigned fieldEndMask(const char* p, char delimiter, char quote) {
+#if defined(__SSE2__)
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(delimiter)), _mm_cmpeq_epi8(block, _mm_set1_epi8(quote))),
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))));
+    return unsigned(_mm_movemask_epi8(hits));
+#else
+    unsigned mask = 0;
+    for (std::size_t i = 0; i < blockBytes; ++i) {
+        const char c = p[i];
+        mask |= unsigned(c == delimiter || c == quote || c == '\n' || c == '\r') << i;
+    }
+    return mask;
+#endif
+}
 
 }  // namespace
 
@@ -53,7 +80,7 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
         }
         totalBytes = info.st_size;
     }
-    buffer.resize(bufferBytes);
+    buffer.resize(bufferBytes + blockBytes);
     if (!fill() && failed()) {
         return false;
     }
@@ -95,9 +122,9 @@ bool DelimitedReader::fill() {
     if (eof) {
         return false;
     }
-    end = std::fread(buffer.data(), 1, buffer.size(), file);
+    end = std::fread(buffer.data(), 1, bufferBytes, file);
     pos = 0;
-    if (end < buffer.size()) {
+    if (end < bufferBytes) {
         if (std::ferror(file)) {
             eof = true;
             return fail(std::string("read error: ") + std::strerror(errno));
@@ -191,37 +218,42 @@ bool DelimitedReader::readField(std::string& field, int& terminator) {
     return true;
 }
 
-// Most records lie whole in the buffer and hold no quote and no lone CR: those are split here
-// with memchr, a field at a time, instead of a character at a time, and not copied. False
-// leaves the record to readRecord.
+// Most records lie whole in the buffer and hold no quote and no lone CR: those are split here,
+// sixteen bytes at a time, and not copied. False leaves the record to readRecord.
 bool DelimitedReader::splitBufferedRecord(std::vector<std::string_view>& fields) {
     const char* start = buffer.data() + pos;
-    const char* newline = static_cast<const char*>(std::memchr(start, '\n', end - pos));
-    if (newline == nullptr) {
-        return false;
-    }
-    const char* lineEnd = newline > start && newline[-1] == '\r' ? newline - 1 : newline;
-    const std::size_t length = std::size_t(lineEnd - start);
-    if (std::memchr(start, '\r', length) != nullptr || (quoting && std::memchr(start, '"', length) != nullptr)) {
-        return false;
-    }
+    const char* bufferEnd = buffer.data() + end;
+    const char quote = quoting ? '"' : delim;
     fields.clear();
     const char* fieldStart = start;
-    while (true) {
-        const char* next = static_cast<const char*>(std::memchr(fieldStart, delim, std::size_t(lineEnd - fieldStart)));
-        const char* fieldEnd = next != nullptr ? next : lineEnd;
-        fields.emplace_back(fieldStart, std::size_t(fieldEnd - fieldStart));
-        if (next == nullptr) {
-            break;
+    for (const char* block = start; block < bufferEnd; block += blockBytes) {
+        unsigned mask = fieldEndMask(block, delim, quote);
+        if (bufferEnd - block < std::ptrdiff_t(blockBytes)) {
+            mask &= (1u << (bufferEnd - block)) - 1;
         }
-        fieldStart = next + 1;
+        for (; mask != 0; mask &= mask - 1) {
+            const char* p = block + __builtin_ctz(mask);
+            if (*p == delim) {
+                fields.emplace_back(fieldStart, std::size_t(p - fieldStart));
+                fieldStart = p + 1;
+                continue;
+            }
+            const char* newline = p;
+            if (*p == '\r' && p + 1 != bufferEnd && p[1] == '\n') {
+                newline = p + 1;
+            } else if (*p != '\n') {
+                return false;
+            }
+            fields.emplace_back(fieldStart, std::size_t(p - fieldStart));
+            const std::size_t recordLength = std::size_t(newline + 1 - start);
+            recordStartLine = line++;
+            recordBytes = recordLength;
+            pos += recordLength;
+            consumed += (long long)recordLength;
+            return true;
+        }
     }
-    const std::size_t recordLength = std::size_t(newline + 1 - start);
-    recordStartLine = line++;
-    recordBytes = recordLength;
-    pos += recordLength;
-    consumed += (long long)recordLength;
-    return true;
+    return false;
 }
 
 bool DelimitedReader::readRecord(std::vector<std::string_view>& fields) {

@@ -7,6 +7,11 @@
 #include <Poco/DirectoryIterator.h>
 #include <Poco/File.h>
 
+#include <csignal>
+#include <cstring>
+#include <iterator>
+#include <sys/resource.h>
+
 namespace {
 
 int filesIn(const std::string& folder) {
@@ -35,12 +40,40 @@ TEST(AtomicTable, CommitReplacesTheTableWithWhatWasWrittenSinceTheLastRestart) {
     folder.write("t.csv", "old\n");
     AtomicTable table;
     ASSERT_TRUE(table.create(folder.path, "t.csv"));
-    table.write("dropped\n");
+    table.write(std::string(std::size_t(4) << 20, 'd'));  // past the write buffer, and longer than what follows
     ASSERT_TRUE(table.restart());
-    table.write("kept\n");
+    std::string kept;
+    const std::size_t sizes[] = {5, 700000, std::size_t(2) << 20, 400000, 3};
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        const std::string piece(sizes[i], char('a' + i));
+        table.write(piece);
+        kept += piece;
+    }
     ASSERT_TRUE(table.commit()) << table.error();
-    EXPECT_EQ(folder.read("t.csv"), "kept\n");
+    EXPECT_TRUE(folder.read("t.csv") == kept);
     EXPECT_EQ(filesIn(folder.path), 1);
+}
+
+// A write that fails on the way (here the file size limit) fails the commit with the reason, and
+// the old table stays.
+TEST(AtomicTable, AFailedWriteFailsTheCommit) {
+    TempFolder folder;
+    folder.write("t.csv", "old\n");
+    AtomicTable table;
+    ASSERT_TRUE(table.create(folder.path, "t.csv"));
+    rlimit before {};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const rlimit small{std::size_t(1) << 20, before.rlim_max};
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    table.write(std::string(std::size_t(3) << 20, 'x'));
+    const bool committed = table.commit();
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(committed);
+    EXPECT_NE(table.error().find("cannot write"), std::string::npos) << table.error();
+    EXPECT_NE(table.error().find(std::strerror(EFBIG)), std::string::npos) << table.error();
+    EXPECT_EQ(folder.read("t.csv"), "old\n");
 }
 
 TEST(AtomicTable, TablesCommittedTogetherAreAllReplacedOrNone) {

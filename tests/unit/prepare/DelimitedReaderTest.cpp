@@ -100,6 +100,68 @@ TEST(DelimitedReader, RecordsAcrossTheEndsOfTheReadBufferAreWhole) {
     EXPECT_EQ(reader.bytesRead(), (long long)content.size());
 }
 
+// Whole records are split sixteen bytes at a time: each byte that ends a field or a line, or
+// sends the record to the slow path (a quote, a lone CR), must be found at every place in a block.
+TEST(DelimitedReader, FieldAndLineEndsAreFoundAtEveryPlaceInABlock) {
+    const struct {
+        const char* name;
+        const char* tail;  // follows a run of 'a' of every length from 1 to 40
+        Records expected;  // "a" in a field stands for the run
+    } cases[] = {
+        {"delimiter then LF", ",b\n", {{"a", "b"}}},
+        {"CRLF", ",b\r\n", {{"a", "b"}}},
+        {"lone CR", "\rb,c\n", {{"a"}, {"b", "c"}}},
+        {"quoted delimiter", ",\"x,y\",z\n", {{"a", "x,y", "z"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string content = "h,i\n";
+        Records expected = {{"h", "i"}};
+        for (std::size_t run = 1; run <= 40; ++run) {
+            content += std::string(run, 'a') + c.tail;
+            for (std::vector<std::string> record : c.expected) {
+                for (std::string& field : record) {
+                    field = field == "a" ? std::string(run, 'a') : field;
+                }
+                expected.push_back(record);
+            }
+        }
+        TempFolder folder;
+        DelimitedReader reader;
+        ASSERT_TRUE(reader.open(folder.write("in.csv", content), ',', Quoting::ByDelimiter)) << reader.error();
+        Records records;
+        std::vector<std::string> fields;
+        while (reader.next(fields)) {
+            records.push_back(fields);
+        }
+        EXPECT_FALSE(reader.failed()) << reader.error();
+        EXPECT_EQ(records, expected);
+        EXPECT_EQ(reader.bytesRead(), (long long)content.size());
+    }
+}
+
+// After a short last read, the read buffer still holds the earlier read's bytes past the end of
+// the input (here a line end every four bytes): a last line without its line end must stop at the
+// end of the input.
+TEST(DelimitedReader, ALastLineWithoutLineEndIsNotReadPastTheEndOfTheInput) {
+    std::string content = "h,i\n";
+    while (content.size() < (std::size_t(1) << 20)) {
+        content += "a,b\n";
+    }
+    content += "last,line";
+    TempFolder folder;
+    DelimitedReader reader;
+    ASSERT_TRUE(reader.open(folder.write("in.csv", content), ',', Quoting::ByDelimiter)) << reader.error();
+    std::vector<std::string> fields;
+    std::vector<std::string> last;
+    while (reader.next(fields)) {
+        last = fields;
+    }
+    EXPECT_FALSE(reader.failed()) << reader.error();
+    EXPECT_EQ(last, (std::vector<std::string>{"last", "line"}));
+    EXPECT_EQ(reader.bytesRead(), (long long)content.size());
+}
+
 TEST(DelimitedReader, DetectsTheDelimiterFromTheFirstLine) {
     const struct {
         const char* header;
