@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -28,6 +29,8 @@ char* writeNumber(int64_t value, char* at) {
 }
 
 constexpr std::size_t prefetchAhead = 4;
+// ",day,hour\n" at its longest
+constexpr std::size_t maxTailBytes = 1 + 20 + 1 + 20 + 1;
 // Published query logs hold 50 to 60 bytes a row; a little less leaves room for short rows.
 constexpr int64_t typicalRowBytes = 40;
 // Beyond this the vector grows as it goes: a huge reservation could be refused outright.
@@ -47,10 +50,20 @@ public:
     }
 
     void write(const UserQueries& user) {
-        line.clear();
         char userPrefix[24];
         char* prefixEnd = writeNumber(user.user, userPrefix);
         *prefixEnd++ = ',';
+        const std::size_t prefixBytes = std::size_t(prefixEnd - userPrefix);
+        // The user's rows are written in place, each piece by hand: appending them one by one
+        // would call into the library three times a row.
+        std::size_t room = 0;
+        for (std::size_t i = 0; i < user.count; ++i) {
+            room += prefixBytes + maxCleanBytes(user.queries[i].textLength) + maxTailBytes;
+        }
+        if (line.size() < room) {
+            line.resize(room);
+        }
+        char* at = line.data();
         for (std::size_t i = 0; i < user.count; ++i) {
             // Grouped in memory, a user's texts lie scattered: ask for the coming ones early.
             if (i + prefetchAhead < user.count) {
@@ -61,19 +74,15 @@ public:
             if (options.checkoutsForKeptUsers) {
                 keptQueries.dayHours.add(dh);
             }
-            line.append(userPrefix, std::size_t(prefixEnd - userPrefix));
-            appendCleanText(query.textView(), line);
-            // Each append is a call into the library: the row's tail goes in as one piece.
-            char tail[48];
-            char* end = tail;
-            *end++ = ',';
-            end = writeNumber(dh.day, end);
-            *end++ = ',';
-            end = writeNumber(dh.hour, end);
-            *end++ = '\n';
-            line.append(tail, std::size_t(end - tail));
+            std::memcpy(at, userPrefix, prefixBytes);
+            at = writeCleanText(query.textView(), at + prefixBytes);
+            *at++ = ',';
+            at = writeNumber(dh.day, at);
+            *at++ = ',';
+            at = writeNumber(dh.hour, at);
+            *at++ = '\n';
         }
-        out.write(line);
+        out.write(std::string_view(line.data(), std::size_t(at - line.data())));
         table.rowsWritten += int64_t(user.count);
         ++usersWritten;
         keptQueries.forecast.addQueries(user.user, user.count);
@@ -100,7 +109,7 @@ private:
     int64_t earliest;
     UserSelection selection;
     KeptQueries keptQueries;
-    std::string line;
+    std::vector<char> line;  // the rows of the user being written
     int64_t usersWritten = 0;
     int64_t mergedClicks = 0;
 };

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
-const char replacementCharacter[] = "\xEF\xBF\xBD";
+const char replacementCharacter[3] = {'\xEF', '\xBF', '\xBD'};  // U+FFFD
 
 // Length of the well-formed UTF-8 sequence at the start of `s` (1 to 4), or 0 if it is not:
 // Poco's check rejects overlong forms, surrogates and anything beyond U+10FFFF.
@@ -40,9 +41,9 @@ bool isC1Control(std::string_view sequence) {
 
 }  // namespace
 
-void appendCleanText(std::string_view text, std::string& out) {
+char* writeCleanText(std::string_view text, char* out) {
     if (!text.empty() && text[0] == '#') {
-        out.push_back(' ');
+        *out++ = ' ';
     }
     std::size_t i = 0;
     while (i < text.size()) {
@@ -51,28 +52,39 @@ void appendCleanText(std::string_view text, std::string& out) {
         while (i < text.size() && isPlainAscii(static_cast<unsigned char>(text[i]))) {
             ++i;
         }
-        out.append(text.data() + runStart, i - runStart);
+        std::memcpy(out, text.data() + runStart, i - runStart);
+        out += i - runStart;
         if (i == text.size()) {
             break;
         }
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {  // a control character or a comma
-            out.push_back(' ');
+            *out++ = ' ';
             ++i;
             continue;
         }
         const std::size_t length = validSequenceLength(text.substr(i));
         if (length == 0) {
-            out += replacementCharacter;
+            std::memcpy(out, replacementCharacter, 3);
+            out += 3;
             ++i;
         } else if (isC1Control(text.substr(i, length))) {
-            out.push_back(' ');
+            *out++ = ' ';
             i += length;
         } else {
-            out.append(text.data() + i, length);
+            std::memcpy(out, text.data() + i, length);
+            out += length;
             i += length;
         }
     }
+    return out;
+}
+
+void appendCleanText(std::string_view text, std::string& out) {
+    const std::size_t before = out.size();
+    out.resize(before + maxCleanBytes(text.size()));
+    char* const end = writeCleanText(text, out.data() + before);
+    out.resize(std::size_t(end - out.data()));
 }
 
 std::string cleanText(std::string_view text) {

@@ -2,6 +2,7 @@
 // at a line feed and skips a line that starts with '#'.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,15 @@
 //   length of what was there stays visible;
 // - empty text stays empty.
 void appendCleanText(std::string_view text, std::string& out);
+
+// The most bytes cleaning `size` bytes can give: a bad byte becomes three, a leading '#' gains
+// a space.
+constexpr std::size_t maxCleanBytes(std::size_t size) {
+    return 3 * size + 1;
+}
+
+// The same, written at `out`, which has room for maxCleanBytes(text.size()); returns the end.
+char* writeCleanText(std::string_view text, char* out);
 
 std::string cleanText(std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "TimeParser.h"
 
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -170,40 +171,63 @@ std::optional<int64_t> combine(const Date& date, int secondsOfDay) {
     return *days * secondsPerDay + secondsOfDay;
 }
 
+// Two digits at `at`, with `bad` set when either is not a digit.
+int twoDigits(std::string_view text, std::size_t at, bool& bad) {
+    const unsigned tens = static_cast<unsigned char>(text[at]) - unsigned('0');
+    const unsigned ones = static_cast<unsigned char>(text[at + 1]) - unsigned('0');
+    bad |= (tens > 9) | (ones > 9);
+    return int(tens * 10 + ones);
+}
+
+// Days since 1970 of the date "2006-03-01" at the start of `text`.
+std::optional<int64_t> fixedWidthDays(std::string_view text) {
+    constexpr std::size_t dateBytes = 10;
+    // A log's rows come in time order, so most share the date of the row before: its day count
+    // is kept. Only a date on the calendar is kept, so a match is one.
+    thread_local char lastDate[dateBytes] = {};
+    thread_local int64_t lastDays = 0;
+    if (std::memcmp(text.data(), lastDate, dateBytes) == 0) {
+        return lastDays;
+    }
+    bool bad = false;
+    Date date;
+    date.year = twoDigits(text, 0, bad) * 100 + twoDigits(text, 2, bad);
+    date.month = twoDigits(text, 5, bad);
+    date.day = twoDigits(text, 8, bad);
+    const std::optional<int64_t> days = bad ? std::nullopt : daysOf(date);
+    if (days) {
+        std::memcpy(lastDate, text.data(), dateBytes);
+        lastDays = *days;
+    }
+    return days;
+}
+
 // The form published logs write on every row, 2006-03-01 07:17:12 (or with a T), read without
-// the cursor; the calendar check stays the same. False when `text` is any other form.
-bool readFixedWidth(std::string_view text, Date& date, int& secondsOfDay) {
+// the cursor; the calendar check stays the same. Nothing when `text` is not a time in that form.
+std::optional<int64_t> readFixedWidth(std::string_view text) {
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') ||
         text[13] != ':' || text[16] != ':') {
-        return false;
+        return std::nullopt;
     }
-    bool allDigits = true;
-    auto twoDigits = [&](std::size_t at) {
-        const unsigned tens = static_cast<unsigned char>(text[at]) - unsigned('0');
-        const unsigned ones = static_cast<unsigned char>(text[at + 1]) - unsigned('0');
-        allDigits = allDigits && tens <= 9 && ones <= 9;
-        return int(tens * 10 + ones);
-    };
-    date.year = twoDigits(0) * 100 + twoDigits(2);
-    date.month = twoDigits(5);
-    date.day = twoDigits(8);
-    const int hour = twoDigits(11);
-    const int minute = twoDigits(14);
-    const int second = twoDigits(17);
-    if (!allDigits || hour > 23 || minute > 59 || second > 59) {
-        return false;
+    bool bad = false;
+    const int hour = twoDigits(text, 11, bad);
+    const int minute = twoDigits(text, 14, bad);
+    const int second = twoDigits(text, 17, bad);
+    if (bad || hour > 23 || minute > 59 || second > 59) {
+        return std::nullopt;
     }
-    secondsOfDay = hour * 3600 + minute * 60 + second;
-    return true;
+    const std::optional<int64_t> days = fixedWidthDays(text);
+    if (!days) {
+        return std::nullopt;
+    }
+    return *days * secondsPerDay + hour * 3600 + minute * 60 + second;
 }
 
 }  // namespace
 
 std::optional<int64_t> parseRecordTime(std::string_view text) {
-    Date fixedDate;
-    int fixedSecondsOfDay = 0;
-    if (readFixedWidth(text, fixedDate, fixedSecondsOfDay)) {
-        return combine(fixedDate, fixedSecondsOfDay);
+    if (const std::optional<int64_t> time = readFixedWidth(text)) {
+        return time;
     }
     Cursor in(text);
     Date date;

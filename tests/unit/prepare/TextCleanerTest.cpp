@@ -25,11 +25,13 @@ TEST(TextCleaner, MakesTextsSafeForTheProgramsReader) {
         {"an overlong form is replaced byte by byte", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"a surrogate is replaced", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"a cut sequence at the end is replaced", "ab\xE2\x82", "ab\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"the longest a text can grow", "#\xFF\xFF", " #\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string cleaned = cleanText(c.in);
         EXPECT_EQ(cleaned, c.out);
+        EXPECT_LE(cleaned.size(), maxCleanBytes(c.in.size()));  // rows are written in room of that size
         // Whatever came in, the program's reader sees one field that is not a comment.
         EXPECT_EQ(ofSplitString(cleaned, ",").size(), 1u);
         EXPECT_EQ(cleaned.find_first_of("\r\n\t"), std::string::npos);

@@ -25,6 +25,7 @@ TEST(TimeParser, ReadsTheFormsLogsUse) {
         {"3/1/2011 12:05 pm", march1st2011 + 12 * hour + 5 * 60},
         {"1969-12-31 23:00:00", -hour},
         {"2011-03-01 7:17:12", march1st2011 + 7 * hour + 17 * 60 + 12},
+        {"2011-03-1  07:17:12", march1st2011 + 7 * hour + 17 * 60 + 12},  // the fixed width's separators, not its form
         {"3/1/2011 6:54 PM", march1st2011 + 18 * hour + 54 * 60},
         {"2012-02-29 00:00:00", march1st2011 + 365 * day},
         // A zone is left out: the wall-clock time as written.
