@@ -223,17 +223,19 @@ bool DelimitedReader::readField(std::string& field, int& terminator) {
 bool DelimitedReader::splitBufferedRecord(std::vector<std::string_view>& fields) {
     const char* start = buffer.data() + pos;
     const char* bufferEnd = buffer.data() + end;
-    const char quote = quoting ? '"' : delim;
+    // Copies the fields' stores cannot alias, so that they stay in registers.
+    const char delimiter = delim;
+    const char quote = quoting ? '"' : delimiter;
     fields.clear();
     const char* fieldStart = start;
     for (const char* block = start; block < bufferEnd; block += blockBytes) {
-        unsigned mask = fieldEndMask(block, delim, quote);
+        unsigned mask = fieldEndMask(block, delimiter, quote);
         if (bufferEnd - block < std::ptrdiff_t(blockBytes)) {
             mask &= (1u << (bufferEnd - block)) - 1;
         }
         for (; mask != 0; mask &= mask - 1) {
             const char* p = block + __builtin_ctz(mask);
-            if (*p == delim) {
+            if (*p == delimiter) {
                 fields.emplace_back(fieldStart, std::size_t(p - fieldStart));
                 fieldStart = p + 1;
                 continue;

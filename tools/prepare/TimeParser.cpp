@@ -179,24 +179,37 @@ int twoDigits(std::string_view text, std::size_t at, bool& bad) {
     return int(tens * 10 + ones);
 }
 
+// The ten bytes of a date "2006-03-01", held as numbers so that two compare without a call.
+struct DateBytes {
+    uint64_t head = 0;
+    uint16_t tail = 0;
+
+    explicit DateBytes(const char* text) {
+        std::memcpy(&head, text, sizeof(head));
+        std::memcpy(&tail, text + sizeof(head), sizeof(tail));
+    }
+    DateBytes() = default;
+    bool operator==(const DateBytes& other) const { return head == other.head && tail == other.tail; }
+};
+
 // Days since 1970 of the date "2006-03-01" at the start of `text`.
 std::optional<int64_t> fixedWidthDays(std::string_view text) {
-    constexpr std::size_t dateBytes = 10;
     // A log's rows come in time order, so most share the date of the row before: its day count
     // is kept. Only a date on the calendar is kept, so a match is one.
-    thread_local char lastDate[dateBytes] = {};
+    thread_local DateBytes lastDate;
     thread_local int64_t lastDays = 0;
-    if (std::memcmp(text.data(), lastDate, dateBytes) == 0) {
+    const DateBytes date(text.data());
+    if (date == lastDate) {
         return lastDays;
     }
     bool bad = false;
-    Date date;
-    date.year = twoDigits(text, 0, bad) * 100 + twoDigits(text, 2, bad);
-    date.month = twoDigits(text, 5, bad);
-    date.day = twoDigits(text, 8, bad);
-    const std::optional<int64_t> days = bad ? std::nullopt : daysOf(date);
+    Date parts;
+    parts.year = twoDigits(text, 0, bad) * 100 + twoDigits(text, 2, bad);
+    parts.month = twoDigits(text, 5, bad);
+    parts.day = twoDigits(text, 8, bad);
+    const std::optional<int64_t> days = bad ? std::nullopt : daysOf(parts);
     if (days) {
-        std::memcpy(lastDate, text.data(), dateBytes);
+        lastDate = date;
         lastDays = *days;
     }
     return days;
