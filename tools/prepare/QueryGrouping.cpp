@@ -1,5 +1,6 @@
 #include "QueryGrouping.h"
 
+#include "HugePages.h"
 #include "QueryRows.h"
 #include "TextCleaner.h"
 #include "TextStore.h"
@@ -171,11 +172,12 @@ struct Group {
 
 bool convertInMemory(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
                      AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, std::string& error) {
-    TextStore texts;
+    TextStore texts(true);
     std::vector<UserQuery> rows;
     // Room for the rows a log of this size usually holds, so that the vector seldom has to
     // move; pages reserved but never filled cost no memory.
     rows.reserve(std::size_t(std::min(totalBytes(options.queryFiles) / typicalRowBytes, maxReservedRows)));
+    adviseHugePages(rows.data(), rows.capacity() * sizeof(UserQuery));
     const bool read = readQueryRows(
         options, table, progress,
         [&](QueryRow& row) {
@@ -188,10 +190,12 @@ bool convertInMemory(const PrepareOptions& options, const std::vector<int32_t>& 
         return false;
     }
     const double megabytes = double(rows.size() * sizeof(UserQuery) + texts.capacity()) / 1e6;
-    // Each user's rows together and in the order orderAndMerge puts them, which then has
-    // nothing left to sort.
-    std::sort(rows.begin(), rows.end(),
-              [](const UserQuery& a, const UserQuery& b) { return a.user != b.user ? a.user < b.user : earlier(a, b); });
+    // Each user's rows together and in time order, so that orderAndMerge is left with at most
+    // the rows of the same second to put in order by their texts: comparing texts here, among
+    // all rows, would cost more than the rest of the sort.
+    std::sort(rows.begin(), rows.end(), [](const UserQuery& a, const UserQuery& b) {
+        return a.user != b.user ? a.user < b.user : a.time < b.time;
+    });
     std::vector<Group> groups;
     for (auto first = rows.begin(); first != rows.end();) {
         Group group{{first->user, 0, &*first, 0}, texts.sequence(first->text)};

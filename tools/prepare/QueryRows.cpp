@@ -1,8 +1,5 @@
 #include "QueryRows.h"
 
-#include "RowTimeFilter.h"
-#include "TableInput.h"
-
 #include <charconv>
 #include <limits>
 
@@ -74,45 +71,46 @@ bool isPlaceholderQuery(std::string_view text) {
     return query.empty() || query == "-";
 }
 
-bool readQueryRows(const PrepareOptions& options, Summary::Table& table, Progress* progress,
-                   const std::function<bool(QueryRow&)>& visit, std::string& error) {
-    const TableInput::Settings settings =
-        inputSettings(options, options.queryColumns, "--query-columns USER,TEXT,TIME");
-    RowTimeFilter times(options);
-    QueryRow row;
-    std::string firstBeyondRange;
-    const bool read = forEachRow(
-        options.queryFiles, queryRequests, settings, table, progress, 0,
-        [&](const TableInput& input) {
-            const std::string_view userText = input.field(userColumn);
-            const UserId user = parseUserId(userText);
-            if (user.status == UserId::Status::NotWholeNumber) {
-                table.skip("user id is not a whole number", input.fileName(), input.line(), std::string(userText));
-                return true;
-            }
-            if (user.status == UserId::Status::BeyondRange) {
-                table.skip("user id beyond the 32 bits the program reads", input.fileName(), input.line(),
-                           std::string(userText));
-                if (firstBeyondRange.empty()) {
-                    firstBeyondRange = std::string(trimmed(userText));
-                }
-                return true;
-            }
-            if (!options.keepPlaceholders && isPlaceholderQuery(input.field(textColumn))) {
-                table.skip("placeholder query, \"-\" or empty (--keep-placeholders keeps them)", input.fileName(),
-                           input.line());
-                return true;
-            }
-            const std::optional<int64_t> time = times.keep(input, timeColumn, table);
-            if (!time) {
-                return true;
-            }
-            row.user = user.value;
-            row.time = *time;
-            row.text = input.field(textColumn);
-            return visit(row);
-        },
-        error);
+QueryRowFilter::QueryRowFilter(const PrepareOptions& options)
+    : inputs(inputSettings(options, options.queryColumns, "--query-columns USER,TEXT,TIME")),
+      keepPlaceholders(options.keepPlaceholders),
+      times(options) {}
+
+const std::vector<ColumnRequest>& QueryRowFilter::requests() {
+    return queryRequests;
+}
+
+bool QueryRowFilter::read(const TableInput& input, Summary::Table& table, QueryRow& row) {
+    const std::string_view userText = input.field(userColumn);
+    const UserId user = parseUserId(userText);
+    if (user.status == UserId::Status::NotWholeNumber) {
+        table.skip("user id is not a whole number", input.fileName(), input.line(), std::string(userText));
+        return false;
+    }
+    if (user.status == UserId::Status::BeyondRange) {
+        table.skip("user id beyond the 32 bits the program reads", input.fileName(), input.line(),
+                   std::string(userText));
+        if (firstBeyondRange.empty()) {
+            firstBeyondRange = std::string(trimmed(userText));
+        }
+        return false;
+    }
+    if (!keepPlaceholders && isPlaceholderQuery(input.field(textColumn))) {
+        table.skip("placeholder query, \"-\" or empty (--keep-placeholders keeps them)", input.fileName(),
+                   input.line());
+        return false;
+    }
+    const std::optional<int64_t> time = times.keep(input, timeColumn, table);
+    if (!time) {
+        return false;
+    }
+    row.user = user.value;
+    row.time = *time;
+    row.text = input.field(textColumn);
+    return true;
+}
+
+void QueryRowFilter::addNotes(Summary::Table& table) const {
     if (!firstBeyondRange.empty()) {
         const bool negative = firstBeyondRange[0] == '-';
         table.notes.push_back("user id " + firstBeyondRange + " is beyond " +
@@ -121,5 +119,4 @@ bool readQueryRows(const PrepareOptions& options, Summary::Table& table, Progres
                               (negative ? ", the smallest" : ", the largest") + " the program reads");
     }
     times.addNote(table);
-    return read;
 }

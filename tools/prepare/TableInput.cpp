@@ -203,27 +203,3 @@ TableInput::Settings inputSettings(const PrepareOptions& options, const std::vec
     settings.choosingOption = choosingOption;
     return settings;
 }
-
-bool forEachRow(const std::vector<std::string>& files, const std::vector<ColumnRequest>& requests,
-                const TableInput::Settings& settings, Summary::Table& table, Progress* progress, int64_t bytesBefore,
-                const std::function<bool(const TableInput&)>& visit, std::string& error) {
-    for (const std::string& path : files) {
-        TableInput input;
-        if (!input.open(path, requests, settings)) {
-            error = input.error();
-            return false;
-        }
-        table.useColumns(input.columnsUsed() + " (" + input.fileName() + ")");
-        while (input.next(table, progress, bytesBefore)) {
-            if (!visit(input)) {
-                return true;
-            }
-        }
-        if (input.failed()) {
-            error = input.error();
-            return false;
-        }
-        bytesBefore += input.size();
-    }
-    return true;
-}

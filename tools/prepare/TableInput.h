@@ -94,8 +94,30 @@ TableInput::Settings inputSettings(const PrepareOptions& options, const std::vec
                                    const std::string& choosingOption);
 
 // Reads `files` in turn, finding `requests` in each header (and naming them in the summary), and
-// calls `visit` for every usable row until it returns false. Progress counts on from
-// `bytesBefore`. False with `error` set when a file cannot be read.
+// calls `visit(const TableInput&)` for every usable row until it returns false. Progress counts
+// on from `bytesBefore`. False with `error` set when a file cannot be read. A template, so that
+// the per-row call is inlined rather than made through a function object.
+template <typename Visit>
 bool forEachRow(const std::vector<std::string>& files, const std::vector<ColumnRequest>& requests,
                 const TableInput::Settings& settings, Summary::Table& table, Progress* progress, int64_t bytesBefore,
-                const std::function<bool(const TableInput&)>& visit, std::string& error);
+                Visit&& visit, std::string& error) {
+    for (const std::string& path : files) {
+        TableInput input;
+        if (!input.open(path, requests, settings)) {
+            error = input.error();
+            return false;
+        }
+        table.useColumns(input.columnsUsed() + " (" + input.fileName() + ")");
+        while (input.next(table, progress, bytesBefore)) {
+            if (!visit(static_cast<const TableInput&>(input))) {
+                return true;
+            }
+        }
+        if (input.failed()) {
+            error = input.error();
+            return false;
+        }
+        bytesBefore += input.size();
+    }
+    return true;
+}

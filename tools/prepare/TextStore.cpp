@@ -1,5 +1,7 @@
 #include "TextStore.h"
 
+#include "HugePages.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -16,6 +18,9 @@ std::string_view TextStore::add(std::string_view text) {
         const std::size_t before = blocks.empty() ? 0 : blocks.back().sequence + blocks.back().size;
         // Not value-initialised: every byte handed out is written first.
         blocks.push_back(Block{std::unique_ptr<char[]>(new char[size]), size, before});
+        if (wholeLog) {
+            adviseHugePages(blocks.back().data.get(), size);
+        }
         used = 0;
     }
     char* at = blocks[current].data.get() + used;

@@ -9,6 +9,10 @@
 
 class TextStore {
 public:
+    // `wholeLog`: the store is to hold every text of a log, and asks for huge pages (see
+    // HugePages.h); a store of a few texts at a time touches a few small pages only.
+    explicit TextStore(bool wholeLog = false) : wholeLog(wholeLog) {}
+
     // A copy of `text` that stays valid until clear() or the store's end.
     std::string_view add(std::string_view text);
     // Where a text add() returned stands in the order of adding: smaller for a text added
@@ -26,6 +30,7 @@ private:
         std::size_t size = 0;
         std::size_t sequence = 0;  // the sizes of the blocks before it
     };
+    bool wholeLog;
     std::vector<Block> blocks;
     mutable std::vector<const Block*> byAddress;  // for sequence(), sorted when needed
     std::size_t current = 0;  // the block being filled
