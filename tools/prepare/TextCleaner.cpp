@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -34,6 +35,25 @@ bool isPlainAscii(unsigned char c) {
     return plainAscii[c];
 }
 
+uint64_t eightBytes(const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+}
+
+// Whether each of the eight bytes in `word` is plain ASCII, all compared at once: none below
+// 0x20, none above 0x7E, none a comma (the tests for a byte below or above a bound that hold
+// for every byte of a word at a time).
+bool allPlainAscii(uint64_t word) {
+    constexpr uint64_t ones = ~uint64_t(0) / 255;
+    constexpr uint64_t highBits = ones * 0x80;
+    auto anyBelow = [&](uint64_t w, uint64_t n) { return (w - ones * n) & ~w & highBits; };
+    const uint64_t control = anyBelow(word, 0x20);
+    const uint64_t pastTilde = ((word + ones * (127 - 0x7E)) | word) & highBits;
+    const uint64_t comma = anyBelow(word ^ (ones * ','), 1);
+    return (control | pastTilde | comma) == 0;
+}
+
 bool isC1Control(std::string_view sequence) {
     return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
            static_cast<unsigned char>(sequence[1]) < 0xA0;
@@ -47,13 +67,14 @@ char* writeCleanText(std::string_view text, char* out) {
     }
     std::size_t i = 0;
     while (i < text.size()) {
-        // Most texts are plain ASCII: copied in runs.
-        const std::size_t runStart = i;
-        while (i < text.size() && isPlainAscii(static_cast<unsigned char>(text[i]))) {
-            ++i;
+        // Most texts are plain ASCII: copied eight bytes at a time, then byte by byte.
+        for (uint64_t word = 0; i + 8 <= text.size() && allPlainAscii(word = eightBytes(text.data() + i)); i += 8) {
+            std::memcpy(out, &word, 8);
+            out += 8;
         }
-        std::memcpy(out, text.data() + runStart, i - runStart);
-        out += i - runStart;
+        for (; i < text.size() && isPlainAscii(static_cast<unsigned char>(text[i])); ++i) {
+            *out++ = text[i];
+        }
         if (i == text.size()) {
             break;
         }

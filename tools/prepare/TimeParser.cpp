@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -281,24 +282,36 @@ int64_t floorDiv(int64_t a, int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
+// The calendar day of `dayIndex` (days since 1970) as the tables number it.
+int calendarDay(int64_t dayIndex, DayNumbering numbering) {
+    const std::chrono::sys_days day{std::chrono::days{dayIndex}};
+    const std::chrono::year_month_day date{day};
+    if (numbering == DayNumbering::DayOfMonth) {
+        return int(unsigned(date.day()));
+    }
+    return int((day - std::chrono::sys_days{date.year() / std::chrono::January / 1}).count()) + 1;
+}
+
 }  // namespace
 
 DayHour dayAndHour(int64_t seconds, DayNumbering numbering, int64_t earliest) {
     const int64_t dayIndex = floorDiv(seconds, secondsPerDay);
     DayHour result;
     result.hour = int((seconds - dayIndex * secondsPerDay) / 3600);
-    const std::chrono::sys_days day{std::chrono::days{dayIndex}};
-    const std::chrono::year_month_day date{day};
-    switch (numbering) {
-    case DayNumbering::DayOfMonth:
-        result.day = int(unsigned(date.day()));
-        break;
-    case DayNumbering::DayOfYear:
-        result.day = int((day - std::chrono::sys_days{date.year() / std::chrono::January / 1}).count()) + 1;
-        break;
-    case DayNumbering::Serial:
+    if (numbering == DayNumbering::Serial) {
         result.day = int(dayIndex - floorDiv(earliest, secondsPerDay));
-        break;
+        return result;
     }
+    // A user's queries come in time order, mostly several on one day: the calendar is asked
+    // once per day.
+    thread_local int64_t lastDayIndex = std::numeric_limits<int64_t>::min();
+    thread_local DayNumbering lastNumbering = DayNumbering::Serial;
+    thread_local int lastDay = 0;
+    if (dayIndex != lastDayIndex || numbering != lastNumbering) {
+        lastDay = calendarDay(dayIndex, numbering);
+        lastDayIndex = dayIndex;
+        lastNumbering = numbering;
+    }
+    result.day = lastDay;
     return result;
 }

@@ -39,4 +39,21 @@ TEST(TextCleaner, MakesTextsSafeForTheProgramsReader) {
     }
 }
 
+// Plain ASCII is recognised eight bytes at a time: every byte value, at every place of a word,
+// must be told apart exactly as one byte alone is.
+TEST(TextCleaner, EveryByteIsJudgedTheSameAtEveryPlaceInAWord) {
+    const std::string letters = "abcdefghijklmnopq";
+    for (int value = 0; value < 256; ++value) {
+        const char c = char(value);
+        const bool plain = value >= 0x20 && value < 0x7F && c != ',';
+        const std::string replacement = value < 0x80 ? " " : "\xEF\xBF\xBD";
+        for (std::size_t at = 1; at < letters.size(); ++at) {
+            std::string text = letters;
+            text[at] = c;
+            const std::string expected = plain ? text : letters.substr(0, at) + replacement + letters.substr(at + 1);
+            ASSERT_EQ(cleanText(text), expected) << "byte " << value << " at " << at;
+        }
+    }
+}
+
 }  // namespace
