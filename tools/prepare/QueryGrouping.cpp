@@ -1,7 +1,6 @@
 #include "QueryGrouping.h"
 
 #include "HugePages.h"
-#include "QueryRowStream.h"
 #include "QueryRows.h"
 #include "TextCleaner.h"
 #include "TextStore.h"
@@ -85,7 +84,7 @@ public:
             *at++ = '\n';
         }
         out.write(std::string_view(line.data(), std::size_t(at - line.data())));
-        rowsWritten += int64_t(user.count);
+        table.rowsWritten += int64_t(user.count);
         ++usersWritten;
         keptQueries.forecast.addQueries(user.user, user.count);
     }
@@ -95,9 +94,7 @@ public:
 
     KeptQueries& kept() { return keptQueries; }
 
-    // Once the rows are read: the summary is the reading's until then (see QueryRowStream.h).
     void addNotes() {
-        table.rowsWritten += rowsWritten;
         table.notes.push_back(std::to_string(usersWritten) + " users written");
         if (mergedClicks > 0) {
             table.notes.push_back(std::to_string(mergedClicks) +
@@ -114,7 +111,6 @@ private:
     UserSelection selection;
     KeptQueries keptQueries;
     std::vector<char> line;  // the rows of the user being written
-    int64_t rowsWritten = 0;
     int64_t usersWritten = 0;
     int64_t mergedClicks = 0;
 };
@@ -138,20 +134,22 @@ bool convertSorted(const PrepareOptions& options, const std::vector<int32_t>& id
         texts.clear();
     };
     sorted = true;
-    QueryRowStream stream(options, table, progress);
-    while (const QueryRow* row = stream.next()) {
-        if (!rows.empty() && row->user != user.user) {
-            if (row->user < user.user) {
-                sorted = false;
-                break;
+    const bool read = readQueryRows(
+        options, table, progress,
+        [&](QueryRow& row) {
+            if (!rows.empty() && row.user != user.user) {
+                if (row.user < user.user) {
+                    sorted = false;
+                    return false;
+                }
+                finishUser();
             }
-            finishUser();
-        }
-        user.user = row->user;
-        const std::string_view text = texts.add(row->text);
-        rows.push_back(UserQuery{row->time, text.data(), uint32_t(text.size()), row->user});
-    }
-    const bool read = stream.finish(error);
+            user.user = row.user;
+            const std::string_view text = texts.add(row.text);
+            rows.push_back(UserQuery{row.time, text.data(), uint32_t(text.size()), row.user});
+            return true;
+        },
+        error);
     if (!read || !sorted) {
         return read;
     }
@@ -180,12 +178,15 @@ bool convertInMemory(const PrepareOptions& options, const std::vector<int32_t>& 
     // move; pages reserved but never filled cost no memory.
     rows.reserve(std::size_t(std::min(totalBytes(options.queryFiles) / typicalRowBytes, maxReservedRows)));
     adviseHugePages(rows.data(), rows.capacity() * sizeof(UserQuery));
-    QueryRowStream stream(options, table, progress);
-    while (const QueryRow* row = stream.next()) {
-        const std::string_view text = texts.add(row->text);
-        rows.push_back(UserQuery{row->time, text.data(), uint32_t(text.size()), row->user});
-    }
-    if (!stream.finish(error)) {
+    const bool read = readQueryRows(
+        options, table, progress,
+        [&](QueryRow& row) {
+            const std::string_view text = texts.add(row.text);
+            rows.push_back(UserQuery{row.time, text.data(), uint32_t(text.size()), row.user});
+            return true;
+        },
+        error);
+    if (!read) {
         return false;
     }
     const double megabytes = double(rows.size() * sizeof(UserQuery) + texts.capacity()) / 1e6;
