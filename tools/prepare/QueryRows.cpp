@@ -67,6 +67,9 @@ UserId parseUserId(std::string_view text) {
 }
 
 bool isPlaceholderQuery(std::string_view text) {
+    if (!text.empty() && text[0] != ' ' && text[0] != '-') {
+        return false;  // what nearly every query looks like, told without trimming
+    }
     const std::string_view query = trimmed(text);
     return query.empty() || query == "-";
 }

@@ -237,12 +237,8 @@ std::optional<int64_t> readFixedWidth(std::string_view text) {
     return *days * secondsPerDay + hour * 3600 + minute * 60 + second;
 }
 
-}  // namespace
-
-std::optional<int64_t> parseRecordTime(std::string_view text) {
-    if (const std::optional<int64_t> time = readFixedWidth(text)) {
-        return time;
-    }
+// Every form but the fixed width. Kept out of line, so that the fixed width's path stays short.
+[[gnu::noinline]] std::optional<int64_t> readAnyForm(std::string_view text) {
     Cursor in(text);
     Date date;
     int secondsOfDay = 0;
@@ -254,6 +250,15 @@ std::optional<int64_t> parseRecordTime(std::string_view text) {
         return std::nullopt;
     }
     return combine(date, secondsOfDay);
+}
+
+}  // namespace
+
+std::optional<int64_t> parseRecordTime(std::string_view text) {
+    if (const std::optional<int64_t> time = readFixedWidth(text)) {
+        return time;
+    }
+    return readAnyForm(text);
 }
 
 std::optional<int64_t> parseRecordTime(std::string_view dateText, std::string_view timeText) {

@@ -45,3 +45,12 @@ TEST(QueryUserId, ReadsWholeNumbersWithinThirtyTwoBits) {
         }
     }
 }
+
+TEST(PlaceholderQuery, IsADashOrNothingBetweenSpaces) {
+    for (const char* text : {"", "-", " - ", "   ", " -"}) {
+        EXPECT_TRUE(isPlaceholderQuery(text)) << '"' << text << '"';
+    }
+    for (const char* text : {"x", "-x", "--", "- -", " x", "x -"}) {
+        EXPECT_FALSE(isPlaceholderQuery(text)) << '"' << text << '"';
+    }
+}
