@@ -43,6 +43,33 @@ TEST(TimeParser, ReadsTheFormsLogsUse) {
     }
 }
 
+// The fixed width's clock is read by position, without the general reader: every byte value at
+// every place of it must give what the general forms give.
+TEST(TimeParser, EveryByteOfAFixedWidthClockIsJudgedAlone) {
+    const std::string written = "2011-03-01 07:17:12";
+    for (std::size_t at = 11; at < written.size(); ++at) {
+        for (int value = 0; value < 256; ++value) {
+            std::string text = written;
+            text[at] = char(value);
+            const bool colon = at == 13 || at == 16;
+            const bool digit = value >= '0' && value <= '9';
+            std::optional<int64_t> expected;
+            if (colon ? value == ':' : digit) {
+                auto number = [&](std::size_t i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); };
+                const int h = number(11), m = number(14), s = number(17);
+                if (h <= 23 && m <= 59 && s <= 59) {
+                    expected = march1st2011 + h * hour + m * 60 + s;
+                }
+            } else if (at == 11 && value == ' ') {
+                expected = march1st2011 + 7 * hour + 17 * 60 + 12;  // a one-digit hour after two spaces
+            } else if (at == 16 && (value == '+' || value == '-')) {
+                expected = march1st2011 + 7 * hour + 17 * 60;  // 07:17 in the zone +12 or -12
+            }
+            ASSERT_EQ(parseRecordTime(text), expected) << "byte " << value << " at " << at;
+        }
+    }
+}
+
 TEST(TimeParser, RejectsWhatIsNotADateAndTime) {
     for (const char* text : {"", "-", "yesterday", "12 monkeys", "2011-03-01", "2011-13-01 07:17:12",
                              "2011-02-30 07:17:12", "2011-03-01 25:00:00", "x2011-03-01 07:17:12",
