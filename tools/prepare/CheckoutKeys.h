@@ -13,7 +13,6 @@ class CheckoutKeys {
 public:
     void add(DayHour dayHour) { keys.insert(key(dayHour)); }
     bool contains(DayHour dayHour) const { return keys.count(key(dayHour)) > 0; }
-    std::size_t size() const { return keys.size(); }
 
 private:
     static uint64_t key(DayHour dayHour) {

@@ -104,11 +104,7 @@ std::vector<Candidate> candidates(const std::vector<std::string>& names, const s
 }
 
 std::string listOf(const std::vector<std::string>& header) {
-    std::string text;
-    for (const std::string& name : header) {
-        text += (text.empty() ? "" : ", ") + name;
-    }
-    return text;
+    return Poco::cat(std::string(", "), header.begin(), header.end());
 }
 
 // Time names are the most telling ("QueryTime" is a time, not the query), free text the least.

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -198,7 +199,7 @@ bool convertInMemory(const PrepareOptions& options, const std::vector<int32_t>& 
     });
     std::vector<Group> groups;
     for (auto first = rows.begin(); first != rows.end();) {
-        Group group{{first->user, 0, &*first, 0}, texts.sequence(first->text)};
+        Group group{{first->user, 0, &*first, 0}, std::numeric_limits<std::size_t>::max()};
         auto last = first;
         for (; last != rows.end() && last->user == first->user; ++last) {
             group.firstRow = std::min(group.firstRow, texts.sequence(last->text));

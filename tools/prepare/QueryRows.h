@@ -8,6 +8,7 @@
 #include "RowTimeFilter.h"
 #include "Summary.h"
 #include "TableInput.h"
+#include "UserId.h"
 
 #include <cstdint>
 #include <optional>
@@ -56,16 +57,6 @@ bool readQueryRows(const PrepareOptions& options, Summary::Table& table, Progres
     filter.addNotes(table);
     return read;
 }
-
-struct UserId {
-    enum class Status { Read, NotWholeNumber, BeyondRange };
-    Status status = Status::NotWholeNumber;
-    int32_t value = 0;
-};
-
-// The user id in `text` (blanks around it allowed). The program holds user ids in 32 bits, so a
-// whole number beyond them is told apart from text.
-UserId parseUserId(std::string_view text);
 
 // What published logs write where a query was withheld or empty: "-", or nothing.
 bool isPlaceholderQuery(std::string_view text);

@@ -1,6 +1,7 @@
 #include "TableInput.h"
 
 #include "TimeParser.h"
+#include "UserId.h"
 
 #include <Poco/Path.h>
 #include <Poco/String.h>
@@ -10,10 +11,9 @@
 
 namespace {
 
+// A whole number, in the user ids' range or beyond it.
 bool isWholeNumber(const std::string& text) {
-    const std::string trimmed = Poco::trim(text);
-    const std::size_t digits = trimmed.find_first_not_of("+-") == 1 ? 1 : 0;
-    return trimmed.size() > digits && trimmed.find_first_not_of("0123456789", digits) == std::string::npos;
+    return parseUserId(Poco::trim(text)).status != UserId::Status::NotWholeNumber;
 }
 
 double distinctShare(const std::vector<std::string>& values) {

@@ -1,10 +1,11 @@
 #include "UserIdList.h"
 
-#include "QueryRows.h"
+#include "UserId.h"
 
 #include <Poco/String.h>
 
 #include <fstream>
+#include <optional>
 
 namespace {
 

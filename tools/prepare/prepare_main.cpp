@@ -51,9 +51,9 @@ bool writesCheckouts(const PrepareOptions& options) {
 }
 
 // Why the run may not go on: a table it would replace without --force.
-std::string refusal(const PrepareOptions& options) {
+std::string refusal(const PrepareOptions& options, bool withCheckoutTable) {
     std::vector<const char*> written = {queryTable};
-    if (writesCheckouts(options)) {
+    if (withCheckoutTable) {
         written.push_back(checkoutTable);
     }
     for (const char* name : written) {
@@ -83,7 +83,7 @@ bool findEarliest(const PrepareOptions& options, const Catalogue* catalogue, int
 }
 
 // Reads the inputs and writes the tables into the existing out folder; the exit status.
-int convertInto(const PrepareOptions& options) {
+int convertInto(const PrepareOptions& options, bool withCheckoutTable) {
     const int64_t queryBytes = totalBytes(options.queryFiles);
     Progress progress(queryBytes + totalBytes(options.checkoutFiles));
     Summary summary;
@@ -92,6 +92,11 @@ int convertInto(const PrepareOptions& options) {
         return inputProblem(summary, message);
     };
     std::string error;
+    // The list first: a mistake in it should not wait for the inputs to be read.
+    std::vector<int32_t> ids = options.users;
+    if (!options.usersFile.empty() && !readUserFile(options.usersFile, ids, error)) {
+        return fail(error);
+    }
     Catalogue catalogue;
     const Catalogue* catalogueUsed = nullptr;
     if (!options.catalogueFile.empty()) {
@@ -108,15 +113,10 @@ int convertInto(const PrepareOptions& options) {
         return fail(error);
     }
 
-    std::vector<int32_t> ids = options.users;
-    if (!options.usersFile.empty() && !readUserFile(options.usersFile, ids, error)) {
-        return fail(error);
-    }
-
     AtomicTable queries;
     AtomicTable checkouts;
     std::vector<AtomicTable*> tables = {&queries};
-    if (writesCheckouts(options)) {
+    if (withCheckoutTable) {
         tables.push_back(&checkouts);
     }
     for (AtomicTable* table : tables) {
@@ -172,7 +172,9 @@ int convertInto(const PrepareOptions& options) {
 }
 
 int convert(const PrepareOptions& options) {
-    const std::string refused = refusal(options);
+    // Decided once, before the folder is touched: what is refused and what is written agree.
+    const bool withCheckoutTable = writesCheckouts(options);
+    const std::string refused = refusal(options, withCheckoutTable);
     if (!refused.empty()) {
         return usageError(refused);
     }
@@ -183,7 +185,7 @@ int convert(const PrepareOptions& options) {
     }
     int status = exitSuccess;
     try {
-        status = convertInto(options);
+        status = convertInto(options, withCheckoutTable);
     } catch (const ColumnChoiceNeeded& e) {
         std::cerr << program << ": " << e.what() << "\n" << program << ": no table written\n";
         status = exitUsage;
