@@ -12,9 +12,7 @@
 // To add a selection, write a UserStage and add it in UserSelection's constructor at its place
 // in the chain. Each stage sees only the users every stage before it kept, so filters on what a
 // user is come first, then sampling, and --max-users last, so that it counts only users that
-// every other stage kept. A stage may also narrow a user's queries to those to write (keeping
-// their order); the stages after it see the narrowed list. Each stage's refusals are counted
-// in the summary under its name().
+// every other stage kept. Each stage's refusals are counted in the summary under its name().
 #pragma once
 
 #include "PrepareOptions.h"
@@ -53,8 +51,7 @@ struct UserQueries {
 class UserStage {
 public:
     virtual ~UserStage() = default;
-    // Whether `user` goes on to the next stage and, after the last, to the table. May lower
-    // user.count (after reordering the first queries) to narrow the queries written.
+    // Whether `user` goes on to the next stage and, after the last, to the table.
     virtual bool keep(UserQueries& user) = 0;
     // The option the stage stands for, naming it in the summary: "--min-queries".
     virtual std::string name() const = 0;
@@ -71,7 +68,7 @@ public:
     UserSelection(const PrepareOptions& options, const std::vector<int32_t>& ids);
     ~UserSelection();
 
-    // Whether every stage keeps `user` (which they may narrow); stops at the first refusal.
+    // Whether every stage keeps `user`; stops at the first refusal.
     // With --sample: false, and the user is held if the sample takes it.
     bool keep(UserQueries& user);
     // After the last user: calls `kept` for every user of the sample that the stages after it
