@@ -3,7 +3,6 @@
 // queries), of 250,000 and 1,000,000 lines, written once into a temporary folder.
 //
 //   WcLines          `wc -l` of the sorted log in a child process (the yardstick)
-//   CatFile          `cat` of the same log into /dev/null
 //   PrepareSorted    the published, sorted log: streamed, one user's rows in memory at a time
 //   PrepareUnsorted  the same lines shuffled: noticed as unsorted, then grouped in memory
 //   PrepareMatch, PrepareSample, PrepareUnsortedSample (2,000,000 lines): choosing users,
@@ -224,10 +223,6 @@ void WcLines(benchmark::State& state) {
     measure(state, logOf(state.range(0)).sorted, {"wc", "-l"});
 }
 
-void CatFile(benchmark::State& state) {
-    measure(state, logOf(state.range(0)).sorted, {"cat"});
-}
-
 void PrepareSorted(benchmark::State& state) {
     measure(state, logOf(state.range(0)).sorted, {SATELLITES_PREPARE_TOOL, "--queries"});
 }
@@ -237,7 +232,6 @@ void PrepareUnsorted(benchmark::State& state) {
 }
 
 BENCHMARK(WcLines)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CatFile)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PrepareSorted)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(PrepareUnsorted)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 

@@ -38,16 +38,16 @@ bool near(float actual, float expected, float scale) {
     return std::fabs(actual - expected) <= 1e-6f * std::max(scale, 1.f);
 }
 
-// The satellites of rows [first, end) at level `level`, the mean of their positions and the
-// largest distance from it, summed in single precision in row order.
-void checkSystemGeometry(const SatelliteSystem& s, const std::vector<tablemodel::Row>& queryRows, std::size_t first,
-                         std::size_t end, float level, const ofVec3f* sphere) {
+// The satellites of queries [first, end) at level `level`, the mean of their positions and the
+// largest distance from it, summed in single precision in row order. The queries' day and hour
+// have been checked against their rows already.
+void checkSystemGeometry(const SatelliteSystem& s, std::size_t first, std::size_t end, float level,
+                         const ofVec3f* sphere) {
     std::vector<ofVec3f> positions;
     ofVec3f sum(0, 0, 0);
     float scale = level;
     for (std::size_t i = first; i < end; ++i) {
-        const tablemodel::Row row = cellsOf(queryRows[i], 4);
-        const ofVec3f p(float(scaled(tablemodel::toInt(row[2]), 2)), level, float(scaled(tablemodel::toInt(row[3]), 6)));
+        const ofVec3f p(float(data[i].day), level, float(data[i].hour));
         positions.push_back(p);
         sum += p;
         scale = std::max({scale, std::fabs(p.x), std::fabs(p.z)});
@@ -94,7 +94,7 @@ void checkQueriesAndSystems(const std::vector<tablemodel::Row>& queryRows) {
                        "system %zu: user %d with %zu satellites, model user %d with %zu", k, s.userId,
                        s.satellites.size(), data[start].userId, end - start);
             FUZZ_CHECK(std::size_t(theMesh.getNumVertices()) >= (k + 1) * SPHERE_VERTICES, "system %zu has no sphere", k);
-            checkSystemGeometry(s, queryRows, start, end, float(k + 1), &theMesh.getVertices()[k * SPHERE_VERTICES]);
+            checkSystemGeometry(s, start, end, float(k + 1), &theMesh.getVertices()[k * SPHERE_VERTICES]);
             ++k;
         }
         start = end;

@@ -6,7 +6,6 @@
 // box moved.
 #include "FreeTypeLibrary.h"
 #include "FuzzCheck.h"
-#include "Latin9Table.h"
 
 #include "ofLatin9.h"
 #include "ofLog.h"
@@ -63,20 +62,17 @@ struct GlyphMetrics {
 // Each table position's glyph as FreeType renders it from the font file, anti-aliased, at
 // `size` points and 72 dpi.
 std::vector<GlyphMetrics> freeTypeMetrics(int size, int count) {
-    FT_Face face = nullptr;
-    FUZZ_CHECK(FT_New_Face(oracleFreeType(), FONT.c_str(), 0, &face) == 0, "FreeType cannot open %s", FONT.c_str());
-    FT_Set_Char_Size(face, FT_F26Dot6(size) * 64, FT_F26Dot6(size) * 64, 72, 72);
+    const OracleFace face(FONT, size);
+    FUZZ_CHECK(face, "FreeType cannot open %s", FONT.c_str());
     std::vector<GlyphMetrics> metrics;
     for (int i = 0; i < count; ++i) {
-        const FT_UInt index = FT_Get_Char_Index(face, latin9::codePointOf(static_cast<unsigned char>(i + 33)));
-        FUZZ_CHECK(FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 &&
+        FUZZ_CHECK(FT_Load_Glyph(face.get(), face.glyphIndexAt(i), FT_LOAD_DEFAULT) == 0 &&
                        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0,
                    "FreeType cannot render position %d", i);
         const FT_GlyphSlot slot = face->glyph;
         metrics.push_back(GlyphMetrics{int(slot->advance.x >> 6), slot->bitmap_left, slot->bitmap_top,
                                        int(slot->bitmap.width), int(slot->bitmap.rows)});
     }
-    FT_Done_Face(face);
     return metrics;
 }
 
@@ -184,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             auto font = std::make_unique<LayoutFont>();
             FUZZ_CHECK(font->loadGlyphs(FONT, setting.size, true, setting.fullCharacterSet, false, 0, 72),
                        "cannot load %s", FONT.c_str());
-            std::vector<GlyphMetrics> metrics = freeTypeMetrics(setting.size, setting.fullCharacterSet ? 223 : 95);
+            std::vector<GlyphMetrics> metrics = freeTypeMetrics(setting.size, characterCount(setting.fullCharacterSet));
             loaded.push_back(Subject{std::move(font), std::move(metrics), float(setting.size) * 1.43f});
         }
         return loaded;

@@ -14,7 +14,6 @@
 // loaded; the kept inputs with bit 5 hold the paths of glyphs too large for any atlas.
 #include "FreeTypeLibrary.h"
 #include "FuzzCheck.h"
-#include "Latin9Table.h"
 #include "MemoryFile.h"
 
 #include "ofLog.h"
@@ -54,7 +53,7 @@ bool apart(const Cell& a, const Cell& b) {
 
 void checkGlyphs(const ofTrueTypeFont& font, const ofPixels& atlas, bool fullCharacterSet) {
     const std::vector<charProps>& glyphs = font.getGlyphs();
-    const int count = fullCharacterSet ? 223 : 95;
+    const int count = characterCount(fullCharacterSet);
     FUZZ_CHECK(font.getNumCharacters() == count && int(glyphs.size()) == count, "%d records, %zu in the table",
                font.getNumCharacters(), glyphs.size());
     const int side = atlas.getWidth();
@@ -96,21 +95,15 @@ void checkGlyphs(const ofTrueTypeFont& font, const ofPixels& atlas, bool fullCha
 // compared with its record and with its pixels in the atlas.
 class FreeTypeOracle {
 public:
-    FreeTypeOracle(const std::uint8_t* bytes, std::size_t size, int fontSize) {
-        FUZZ_CHECK(FT_New_Memory_Face(oracleFreeType(), bytes, FT_Long(size), 0, &face) == 0,
-                   "the font loaded, but FreeType cannot open its bytes");
-        FT_Set_Char_Size(face, FT_F26Dot6(fontSize) * 64, FT_F26Dot6(fontSize) * 64, 72, 72);
+    FreeTypeOracle(const std::uint8_t* bytes, std::size_t size, int fontSize) : face(bytes, size, fontSize) {
+        FUZZ_CHECK(face, "the font loaded, but FreeType cannot open its bytes");
     }
-    ~FreeTypeOracle() { FT_Done_Face(face); }
-    FreeTypeOracle(const FreeTypeOracle&) = delete;
-    FreeTypeOracle& operator=(const FreeTypeOracle&) = delete;
 
     void check(const ofTrueTypeFont& font, const ofPixels& atlas, bool antialiased) {
         const int side = atlas.getWidth();
         for (int i = 0; i < font.getNumCharacters(); ++i) {
             const charProps& g = font.getGlyphs()[std::size_t(i)];
-            const FT_UInt index = FT_Get_Char_Index(face, latin9::codePointOf(static_cast<unsigned char>(i + 33)));
-            if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) {
+            if (FT_Load_Glyph(face.get(), face.glyphIndexAt(i), FT_LOAD_DEFAULT) != 0) {
                 FUZZ_CHECK(g.bitmapWidth == 0 && g.bitmapRows == 0 && g.advance == 0,
                            "record %d: a glyph that does not load is not empty", i);
                 continue;
@@ -179,26 +172,23 @@ private:
                    "record %d: a glyph larger than any atlas is not empty", i);
     }
 
-    FT_Face face = nullptr;
+    const OracleFace face;
 };
 
 // The size to ask the load for, 0 to skip the input: `fontSize`, or for a scalable font whose
 // largest glyph FreeType puts beyond MAX_GLYPH_SIDE, the size that brings it within. The top
 // bearing counts too: the load's first guess at the atlas grows with it.
 int cappedSize(const std::uint8_t* bytes, std::size_t size, int fontSize, int count) {
-    FT_Face face = nullptr;
+    const OracleFace face(bytes, size, fontSize);
     // The load must then fail as well, which the target checks.
-    if (FT_New_Memory_Face(oracleFreeType(), bytes, FT_Long(size), 0, &face) != 0) return fontSize;
-    FT_Set_Char_Size(face, FT_F26Dot6(fontSize) * 64, FT_F26Dot6(fontSize) * 64, 72, 72);
+    if (!face) return fontSize;
     FT_Pos largest = 0;
     for (int i = 0; i < count; ++i) {
-        const FT_UInt index = FT_Get_Char_Index(face, latin9::codePointOf(static_cast<unsigned char>(i + 33)));
-        if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING) != 0) continue;
+        if (FT_Load_Glyph(face.get(), face.glyphIndexAt(i), FT_LOAD_NO_HINTING) != 0) continue;
         const FT_Glyph_Metrics& m = face->glyph->metrics;
         largest = std::max({largest, m.width, m.height, std::abs(m.horiBearingY)});
     }
-    const bool scalable = FT_IS_SCALABLE(face);
-    FT_Done_Face(face);
+    const bool scalable = FT_IS_SCALABLE(face.get());
     const FT_Pos side = largest / 64 + 2;
     if (side <= MAX_GLYPH_SIDE) return fontSize;
     return scalable ? int(fontSize * MAX_GLYPH_SIDE / side) : 0;  // 0 also when even size 1 is too large
@@ -214,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const int SIZES[] = {12, 50, 3, 24};
     const int optionSize = SIZES[(data[0] >> 3) & 3];
     const int fontSize =
-        largeGlyphs ? optionSize : cappedSize(data + 1, size - 1, optionSize, fullCharacterSet ? 223 : 95);
+        largeGlyphs ? optionSize : cappedSize(data + 1, size - 1, optionSize, characterCount(fullCharacterSet));
     if (fontSize == 0) return 0;
     const MemoryFile file(data + 1, size - 1);
 

@@ -37,19 +37,6 @@ a double press returns to the start view, a press selects the nearest system. Es
 
 namespace {
 
-// The options that take a value, and what the value is.
-const struct {
-    const char* name;
-    const char* value;
-} valueOptions[] = {{"--data", "a folder"}, {"--select", "a user id"}, {"--screenshot", "a file name"}};
-
-const char* valueOf(const std::string& option) {
-    for (const auto& known : valueOptions) {
-        if (option == known.name) return known.value;
-    }
-    return nullptr;
-}
-
 bool isFolder(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -66,25 +53,47 @@ CommandLine usageError(const std::string& message) {
     return result;
 }
 
-// Stores one option's value in `result`; the problem with it, or "" when there is none.
-std::string apply(const std::string& option, const std::string& value, const std::string& workingDirectory,
-                  CommandLine& result) {
-    if (option == "--data") {
-        Poco::Path path(value, Poco::Path::PATH_UNIX);
-        path.makeDirectory();
-        result.dataFolder = absolute(path, workingDirectory);
-        return isFolder(result.dataFolder) ? "" : "--data: no folder " + value;
-    }
-    if (option == "--select") {
-        int user = 0;
-        const char* end = value.data() + value.size();
-        const auto [stop, error] = std::from_chars(value.data(), end, user);
-        if (error != std::errc() || stop != end) return "--select: " + value + " is not a user id (a whole number)";
-        result.selectUser = user;
-        return "";
-    }
+// Each stores its option's value in `result` and returns the problem with it, or "" when there is
+// none.
+using OptionHandler = std::string (*)(const std::string& value, const std::string& workingDirectory,
+                                      CommandLine& result);
+
+std::string applyData(const std::string& value, const std::string& workingDirectory, CommandLine& result) {
+    Poco::Path path(value, Poco::Path::PATH_UNIX);
+    path.makeDirectory();
+    result.dataFolder = absolute(path, workingDirectory);
+    return isFolder(result.dataFolder) ? "" : "--data: no folder " + value;
+}
+
+std::string applySelect(const std::string& value, const std::string&, CommandLine& result) {
+    int user = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, user);
+    if (error != std::errc() || stop != end) return "--select: " + value + " is not a user id (a whole number)";
+    result.selectUser = user;
+    return "";
+}
+
+std::string applyScreenshot(const std::string& value, const std::string& workingDirectory, CommandLine& result) {
     result.screenshotFile = absolute(Poco::Path(value, Poco::Path::PATH_UNIX), workingDirectory);
     return "";
+}
+
+// The options that take a value, what the value is, and what stores it.
+struct ValueOption {
+    const char* name;
+    const char* value;
+    OptionHandler apply;
+};
+const ValueOption valueOptions[] = {{"--data", "a folder", applyData},
+                                    {"--select", "a user id", applySelect},
+                                    {"--screenshot", "a file name", applyScreenshot}};
+
+const ValueOption* valueOptionNamed(const std::string& name) {
+    for (const ValueOption& option : valueOptions) {
+        if (name == option.name) return &option;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -102,17 +111,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
             result.action = CommandLine::Action::Version;
             return result;
         }
-        const char* value = valueOf(arg);
-        if (value == nullptr) {
+        const ValueOption* option = valueOptionNamed(arg);
+        if (option == nullptr) {
             return usageError("unknown argument \"" + arg + "\"");
         }
         if (i + 1 >= argc || std::string(argv[i + 1]).empty()) {
-            return usageError(arg + " needs " + value);
+            return usageError(arg + " needs " + option->value);
         }
         if (!given.insert(arg).second) {
             return usageError(arg + " given twice");
         }
-        const std::string problem = apply(arg, argv[++i], workingDirectory, result);
+        const std::string problem = option->apply(argv[++i], workingDirectory, result);
         if (!problem.empty()) {
             return usageError(problem);
         }

@@ -4,8 +4,8 @@
 #      this repository's HEAD with nothing but the build dependencies the package declares;
 #   2. a second, untouched minimal Debian 12 installs the built .deb with apt, which must bring
 #      every run-time dependency itself; `satellites --version`, `man satellites`, the installed
-#      program started with no options under Xvfb (its counts, a screenshot, status 0 after
-#      Escape);
+#      program under xvfb-run with only --screenshot (its counts, its first frame saved as a PNG,
+#      status 0);
 #   3. `apt remove` and `apt purge` leave none of the package's files behind, and after autoremove
 #      no file that came with the installation is left that no package owns.
 # Needs root, debootstrap and the Debian mirror the host's apt uses. Takes a while: the build
@@ -122,9 +122,9 @@ in_root "$run" "
 step "satellites --version"
 in_root "$run" 'cd / && satellites --version'
 
-step "man satellites (with the tools to read it and to drive the program: man-db, Xvfb, xdotool, xwd)"
+step "man satellites (with the tools to read it and to run the program: man-db, Xvfb)"
 in_root "$run" '
-  apt-get install -y -qq --no-install-recommends man-db xvfb xauth xdotool x11-apps >/tmp/tools.log 2>&1 || { tail -n 30 /tmp/tools.log; exit 1; }
+  apt-get install -y -qq --no-install-recommends man-db xvfb xauth >/tmp/tools.log 2>&1 || { tail -n 30 /tmp/tools.log; exit 1; }
   MANWIDTH=80 man satellites >/tmp/man.txt
   head -n 24 /tmp/man.txt
   for page in satellites satellites-prepare; do
@@ -133,38 +133,20 @@ in_root "$run" '
     echo "man --warnings $page: none"
   done'
 
-step "the installed program, started with no options under Xvfb"
+step "the installed program under xvfb-run with only --screenshot: its counts, its first frame, its status"
 in_root "$run" '
   cd /
-  mkfifo /tmp/display
-  Xvfb -displayfd 3 -screen 0 1280x1200x24 -noreset -nolisten tcp 3>/tmp/display >/tmp/xvfb.log 2>&1 &
-  xvfb=$!
-  read -r -t 30 display </tmp/display
-  export DISPLAY=:$display
-  satellites >/tmp/stdout.txt 2>/tmp/stderr.txt &
-  app=$!
-  win=$(timeout 60 xdotool search --sync --pid "$app" | head -n 1)
-  # The counts come once the tables are loaded; the start view settles a few frames later.
-  timeout 60 sh -c "until grep -q pillars /tmp/stdout.txt; do sleep 0.2; done"
-  sleep 3
-  xwd -silent -id "$win" -out /tmp/installed.xwd
-  xdotool windowfocus --sync "$win" key Escape
   status=0
-  wait "$app" || status=$?
-  kill "$xvfb"
-  echo "exit status after Escape: $status"
+  xvfb-run -a satellites --screenshot /tmp/installed.png >/tmp/stdout.txt 2>/tmp/stderr.txt || status=$?
+  echo "exit status: $status"
   echo "standard output without the reader notices:"
   grep -v "^\[notice" /tmp/stdout.txt
   echo "standard error: $(wc -l </tmp/stderr.txt) lines"
   cat /tmp/stderr.txt
-  grep -qx "28 systems" /tmp/stdout.txt && grep -qx "400 pillars" /tmp/stdout.txt && [ "$status" -eq 0 ]'
-if command -v convert >/dev/null; then
-  convert "$run/tmp/installed.xwd" "$work/installed.png"
-  echo "screenshot: $work/installed.png ($(identify -format '%wx%h, %k colours' "$work/installed.png"))"
-else
-  cp "$run/tmp/installed.xwd" "$work/installed.xwd"
-  echo "screenshot: $work/installed.xwd"
-fi
+  grep -qx "28 systems" /tmp/stdout.txt && grep -qx "400 pillars" /tmp/stdout.txt && [ "$status" -eq 0 ] &&
+    [ -s /tmp/installed.png ]'
+cp "$run/tmp/installed.png" "$work/installed.png"
+echo "screenshot: $work/installed.png"
 
 # 3. Remove.
 step "apt remove, apt purge; then the test tools purged and apt autoremove --purge"
@@ -187,7 +169,7 @@ in_root "$run" '
   left=$(left_behind)
   echo "paths of the package left after purge: $(printf "%s" "$left" | grep -c . || true)"
   [ -z "$left" ] || { echo "$left"; exit 1; }
-  apt-get purge -y -qq man-db xvfb xauth xdotool x11-apps >/dev/null
+  apt-get purge -y -qq man-db xvfb xauth >/dev/null
   apt-get autoremove --purge -y -qq >/dev/null
   dpkg-query -W -f "\${Package}\n" | sort >/tmp/packages-end
   echo "packages beyond the untouched system: $(comm -13 /tmp/packages-before /tmp/packages-end | tr "\n" " ")"
