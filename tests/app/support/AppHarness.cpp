@@ -229,7 +229,7 @@ bool AppHarness::start(double timeoutSeconds) {
 }
 
 bool AppHarness::startAndLoad(double timeoutSeconds) {
-    if (!start()) {
+    if (!start(timeoutSeconds)) {
         return false;
     }
     if (!waitForWindow(timeoutSeconds)) {
