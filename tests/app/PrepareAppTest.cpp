@@ -9,12 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <pty.h>
@@ -260,6 +259,15 @@ public:
     bool started() const { return child > 0 && pipe >= 0; }
     bool feed(const std::string& text) { return write(pipe, text.data(), text.size()) == ssize_t(text.size()); }
     void send(int signum) const { kill(child, signum); }
+    // Whether the terminal has shown `text` so far; takes what it has to show without waiting.
+    bool terminalShows(const std::string& text) {
+        pollfd waiting{terminal, POLLIN, 0};
+        char buffer[4096];
+        for (ssize_t n; poll(&waiting, 1, 0) > 0 && (n = read(terminal, buffer, sizeof(buffer))) > 0;) {
+            terminalBytes.append(buffer, std::size_t(n));
+        }
+        return terminalBytes.find(text) != std::string::npos;
+    }
     // Ends the input and waits for the run's end; its wait status.
     int finish() {
         close(pipe);
@@ -440,14 +448,23 @@ TEST(PrepareApp, AnOutFolderThatCannotBeMadeIsAnInputOutputProblemAndAFailedRunR
 TEST(PrepareApp, OnATerminalTheProgressLineIsClearedBeforeTheSummary) {
     TempFolder in;
     TempFolder out;
-    // Over the size at which progress is shown; the pipe after it holds the run long enough for
-    // the line to appear.
+    // Over the size at which progress is shown; the pipe after it holds the run until the line
+    // has appeared, which it does once the run has gone on for a while.
     const int bigUsers = 400000;
     in.write("big.txt", queryHeader + queryRows(1, bigUsers));
     PipedRun run(in, {{in.file("big.txt")}, {"--out", out.path}, false, true});
     ASSERT_TRUE(run.started());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(run.feed(queryHeader + queryRows(bigUsers + 1, bigUsers + 10000)));
+    std::string rows = queryHeader;
+    int fedUsers = bigUsers;
+    ASSERT_TRUE(AppHarness::waitUntil(
+        [&] {
+            rows += queryRows(fedUsers + 1, fedUsers + 5000);
+            fedUsers += 5000;
+            const bool fed = run.feed(rows);
+            rows.clear();
+            return fed && run.terminalShows("rows/s");
+        },
+        30));
     const int status = run.finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     const std::vector<std::string> lines = run.terminalLines();
