@@ -2,6 +2,7 @@
 // pointer and show its ring, satellite lines and pillars; drags turn, zoom and pan the view, and
 // a double press brings the start view back.
 #include "AppHarness.h"
+#include "SceneColours.h"
 
 #include "ofCamera.h"
 #include "ofColor.h"
@@ -31,25 +32,8 @@ bool near(const AppHarness::Rgb& a, const ofColor& c, int tolerance) {
     return std::abs(a.r - c.r) <= tolerance && std::abs(a.g - c.g) <= tolerance && std::abs(a.b - c.b) <= tolerance;
 }
 
-// Lines are thin and multisampled, so their pixels are blends of the line colour with what lies
-// behind. Classify by hue instead of by value: the satellites' colour, fromHsb(170, 100, 150)
-// = (91, 91, 150), and its blends are blue-grey (b well above r = g); the chain and ring colour,
-// fromHsb(0, 100, 255) = (255, 154, 154), and its blends are pink (r well above g = b). Nothing
-// else in the scene (grey wireframe and labels, near-white background) is either.
-bool satelliteHue(const AppHarness::Rgb& p) { return p.b - p.r >= 20 && std::abs(p.r - p.g) <= 10; }
-bool chainHue(const AppHarness::Rgb& p) { return p.r - p.g >= 30 && std::abs(p.g - p.b) <= 12; }
-
 // The scene's band of the window: the heads-up lists (top-left, bottom-left) stay outside it.
 constexpr int sceneTop = 400, sceneBottom = 650;
-
-// Pixels for which `test` holds in the box x0..x1, y0..y1 (inclusive, clipped to the picture).
-template <class Test>
-int countIn(const AppHarness::Image& shot, Test test, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = std::max(y0, 0); y <= std::min(y1, shot.height - 1); ++y)
-        for (int x = std::max(x0, 0); x <= std::min(x1, shot.width - 1); ++x) n += test(shot.pixel(x, y));
-    return n;
-}
 
 const ofColor wireColor(100, 100, 100);
 
@@ -167,7 +151,7 @@ TEST(CameraPickingApp, ClickOnEachSystemSelectsItAndShowsItsRingLinesAndPillars)
         return std::make_pair(int(x) - 110, int(x) + 110);
     };
     const ofVec3f noMatch = startView({-24, 0, 852});
-    EXPECT_EQ(countIn(before, satelliteHue, 0, 0, 769, 1084), 0) << "nothing is selected at start";
+    EXPECT_EQ(before.countIn(0, 0, 769, 1084, satelliteHue), 0) << "nothing is selected at start";
 
     for (int k = 0; k < Fixture::users; ++k) {
         SCOPED_TRACE(testing::Message() << "system " << k);
@@ -185,25 +169,25 @@ TEST(CameraPickingApp, ClickOnEachSystemSelectsItAndShowsItsRingLinesAndPillars)
         const ofVec3f top = startView(Fixture::pillarFoot(k) + ofVec3f(0, 3, 0));
         int rowsWithPillar = 0;
         for (int y = int(top.y) + 2; y <= int(foot.y) - 2; ++y)
-            rowsWithPillar += countIn(shot, satelliteHue, int(foot.x) - 2, y, int(foot.x) + 2, y) > 0;
+            rowsWithPillar += shot.countIn(int(foot.x) - 2, y, int(foot.x) + 2, y, satelliteHue) > 0;
         // Its upper part may hide behind the sphere of the system it rises through.
         EXPECT_GE(rowsWithPillar, int(foot.y - top.y) / 3) << "pillar from " << foot.y << " to " << top.y;
         // The checkout of another hour rises nowhere.
-        EXPECT_EQ(countIn(shot, satelliteHue, int(noMatch.x) - 2, int(noMatch.y) - 30, int(noMatch.x) + 2,
-                          int(noMatch.y) - 4),
+        EXPECT_EQ(shot.countIn(int(noMatch.x) - 2, int(noMatch.y) - 30, int(noMatch.x) + 2, int(noMatch.y) - 4,
+                               satelliteHue),
                   0);
 
         // Satellite lines and pillars only round the selected system.
-        EXPECT_GT(countIn(shot, satelliteHue, left, sceneTop, right, sceneBottom), 15);
+        EXPECT_GT(shot.countIn(left, sceneTop, right, sceneBottom, satelliteHue), 15);
         for (int j = 0; j < Fixture::users; ++j) {
             if (j == k) continue;
             const auto [otherLeft, otherRight] = region(j);
-            EXPECT_EQ(countIn(shot, satelliteHue, otherLeft, sceneTop, otherRight, sceneBottom), 0)
+            EXPECT_EQ(shot.countIn(otherLeft, sceneTop, otherRight, sceneBottom, satelliteHue), 0)
                 << "round system " << j;
         }
         // The ring: in the chain's red, edge-on in this view, wider than the chain line alone.
-        const int redBefore = countIn(before, chainHue, left, sceneTop, right, sceneBottom);
-        const int redAfter = countIn(shot, chainHue, left, sceneTop, right, sceneBottom);
+        const long redBefore = before.countIn(left, sceneTop, right, sceneBottom, chainHue);
+        const long redAfter = shot.countIn(left, sceneTop, right, sceneBottom, chainHue);
         EXPECT_GT(redAfter, redBefore + 40) << "red pixels before " << redBefore << ", after " << redAfter;
     }
     ASSERT_TRUE(app.key("Escape"));

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -24,13 +22,6 @@ const std::string fixtureQueries = "# user,query,day,hour\n" + queryRows(101, 12
                                    "\n" + queryRows(303, 10, 7, 8);
 const std::string fixtureCheckouts = "Map of Rome,3,4\nTax Forms,5,6\nA Short History of Music,9,9\n";
 
-std::string fontFile() {
-    std::ifstream in(SATELLITES_SOURCE_DIR "/data/courier_new.ttf", std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 std::string noticeLines(const std::string& file) {
     return "[notice ] [ofxCsv] loadFile\n"
            "[notice ]          filePath: " + file + "\n"
@@ -38,16 +29,9 @@ std::string noticeLines(const std::string& file) {
            "[notice ]          fileComments: #\n";
 }
 
-void quit(AppHarness& app) {
-    ASSERT_TRUE(app.key("Escape"));
-    AppHarness::Exit exit = app.waitForExit();
-    EXPECT_TRUE(exit.exited);
-    EXPECT_EQ(exit.status, 0);
-}
-
 TEST(LoadingApp, PrintsTheReaderNoticesThenTheCountsOfSystemsAndPillars) {
     AppHarness app(AppHarness::Options()
-                       .withDataFile("courier_new.ttf", fontFile())
+                       .withDataFile("courier_new.ttf", AppHarness::bundledFont())
                        .withDataFile("varo_data.csv", fixtureQueries)
                        .withDataFile("tesk_data.csv", fixtureCheckouts));
     ASSERT_TRUE(app.start()) << app.lastError();
@@ -61,12 +45,12 @@ TEST(LoadingApp, PrintsTheReaderNoticesThenTheCountsOfSystemsAndPillars) {
     EXPECT_EQ(app.countInStderr("[ofxCsv]"), 0) << app.stderrText();
 
     ASSERT_TRUE(app.waitForWindow());
-    quit(app);
+    app.quitWithEscape();
 }
 
 TEST(LoadingApp, MissingTablesAreReportedOnStandardErrorAndLoadAsEmpty) {
     AppHarness app(AppHarness::Options()
-                       .withDataFile("courier_new.ttf", fontFile())
+                       .withDataFile("courier_new.ttf", AppHarness::bundledFont())
                        .withDataFile("varo_data.csv", fixtureQueries));
     ASSERT_TRUE(app.start()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout(" pillars\n")) << app.stdoutText() << "\nstderr:\n" << app.stderrText();
@@ -79,11 +63,11 @@ TEST(LoadingApp, MissingTablesAreReportedOnStandardErrorAndLoadAsEmpty) {
     // The program runs on with what it loaded.
     ASSERT_TRUE(app.waitForWindow());
     EXPECT_TRUE(app.running());
-    quit(app);
+    app.quitWithEscape();
 }
 
 TEST(LoadingApp, WithoutTablesBothCountsAreZero) {
-    AppHarness app(AppHarness::Options().withDataFile("courier_new.ttf", fontFile()));
+    AppHarness app(AppHarness::Options().withDataFile("courier_new.ttf", AppHarness::bundledFont()));
     ASSERT_TRUE(app.start()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout(" pillars\n")) << app.stdoutText() << "\nstderr:\n" << app.stderrText();
     EXPECT_NE(app.stdoutText().find("0 systems\n0 pillars\n"), std::string::npos) << app.stdoutText();
@@ -91,7 +75,7 @@ TEST(LoadingApp, WithoutTablesBothCountsAreZero) {
               std::string::npos)
         << app.stderrText();
     ASSERT_TRUE(app.waitForWindow());
-    quit(app);
+    app.quitWithEscape();
 }
 
 }  // namespace

@@ -2,20 +2,18 @@
 // and then loaded by the program with --data; hostile inputs end with a clear message and the
 // right exit status, and never write or change a table.
 #include "AppHarness.h"
+#include "LoadedCounts.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
+#include <poll.h>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <pty.h>
@@ -24,15 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-ToolRun prepare(const std::vector<std::string>& args) {
-    return runTool(SATELLITES_PREPARE_TOOL, args);
-}
 
 // Tables a run must leave exactly as they were.
 void writeOldTables(const TempFolder& out) {
@@ -112,8 +101,8 @@ TEST(PrepareApp, PublishedLogsConvertAndLoadWithTheExpectedCountsAndNoShiftedCol
     in.write("user-ct-test-collection-01.txt", publishedQueryLog());
     in.write("checkouts.csv", portalCheckouts);
     in.write("catalogue.csv", portalCatalogue);
-    const ToolRun run = prepare({"--queries", in.file("user-ct-test-collection-01.txt"), "--checkouts",
-                                 in.file("checkouts.csv"), "--catalogue", in.file("catalogue.csv"), "--out", out.path});
+    const ToolRun run = runPrepare({"--queries", in.file("user-ct-test-collection-01.txt"), "--checkouts",
+                                    in.file("checkouts.csv"), "--catalogue", in.file("catalogue.csv"), "--out", out.path});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("queries: 41 rows read, 29 written, 2 skipped\n"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("10 click rows merged"), std::string::npos) << run.err;
@@ -128,22 +117,14 @@ TEST(PrepareApp, PublishedLogsConvertAndLoadWithTheExpectedCountsAndNoShiftedCol
     EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
 
     // The program reads them from --data, not from its own data folder (which holds a decoy).
-    out.write("courier_new.ttf", readFile(SATELLITES_SOURCE_DIR "/data/courier_new.ttf"));
-    AppHarness app(AppHarness::Options()
-                       .withDataFile("varo_data.csv", "1,a,1,1\n")
-                       .withArguments({"--data", out.path}));
-    ASSERT_TRUE(app.start()) << app.lastError();
-    ASSERT_TRUE(app.waitForStdout(" pillars\n")) << app.stdoutText() << "\nstderr:\n" << app.stderrText();
+    std::string errors;
+    const std::string counts =
+        countsLoadedFrom(out.path, AppHarness::Options().withDataFile("varo_data.csv", "1,a,1,1\n"), &errors);
     // 1101 has at least ten queries; 2202 has nine once its clicks are merged, 3303 nine without
     // its withheld query.
-    EXPECT_NE(app.stdoutText().find("1 systems\n4 pillars\n"), std::string::npos) << app.stdoutText();
-    EXPECT_EQ(app.countInStderr("[ofxCsv] Error"), 0) << app.stderrText();
-    EXPECT_EQ(app.countInStderr("error"), 0) << app.stderrText();
-    ASSERT_TRUE(app.waitForWindow());
-    ASSERT_TRUE(app.key("Escape"));
-    const AppHarness::Exit exit = app.waitForExit();
-    EXPECT_TRUE(exit.exited);
-    EXPECT_EQ(exit.status, 0);
+    EXPECT_NE(counts.find("1 systems\n4 pillars\n"), std::string::npos) << counts;
+    EXPECT_EQ(errors.find("[ofxCsv] Error"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("error"), std::string::npos) << errors;
 }
 
 TEST(PrepareApp, CheckoutsWithTitlesAndUnsortedQueriesInSeveralFiles) {
@@ -153,8 +134,8 @@ TEST(PrepareApp, CheckoutsWithTitlesAndUnsortedQueriesInSeveralFiles) {
     in.write("a.csv", "user_id,search,time\n5,one,2006-03-01 01:00:00\n7,two,2006-03-01 02:00:00\n");
     in.write("b.csv", "user_id,search,time\n5,three,2006-02-28 23:00:00\n");
     in.write("c.csv", "title,checkout_date\n\"Cats, dogs\",2006-03-01T05:00:00.500\n");
-    const ToolRun run = prepare({"--queries", in.file("a.csv"), in.file("b.csv"), "--checkouts", in.file("c.csv"),
-                                 "--out", out.path, "--day", "serial"});
+    const ToolRun run = runPrepare({"--queries", in.file("a.csv"), in.file("b.csv"), "--checkouts", in.file("c.csv"),
+                                    "--out", out.path, "--day", "serial"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(out.read("varo_data.csv"), "5,three,0,23\n5,one,1,1\n7,two,1,2\n");
     EXPECT_EQ(out.read("tesk_data.csv"), "Cats  dogs,1,5\n");
@@ -198,7 +179,7 @@ TEST(PrepareApp, HostileInputsFailClearlyAndLeaveTheTablesAlone) {
         in.write("log.txt", c.content);
         writeOldTables(out);
         // --force: a failing run must not replace the tables even when allowed to.
-        const ToolRun run = prepare({"--queries", in.file("log.txt"), "--out", out.path, "--force"});
+        const ToolRun run = runPrepare({"--queries", in.file("log.txt"), "--out", out.path, "--force"});
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err.substr(0, 2000);
         EXPECT_NE(run.err.find("no table written"), std::string::npos) << run.err.substr(0, 2000);
@@ -214,7 +195,7 @@ TEST(PrepareApp, MixedLineEndsAreReadAsLineEnds) {
                                   "1\tb\t2006-03-01 02:00:00\t\t\r"
                                   "1\tc\t2006-03-01 03:00:00\t\t\r\n"
                                   "1\td\t2006-03-01 04:00:00\t\t");
-    const ToolRun run = prepare({"--queries", in.file("log.txt"), "--out", out.path});
+    const ToolRun run = runPrepare({"--queries", in.file("log.txt"), "--out", out.path});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(out.read("varo_data.csv"), "1,a,1,1\n1,b,1,2\n1,c,1,3\n1,d,1,4\n");
     EXPECT_EQ(out.read("tesk_data.csv"), "");
@@ -278,6 +259,15 @@ public:
     bool started() const { return child > 0 && pipe >= 0; }
     bool feed(const std::string& text) { return write(pipe, text.data(), text.size()) == ssize_t(text.size()); }
     void send(int signum) const { kill(child, signum); }
+    // Whether the terminal has shown `text` so far; takes what it has to show without waiting.
+    bool terminalShows(const std::string& text) {
+        pollfd waiting{terminal, POLLIN, 0};
+        char buffer[4096];
+        for (ssize_t n; poll(&waiting, 1, 0) > 0 && (n = read(terminal, buffer, sizeof(buffer))) > 0;) {
+            terminalBytes.append(buffer, std::size_t(n));
+        }
+        return terminalBytes.find(text) != std::string::npos;
+    }
     // Ends the input and waits for the run's end; its wait status.
     int finish() {
         close(pipe);
@@ -392,8 +382,8 @@ TEST(PrepareApp, AReplacedTableKeepsItsModeAndANewOneGetsTheUsualMode) {
     writeOldTables(out);
     chmod(out.file("varo_data.csv").c_str(), 0600);
     const mode_t mask = umask(027);  // the run inherits it
-    const ToolRun replaced = prepare({"--queries", in.file("q.txt"), "--out", out.path, "--force"});
-    const ToolRun fresh = prepare({"--queries", in.file("q.txt"), "--out", out.file("new")});
+    const ToolRun replaced = runPrepare({"--queries", in.file("q.txt"), "--out", out.path, "--force"});
+    const ToolRun fresh = runPrepare({"--queries", in.file("q.txt"), "--out", out.file("new")});
     umask(mask);
     ASSERT_EQ(replaced.status, 0) << replaced.err;
     ASSERT_EQ(fresh.status, 0) << fresh.err;
@@ -427,7 +417,7 @@ TEST(PrepareApp, WithoutCheckoutsAnExistingCheckoutTableIsLeftExactlyAsItIs) {
         stat(out.file("tesk_data.csv").c_str(), &before);
         std::vector<std::string> args = {"--queries", in.file("q.txt"), "--out", out.path};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        const ToolRun run = prepare(args);
+        const ToolRun run = runPrepare(args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.err.find("left " + out.file("tesk_data.csv") + " as it was (no --checkouts)"), std::string::npos)
             << run.err;
@@ -444,12 +434,12 @@ TEST(PrepareApp, AnOutFolderThatCannotBeMadeIsAnInputOutputProblemAndAFailedRunR
     TempFolder in;
     in.write("q.txt", queryHeader + queryRows(1, 3));
     in.write("empty.txt", queryHeader);
-    const ToolRun blocked = prepare({"--queries", in.file("q.txt"), "--out", in.file("q.txt") + "/sub"});
+    const ToolRun blocked = runPrepare({"--queries", in.file("q.txt"), "--out", in.file("q.txt") + "/sub"});
     EXPECT_EQ(blocked.status, 1);
     EXPECT_NE(blocked.err.find("cannot create " + in.file("q.txt") + "/sub"), std::string::npos) << blocked.err;
     EXPECT_NE(blocked.err.find("no table written"), std::string::npos) << blocked.err;
 
-    const ToolRun failed = prepare({"--queries", in.file("empty.txt"), "--out", in.file("made/deeper")});
+    const ToolRun failed = runPrepare({"--queries", in.file("empty.txt"), "--out", in.file("made/deeper")});
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.err.find("no usable queries found"), std::string::npos) << failed.err;
     EXPECT_FALSE(in.exists("made"));
@@ -458,14 +448,23 @@ TEST(PrepareApp, AnOutFolderThatCannotBeMadeIsAnInputOutputProblemAndAFailedRunR
 TEST(PrepareApp, OnATerminalTheProgressLineIsClearedBeforeTheSummary) {
     TempFolder in;
     TempFolder out;
-    // Over the size at which progress is shown; the pipe after it holds the run long enough for
-    // the line to appear.
+    // Over the size at which progress is shown; the pipe after it holds the run until the line
+    // has appeared, which it does once the run has gone on for a while.
     const int bigUsers = 400000;
     in.write("big.txt", queryHeader + queryRows(1, bigUsers));
     PipedRun run(in, {{in.file("big.txt")}, {"--out", out.path}, false, true});
     ASSERT_TRUE(run.started());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(run.feed(queryHeader + queryRows(bigUsers + 1, bigUsers + 10000)));
+    std::string rows = queryHeader;
+    int fedUsers = bigUsers;
+    ASSERT_TRUE(AppHarness::waitUntil(
+        [&] {
+            rows += queryRows(fedUsers + 1, fedUsers + 5000);
+            fedUsers += 5000;
+            const bool fed = run.feed(rows);
+            rows.clear();
+            return fed && run.terminalShows("rows/s");
+        },
+        30));
     const int status = run.finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     const std::vector<std::string> lines = run.terminalLines();
@@ -494,21 +493,21 @@ TEST(PrepareApp, UsageErrorsAndExistingTablesExitWithTwo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolRun run = prepare(c.args);
+        const ToolRun run = runPrepare(c.args);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(c.message + std::string("\nTry 'satellites-prepare --help'.")), std::string::npos)
             << run.err;
         EXPECT_EQ(out.read("varo_data.csv"), "old\n");
     }
-    const ToolRun missing = prepare({"--queries", in.file("absent.txt"), "--out", out.path, "--force"});
+    const ToolRun missing = runPrepare({"--queries", in.file("absent.txt"), "--out", out.path, "--force"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("absent.txt: cannot be opened: No such file or directory"), std::string::npos);
     EXPECT_EQ(out.read("varo_data.csv"), "old\n");
 
-    const ToolRun help = prepare({"--help"});
+    const ToolRun help = runPrepare({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.find("Usage: satellites-prepare --queries FILE..."), 0u);
-    const ToolRun version = prepare({"--version"});
+    const ToolRun version = runPrepare({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.find("satellites-prepare "), 0u);
 }

@@ -2,9 +2,9 @@
 // the test works out on its own; a sample is the same for one seed and another for another; the
 // summary's last line says what the program will show; and keeping only the checkouts of kept
 // users changes nothing the program draws for any of them.
-#include "AppHarness.h"
 #include "AppState.h"
 #include "DatasetLoader.h"
+#include "LoadedCounts.h"
 #include "RecordingRenderer.h"
 #include "TableModel.h"
 #include "TempFolder.h"
@@ -15,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <map>
 #include <set>
@@ -119,20 +117,13 @@ bool anyQuery(const LoggedUser& user, const std::function<bool(const std::string
     return std::any_of(user.queries.begin(), user.queries.end(), [&](const LoggedQuery& q) { return test(q.text); });
 }
 
-// The rows of a written query table, by user, and the users in the order they come.
-struct QueryTable {
-    std::vector<int> users;
+// The rows of a written query table, by user.
+std::map<int, std::vector<tablemodel::Row>> rowsByUser(const std::string& content) {
     std::map<int, std::vector<tablemodel::Row>> rows;
-};
-
-QueryTable queryTable(const std::string& content) {
-    QueryTable table;
     for (const tablemodel::Row& row : tablemodel::read(content, ",", "#")) {
-        const int user = tablemodel::toInt(row[0]);
-        if (table.users.empty() || table.users.back() != user) table.users.push_back(user);
-        table.rows[user].push_back(row);
+        rows[tablemodel::toInt(row[0])].push_back(row);
     }
-    return table;
+    return rows;
 }
 
 struct Conversion {
@@ -151,7 +142,7 @@ Conversion convert(const std::string& log, std::vector<std::string> options, con
     }
     args.insert(args.end(), options.begin(), options.end());
     Conversion c;
-    c.run = runTool(SATELLITES_PREPARE_TOOL, args);
+    c.run = runPrepare(args);
     c.queries = out.read("varo_data.csv");
     c.checkouts = out.read("tesk_data.csv");
     // The summary's last line: what the program will show for these tables.
@@ -177,9 +168,10 @@ TEST(PrepareSelectionApp, EachOptionKeepsTheUsersItNamesWithAllTheirQueries) {
         const char* name;
         std::vector<std::string> options;
         std::vector<int> expected;
+        std::string unknownIds = "";  // ids given that no user of the log has, as the summary lists them
     } cases[] = {
-        {"--users LIST", {"--users", "121,107,4000"}, {107, 121}},
-        {"--users @FILE", {"--users", "@" + idFile}, {100, 135}},
+        {"--users LIST", {"--users", "121,107,4000"}, {107, 121}, "4000"},
+        {"--users @FILE", {"--users", "@" + idFile}, {100, 135}, "999"},
         {"--match, twice",
          {"--match", "PiZZa", "--match", "École"},
          idsWhere(users, [&](const LoggedUser& u) { return anyQuery(u, contains("pizza")) || anyQuery(u, contains("école")); })},
@@ -199,39 +191,40 @@ TEST(PrepareSelectionApp, EachOptionKeepsTheUsersItNamesWithAllTheirQueries) {
     };
     const std::string unsortedLog = interleavedLog(log);
     ASSERT_NE(unsortedLog, log);
-    const QueryTable everyone = queryTable(convert(log, {}).queries);
-    ASSERT_EQ(everyone.users.size(), users.size());
+    const std::string everyone = convert(log, {}).queries;
+    ASSERT_EQ(tablemodel::usersIn(everyone).size(), users.size());
+    const auto everyonesRows = rowsByUser(everyone);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.expected.empty());
         const Conversion conversion = convert(log, c.options);
         ASSERT_EQ(conversion.run.status, 0) << conversion.run.err;
-        const QueryTable kept = queryTable(conversion.queries);
-        EXPECT_EQ(kept.users, c.expected);
-        for (int user : kept.users) {
-            EXPECT_EQ(kept.rows.at(user), everyone.rows.at(user)) << user;
+        const std::vector<int> kept = tablemodel::usersIn(conversion.queries);
+        EXPECT_EQ(kept, c.expected);
+        const auto keptRows = rowsByUser(conversion.queries);
+        for (int user : kept) {
+            EXPECT_EQ(keptRows.at(user), everyonesRows.at(user)) << user;
+        }
+        if (!c.unknownIds.empty()) {
+            EXPECT_NE(conversion.run.err.find("1 ids given to --users have no usable query in the input: " +
+                                              c.unknownIds + "\n"),
+                      std::string::npos)
+                << conversion.run.err;
         }
         // Grouped in memory, the same users are chosen.
         const Conversion unsorted = convert(unsortedLog, c.options);
         EXPECT_NE(unsorted.run.err.find("input not sorted by user"), std::string::npos) << unsorted.run.err;
         EXPECT_EQ(unsorted.queries, conversion.queries);
     }
-    const ToolRun list = convert(log, {"--users", "121,107,4000"}).run;
-    EXPECT_NE(list.err.find("1 ids given to --users have no usable query in the input: 4000\n"), std::string::npos)
-        << list.err;
-    const ToolRun file = convert(log, {"--users", "@" + idFile}).run;
-    EXPECT_NE(file.err.find("1 ids given to --users have no usable query in the input: 999\n"), std::string::npos)
-        << file.err;
 
     // Nobody chosen: no table, and a reason.
     TempFolder in;
     TempFolder out;
-    const ToolRun nobody = runTool(SATELLITES_PREPARE_TOOL, {"--queries", in.write("log.txt", log), "--out", out.path,
-                                                             "--match", "zebra", "--users", "@" + lists.file("absent")});
+    const ToolRun nobody = runPrepare({"--queries", in.write("log.txt", log), "--out", out.path, "--match", "zebra",
+                                       "--users", "@" + lists.file("absent")});
     EXPECT_EQ(nobody.status, 1);
     EXPECT_NE(nobody.err.find("absent: cannot be opened"), std::string::npos) << nobody.err;
-    const ToolRun none = runTool(SATELLITES_PREPARE_TOOL, {"--queries", in.file("log.txt"), "--out", out.path,
-                                                           "--match", "zebra"});
+    const ToolRun none = runPrepare({"--queries", in.file("log.txt"), "--out", out.path, "--match", "zebra"});
     EXPECT_EQ(none.status, 1);
     EXPECT_NE(none.err.find("no user with usable queries passes --users, --match or --match-regex\n"
                             "satellites-prepare: no table written"),
@@ -244,24 +237,30 @@ TEST(PrepareSelectionApp, ASeedNamesOneSampleOfTheUsersThatPassTheFilters) {
     const std::vector<LoggedUser> users = fixtureUsers();
     const std::string log = queryLog(users);
     const std::vector<int> passing = idsWhere(users, [](const LoggedUser& u) { return u.queries.size() >= 8; });
-    const auto sample = [&](const std::string& seed, std::vector<std::string> more = {}) {
-        std::vector<std::string> options = {"--min-queries", "8", "--sample", "5", "--seed", seed};
-        options.insert(options.end(), more.begin(), more.end());
+    const auto sampleOptions = [](const std::string& seed, std::vector<std::string> more = {}) {
+        more.insert(more.begin(), {"--min-queries", "8", "--sample", "5", "--seed", seed});
+        return more;
+    };
+    const auto sampleTable = [&](const std::vector<std::string>& options) {
         const Conversion c = convert(log, options);
         EXPECT_EQ(c.run.status, 0) << c.run.err;
-        // Grouped in memory, the users come in the same order and the sample is the same.
-        EXPECT_EQ(convert(interleavedLog(log), options).queries, c.queries);
-        return queryTable(c.queries).users;
+        return c.queries;
     };
-    const std::vector<int> first = sample("11");
+    const auto sample = [&](const std::vector<std::string>& options) {
+        const std::string table = sampleTable(options);
+        // Grouped in memory, the users come in the same order and the sample is the same.
+        EXPECT_EQ(convert(interleavedLog(log), options).queries, table);
+        return tablemodel::usersIn(table);
+    };
+    const std::vector<int> first = sample(sampleOptions("11"));
     ASSERT_EQ(first.size(), 5u);
     EXPECT_TRUE(std::includes(passing.begin(), passing.end(), first.begin(), first.end()));  // and in input order
-    EXPECT_EQ(sample("11"), first);
-    const std::vector<int> other = sample("12");
+    EXPECT_EQ(tablemodel::usersIn(sampleTable(sampleOptions("11"))), first);
+    const std::vector<int> other = sample(sampleOptions("12"));
     EXPECT_EQ(other.size(), 5u);
     EXPECT_NE(std::set<int>(other.begin(), other.end()), std::set<int>(first.begin(), first.end()));
     // --max-users takes the first of the sample.
-    EXPECT_EQ(sample("11", {"--max-users", "2"}), std::vector<int>(first.begin(), first.begin() + 2));
+    EXPECT_EQ(sample(sampleOptions("11", {"--max-users", "2"})), std::vector<int>(first.begin(), first.begin() + 2));
 }
 
 // What the program draws for each user when that user's system is selected: the pillars' lines
@@ -325,18 +324,10 @@ TEST(PrepareSelectionApp, CheckoutsForKeptUsersChangeNothingDrawnForAnyOfThem) {
         << "no selected user has a pillar: the comparison shows nothing";
 
     // The program itself prints the counts the summary promised.
-    std::ifstream font(SATELLITES_SOURCE_DIR "/data/courier_new.ttf", std::ios::binary);
-    trimmed.write("courier_new.ttf", std::string(std::istreambuf_iterator<char>(font), {}));
-    AppHarness app(AppHarness::Options().withArguments({"--data", trimmed.path}));
-    ASSERT_TRUE(app.start()) << app.lastError();
-    ASSERT_TRUE(app.waitForStdout(" pillars\n")) << app.stdoutText() << app.stderrText();
-    EXPECT_NE(app.stdoutText().find(std::to_string(tablemodel::systemsIn(trimmed.read("varo_data.csv"))) + " systems\n" +
-                                    std::to_string(tablemodel::pillarsIn(trimmed.read("tesk_data.csv"))) + " pillars\n"),
-              std::string::npos)
-        << app.stdoutText();
-    ASSERT_TRUE(app.waitForWindow());
-    ASSERT_TRUE(app.key("Escape"));
-    EXPECT_TRUE(app.waitForExit().exited);
+    const std::string promised = std::to_string(tablemodel::systemsIn(trimmed.read("varo_data.csv"))) + " systems\n" +
+                                 std::to_string(tablemodel::pillarsIn(trimmed.read("tesk_data.csv"))) + " pillars\n";
+    const std::string counts = countsLoadedFrom(trimmed.path);
+    EXPECT_NE(counts.find(promised), std::string::npos) << counts;
 }
 
 }  // namespace

@@ -3,25 +3,19 @@
 // placeholder queries, and headers whose names a first guess gets wrong. Each fixture is written
 // from records held here; the tables must be what those records make, and the program must count
 // the systems and pillars the records give.
-#include "AppHarness.h"
+#include "LoadedCounts.h"
+#include "TableModel.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
-
-ToolRun prepare(const std::vector<std::string>& args) {
-    return runTool(SATELLITES_PREPARE_TOOL, args);
-}
 
 std::string formatted(const char* pattern, int a, int b, int c = 0) {
     char text[64];
@@ -77,43 +71,6 @@ std::string tableOf(const std::vector<Record>& records, bool withUser) {
         }
     }
     return table;
-}
-
-// Users with at least ten kept queries: the systems the program draws.
-int systemsIn(const std::vector<Record>& queries) {
-    std::map<int64_t, int> perUser;
-    for (const Record& r : queries) {
-        perUser[r.user] += r.kept ? 1 : 0;
-    }
-    int systems = 0;
-    for (const auto& entry : perUser) {
-        systems += entry.second >= 10 ? 1 : 0;
-    }
-    return systems;
-}
-
-int keptIn(const std::vector<Record>& records) {
-    int kept = 0;
-    for (const Record& r : records) {
-        kept += r.kept ? 1 : 0;
-    }
-    return kept;
-}
-
-// The count lines the program prints after loading the tables in `folder`.
-std::string countsLoadedFrom(const TempFolder& folder) {
-    std::ifstream font(SATELLITES_SOURCE_DIR "/data/courier_new.ttf", std::ios::binary);
-    folder.write("courier_new.ttf", std::string(std::istreambuf_iterator<char>(font), {}));
-    AppHarness app(AppHarness::Options().withArguments({"--data", folder.path}));
-    if (!app.start() || !app.waitForStdout(" pillars\n")) {
-        return "no counts: " + app.lastError() + app.stderrText();
-    }
-    const std::string out = app.stdoutText();
-    EXPECT_TRUE(app.waitForWindow());
-    EXPECT_TRUE(app.key("Escape"));
-    EXPECT_EQ(app.waitForExit().status, 0);
-    const std::size_t lineStart = out.rfind('\n', out.rfind(" systems\n"));
-    return lineStart == std::string::npos ? out : out.substr(lineStart + 1);
 }
 
 TEST(PrepareShapesApp, ExportsInFormerlyRefusedShapesConvertAndLoadWithTheirCounts) {
@@ -203,9 +160,9 @@ TEST(PrepareShapesApp, ExportsInFormerlyRefusedShapesConvertAndLoadWithTheirCoun
     std::vector<Record> checkouts = c1;
     append(checkouts, c2);
 
-    const ToolRun run = prepare({"--queries", in.file("q1.tsv"), in.file("q2.csv"), in.file("q3.csv"),
-                                 in.file("q4.csv"), "--checkouts", in.file("c1.csv"), in.file("c2.csv"), "--out",
-                                 out.path});
+    const ToolRun run = runPrepare({"--queries", in.file("q1.tsv"), in.file("q2.csv"), in.file("q3.csv"),
+                                    in.file("q4.csv"), "--checkouts", in.file("c1.csv"), in.file("c2.csv"), "--out",
+                                    out.path});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(out.read("varo_data.csv"), tableOf(queries, true));
     EXPECT_EQ(out.read("tesk_data.csv"), tableOf(checkouts, false));
@@ -224,8 +181,10 @@ TEST(PrepareShapesApp, ExportsInFormerlyRefusedShapesConvertAndLoadWithTheirCoun
          }) {
         EXPECT_NE(run.err.find(expected), std::string::npos) << expected << "\n" << run.err;
     }
-    EXPECT_EQ(countsLoadedFrom(out), std::to_string(systemsIn(queries)) + " systems\n" +
-                                         std::to_string(keptIn(checkouts)) + " pillars\n");
+    // The program's counts: runs of ten or more queries of one user, and every checkout.
+    EXPECT_EQ(countsLoadedFrom(out.path),
+              std::to_string(tablemodel::systemsIn(tableOf(queries, true))) + " systems\n" +
+                  std::to_string(tablemodel::pillarsIn(tableOf(checkouts, false))) + " pillars\n");
 
     // Kept as queries on request: user 2 then has ten.
     for (Record& r : q1) {
@@ -233,7 +192,7 @@ TEST(PrepareShapesApp, ExportsInFormerlyRefusedShapesConvertAndLoadWithTheirCoun
     }
     TempFolder kept;
     const ToolRun keeping =
-        prepare({"--queries", in.file("q1.tsv"), "--out", kept.path, "--keep-placeholders", "--min-queries", "10"});
+        runPrepare({"--queries", in.file("q1.tsv"), "--out", kept.path, "--keep-placeholders", "--min-queries", "10"});
     ASSERT_EQ(keeping.status, 0) << keeping.err;
     EXPECT_EQ(kept.read("varo_data.csv"), tableOf(q1, true));
 }
@@ -306,7 +265,7 @@ TEST(PrepareShapesApp, ColumnsAreChosenByNameThenByValueOrByTheUserAndNamedInThe
         for (const std::string& arg : c.extraArgs) {
             args.push_back(c.files.count(arg) ? in.file(arg) : arg);
         }
-        const ToolRun run = prepare(args);
+        const ToolRun run = runPrepare(args);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         if (c.status == 0) {

@@ -5,14 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 TEST(RendererApp, WithoutDataEveryPixelIsTheApplicationsClearColour) {
-    std::ifstream font(SATELLITES_SOURCE_DIR "/data/courier_new.ttf", std::ios::binary);
-    ASSERT_TRUE(font);
-    const std::string fontBytes((std::istreambuf_iterator<char>(font)), std::istreambuf_iterator<char>());
+    const std::string fontBytes = AppHarness::bundledFont();
+    ASSERT_FALSE(fontBytes.empty());
     // The font loads; neither table exists.
     AppHarness app(AppHarness::Options().withDataFile("courier_new.ttf", fontBytes));
     ASSERT_TRUE(app.start()) << app.lastError();

@@ -2,13 +2,11 @@
 // a click selects it (aimed at the system when the start view misses it), --screenshot saves the
 // first complete frame and ends the run, and what they do when the user or the file is wrong.
 #include "AppHarness.h"
+#include "SceneColours.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -27,13 +25,6 @@ std::string threeUsers() {
     return out.str();
 }
 const char* const twoMatches = "First match,-13,140\nSecond match,0,141\n";
-
-void quit(AppHarness& app) {
-    ASSERT_TRUE(app.key("Escape"));
-    const AppHarness::Exit exit = app.waitForExit();
-    EXPECT_TRUE(exit.exited);
-    EXPECT_EQ(exit.status, 0);
-}
 
 // A run that is to end by itself: its exit, with the program's standard error on failure.
 AppHarness::Exit runToExit(AppHarness& app) {
@@ -60,7 +51,7 @@ TEST(StartOptionsApp, SelectShowsWhatAClickShowsAndTheScreenshotIsThatFrame) {
         const std::string out = app.stdoutText();
         k = std::atoi(out.c_str() + out.find("Index clicked: ") + 15);
         clicked = app.steadyScreenshot();
-        quit(app);
+        app.quitWithEscape();
     }
     ASSERT_TRUE(k >= 0 && k < 3) << k;
     ASSERT_GT(clicked.differingPixels(start), 1000) << "the selection shows";
@@ -72,7 +63,7 @@ TEST(StartOptionsApp, SelectShowsWhatAClickShowsAndTheScreenshotIsThatFrame) {
         ASSERT_TRUE(app.startAndLoad()) << app.lastError();
         EXPECT_EQ(app.steadyScreenshot().differingPixels(clicked), 0);
         EXPECT_EQ(app.countInStdout("Index clicked: "), 0) << app.stdoutText();
-        quit(app);
+        app.quitWithEscape();
     }
 
     // The saved frames, with and without the selection, equal the window grabs of those views.
@@ -90,15 +81,6 @@ TEST(StartOptionsApp, SelectShowsWhatAClickShowsAndTheScreenshotIsThatFrame) {
         EXPECT_EQ(shot.height, 1085);
         EXPECT_EQ(shot.differingPixels(*grab), 0);
     }
-}
-
-// Pixels in the box x0..x1, y0..y1 (inclusive) for which `test` holds.
-template <class Test>
-int countIn(const AppHarness::Image& shot, int x0, int y0, int x1, int y1, Test test) {
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) n += test(shot.pixel(x, y));
-    return n;
 }
 
 TEST(StartOptionsApp, SelectAimsTheStartViewAtASystemItDoesNotShow) {
@@ -121,24 +103,23 @@ TEST(StartOptionsApp, SelectAimsTheStartViewAtASystemItDoesNotShow) {
     const auto grey = [](const AppHarness::Rgb& p) {
         return std::abs(p.r - 100) <= 25 && std::abs(p.g - 100) <= 25 && std::abs(p.b - 100) <= 25;
     };
-    EXPECT_EQ(countIn(plain, 345, 502, 425, 582, grey), 0);
-    EXPECT_GT(countIn(aimed, 345, 502, 425, 582, grey), 20);
+    EXPECT_EQ(plain.countIn(345, 502, 425, 582, grey), 0);
+    EXPECT_GT(aimed.countIn(345, 502, 425, 582, grey), 20);
     // Its ring, edge-on in this view: a red line through the centre, out to twice the largest
     // satellite distance (some 140 pixels) on either side and no further, since system 2 is the
     // last and its chain line comes from the left.
-    const auto red = [](const AppHarness::Rgb& p) { return p.r - p.g >= 30 && std::abs(p.g - p.b) <= 12; };
-    EXPECT_GT(countIn(aimed, 410, 537, 520, 548, red), 100);
-    EXPECT_EQ(countIn(aimed, 540, 537, 640, 548, red), 0);
+    EXPECT_GT(aimed.countIn(410, 537, 520, 548, chainHue), 100);
+    EXPECT_EQ(aimed.countIn(540, 537, 640, 548, chainHue), 0);
     // The query list (top left) names user 2's queries only in the aimed run.
     const auto ink = [](const AppHarness::Rgb& p) { return p.r < 200; };
-    EXPECT_EQ(countIn(plain, 0, 0, 200, 100, ink), 0);
-    EXPECT_GT(countIn(aimed, 0, 0, 200, 100, ink), 20);
+    EXPECT_EQ(plain.countIn(0, 0, 200, 100, ink), 0);
+    EXPECT_GT(aimed.countIn(0, 0, 200, 100, ink), 20);
 
     // The window shows that view too, and keeps it.
     AppHarness app(tables().withArguments({"--select", "2"}));
     ASSERT_TRUE(app.startAndLoad()) << app.lastError();
     EXPECT_EQ(app.steadyScreenshot().differingPixels(aimed), 0);
-    quit(app);
+    app.quitWithEscape();
 }
 
 TEST(StartOptionsApp, AWrongUserOrAnUnwritableFileEndsTheRunWithItsStatusAndMessage) {
@@ -175,13 +156,9 @@ TEST(StartOptionsApp, AWrongUserOrAnUnwritableFileEndsTheRunWithItsStatusAndMess
 // The query table is a named pipe: set-up waits in it until the test writes the table, which it
 // does only after a SIGTERM. The frame loop then ends before its first frame.
 TEST(StartOptionsApp, ARunEndedBeforeItsFirstCompleteFrameSaysTheScreenshotWasNotWritten) {
-    const auto queryTableIsAPipe = [](const std::string& folder) {
-        const std::string path = folder + "/varo_data.csv";
-        return std::remove(path.c_str()) == 0 && mkfifo(path.c_str(), 0600) == 0;
-    };
     AppHarness app(AppHarness::Options()
                        .withDataFolder(SATELLITES_SOURCE_DIR "/data")
-                       .withDataSetUp(queryTableIsAPipe)
+                       .withQueryTableAsPipe()
                        .withArguments({"--screenshot", "shot.png"}));
     ASSERT_TRUE(app.start()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout("filePath: varo_data.csv")) << app.stdoutText();

@@ -3,15 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // One user with ten queries on day 5 at hours 0..9, and two checkouts matching two of them:
 // one system, so any click selects it.
@@ -21,7 +14,7 @@ AppHarness::Options oneSystem(bool withFont) {
     AppHarness::Options options;
     options.withDataFile("varo_data.csv", queries).withDataFile("tesk_data.csv", checkouts);
     if (withFont) {
-        options.withDataFile("courier_new.ttf", readFile(SATELLITES_SOURCE_DIR "/data/courier_new.ttf"));
+        options.withDataFile("courier_new.ttf", AppHarness::bundledFont());
     }
     return options;
 }
@@ -115,8 +108,5 @@ TEST(TextApp, WithoutTheFontItLogsAndStillSelects) {
     ASSERT_TRUE(app.waitForStderr("getStringBoundingBox(): font not allocated"));
     EXPECT_TRUE(app.running());
     EXPECT_NE(std::string::npos, app.stderrText().find("drawString(): font not allocated: line 1094 in "));
-    ASSERT_TRUE(app.key("Escape"));
-    AppHarness::Exit exit = app.waitForExit();
-    EXPECT_TRUE(exit.exited);
-    EXPECT_EQ(0, exit.status);
+    app.quitWithEscape();
 }

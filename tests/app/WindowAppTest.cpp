@@ -114,19 +114,12 @@ TEST(WindowApp, ProductEndsWithStatusZeroOnSigterm) {
     expectCleanExit(app);
 }
 
-// Replaces the query table with a named pipe: opening it blocks until a writer comes, so set-up
-// lasts as long as the test wants.
-bool queryTableIsAPipe(const std::string& folder) {
-    const std::string path = folder + "/varo_data.csv";
-    return std::remove(path.c_str()) == 0 && mkfifo(path.c_str(), 0600) == 0;
-}
-
 // A first SIGTERM during set-up is acted on once set-up is over: loading finishes (both counts
 // printed) and the program ends with status 0. The test writes the query table into the pipe
 // only after the signal has arrived, so the signal always falls inside set-up.
 TEST(WindowApp, SigtermDuringSetUpEndsWithStatusZeroOnceSetUpIsDone) {
     AppHarness app(
-        AppHarness::Options().withDataFolder(SATELLITES_SOURCE_DIR "/data").withDataSetUp(queryTableIsAPipe));
+        AppHarness::Options().withDataFolder(SATELLITES_SOURCE_DIR "/data").withQueryTableAsPipe());
     ASSERT_TRUE(app.start()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout("filePath: varo_data.csv")) << app.stdoutText();
     // Without a reader an open for writing fails at once instead of blocking.
@@ -156,7 +149,7 @@ TEST(WindowApp, SigtermDuringSetUpEndsWithStatusZeroOnceSetUpIsDone) {
 // the program by the signal's default action.
 TEST(WindowApp, ASetUpThatNeverEndsStopsOnTheSecondSigterm) {
     AppHarness app(
-        AppHarness::Options().withDataFolder(SATELLITES_SOURCE_DIR "/data").withDataSetUp(queryTableIsAPipe));
+        AppHarness::Options().withDataFolder(SATELLITES_SOURCE_DIR "/data").withQueryTableAsPipe());
     ASSERT_TRUE(app.start()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout("filePath: varo_data.csv")) << app.stdoutText();
     ASSERT_TRUE(app.sendSignal(SIGTERM));

@@ -66,6 +66,16 @@ inline std::size_t systemsIn(const std::string& queryFileBytes) {
     return systems + (run >= 10 ? 1 : 0);
 }
 
+// The users of a query table in the order their runs of rows come, a user once per run.
+inline std::vector<int> usersIn(const std::string& queryFileBytes) {
+    std::vector<int> users;
+    for (const Row& row : read(queryFileBytes, ",", "#")) {
+        const int user = toInt(row[0]);
+        if (users.empty() || users.back() != user) users.push_back(user);
+    }
+    return users;
+}
+
 inline std::size_t pillarsIn(const std::string& checkoutFileBytes) {
     return read(checkoutFileBytes, ",", "#").size();
 }

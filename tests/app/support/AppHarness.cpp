@@ -9,9 +9,11 @@
 #include <linux/capability.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -85,6 +87,16 @@ AppHarness::Rgb AppHarness::Image::pixel(int x, int y) const {
     }
     const std::size_t at = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
     return Rgb{rgb[at], rgb[at + 1], rgb[at + 2]};
+}
+
+long AppHarness::Image::countIn(int x0, int y0, int x1, int y1, const std::function<bool(const Rgb&)>& test) const {
+    long n = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, height - 1); ++y) {
+        for (int x = std::max(x0, 0); x <= std::min(x1, width - 1); ++x) {
+            n += test(pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return n;
 }
 
 long AppHarness::Image::count(Rgb color, int tolerance) const {
@@ -164,7 +176,18 @@ AppHarness::Image AppHarness::readPng(const std::string& path) {
     return ok ? image : Image();
 }
 
+std::string AppHarness::bundledFont() {
+    return readFile(SATELLITES_SOURCE_DIR "/data/courier_new.ttf");
+}
+
 // Life cycle ----------------------------------------------------------------------------------
+
+AppHarness::Options& AppHarness::Options::withQueryTableAsPipe() {
+    return withDataSetUp([](const std::string& folder) {
+        const std::string path = folder + "/varo_data.csv";
+        return std::remove(path.c_str()) == 0 && mkfifo(path.c_str(), 0600) == 0;
+    });
+}
 
 AppHarness::AppHarness() : AppHarness(Options()) {}
 
@@ -229,7 +252,7 @@ bool AppHarness::start(double timeoutSeconds) {
 }
 
 bool AppHarness::startAndLoad(double timeoutSeconds) {
-    if (!start()) {
+    if (!start(timeoutSeconds)) {
         return false;
     }
     if (!waitForWindow(timeoutSeconds)) {
@@ -628,6 +651,13 @@ AppHarness::Exit AppHarness::waitForExit(double timeoutSeconds) {
         result.signal = WTERMSIG(programWaitStatus);
     }
     return result;
+}
+
+void AppHarness::quitWithEscape() {
+    ASSERT_TRUE(key("Escape"));
+    const Exit exit = waitForExit();
+    EXPECT_TRUE(exit.exited) << stderrText();
+    EXPECT_EQ(exit.status, 0) << stderrText();
 }
 
 // Screenshots ---------------------------------------------------------------------------------

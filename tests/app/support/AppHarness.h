@@ -88,6 +88,9 @@ public:
             dataSetUp = std::move(setUp);
             return *this;
         }
+        // The query table becomes a named pipe: opening it blocks until a writer comes, so set-up
+        // lasts as long as the test wants (it writes the table into the pipe when it is ready).
+        Options& withQueryTableAsPipe();
         // E.g. {"-extension", "GLX"}: a display that offers no OpenGL context.
         Options& withXServerArguments(const std::vector<std::string>& args) {
             xServerArguments = args;
@@ -125,6 +128,9 @@ public:
         Rgb pixel(int x, int y) const;
         // Number of pixels equal to `color` (within `tolerance` per channel).
         long count(Rgb color, int tolerance = 0) const;
+        // Number of pixels for which `test` holds in the box x0..x1, y0..y1 (inclusive, clipped
+        // to the picture).
+        long countIn(int x0, int y0, int x1, int y1, const std::function<bool(const Rgb&)>& test) const;
         // Number of pixels that differ from `other`'s; -1 when the sizes differ.
         long differingPixels(const Image& other) const;
     };
@@ -185,6 +191,8 @@ public:
     bool sendSignal(int signum);
     bool running();
     Exit waitForExit(double timeoutSeconds = 30);
+    // Presses Escape and fails the test unless the program then ends by itself with status 0.
+    void quitWithEscape();
 
     // The window's picture now. An invalid Image if the capture failed.
     Image screenshot();
@@ -215,6 +223,9 @@ public:
 
     // Reads a PNG file into 8-bit RGB.
     static Image readPng(const std::string& path);
+    // The bytes of the font the program loads (courier_new.ttf of the bundled data folder), for
+    // data folders made by a test.
+    static std::string bundledFont();
 
 private:
     bool startXvfb(double timeoutSeconds);

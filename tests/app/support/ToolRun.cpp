@@ -68,3 +68,7 @@ ToolRun runTool(const std::string& executable, const std::vector<std::string>& a
     rmdir(folder.c_str());
     return run;
 }
+
+ToolRun runPrepare(const std::vector<std::string>& args) {
+    return runTool(SATELLITES_PREPARE_TOOL, args);
+}

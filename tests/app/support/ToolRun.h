@@ -13,3 +13,6 @@ struct ToolRun {
 
 // `args` go to `executable` as they are (no shell). Standard input is /dev/null.
 ToolRun runTool(const std::string& executable, const std::vector<std::string>& args, double timeoutSeconds = 120);
+
+// The converter, satellites-prepare, run with `args`.
+ToolRun runPrepare(const std::vector<std::string>& args);

@@ -1,12 +1,12 @@
 #include "ColumnFinder.h"
 
+#include "QueryRows.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-const std::vector<ColumnRequest> queryRequests = {{ColumnRole::User, "user id", "user", {}, ""},
-                                                  {ColumnRole::Text, "query text", "text", {}, ""},
-                                                  {ColumnRole::Time, "query time", "time", {"query"}, ""}};
+const std::vector<ColumnRequest>& queryRequests = QueryRowFilter::requests();
 const std::vector<ColumnRequest> checkoutRequests = {{ColumnRole::Title, "title", "title", {}, ""},
                                                      {ColumnRole::Time, "checkout time", "time", {"checkout"}, ""}};
 const std::vector<ColumnRequest> catalogueRequests = {{ColumnRole::ItemId, "item id", "id", {}, ""},

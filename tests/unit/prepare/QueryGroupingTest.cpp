@@ -1,15 +1,19 @@
 #include "QueryGrouping.h"
 
+#include "TableModel.h"
 #include "TempFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <random>
-#include <sstream>
 
 namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
 
 const std::string header = "AnonID\tQuery\tQueryTime\tItemRank\tClickURL\n";
 
@@ -40,15 +44,6 @@ Conversion convert(const std::string& log, PrepareOptions options) {
     return run;
 }
 
-bool hasNote(const Summary::Table& t, const std::string& text) {
-    for (const std::string& note : t.notes) {
-        if (note.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // One user: a query with two clicks, one without, a '-' query, then an earlier query listed last.
 const std::string oneUser = header + row(7, "maps", "2006-03-02 10:00:00", "1") + row(7, "maps", "2006-03-02 10:00:00", "2") +
                             row(7, "maps", "2006-03-02 11:00:00") + row(7, "-", "2006-03-02 12:00:00") +
@@ -60,7 +55,7 @@ TEST(QueryGrouping, ClickRowsBecomeOneQueryAndAUsersQueriesFollowTheirTimes) {
     EXPECT_EQ(run.table, "7,early,1,9\n7,maps,2,10\n7,maps,2,11\n");
     EXPECT_EQ(run.counts.rowsRead, 5);
     EXPECT_EQ(run.counts.rowsWritten, 3);
-    EXPECT_TRUE(hasNote(run.counts, "1 click rows merged"));
+    EXPECT_THAT(run.counts.notes, Contains(HasSubstr("1 click rows merged")));
 
     PrepareOptions keep;
     keep.keepClicks = true;
@@ -78,19 +73,19 @@ TEST(QueryGrouping, UsersFilteredByCountRangeAndNumber) {
     minimum.minQueries = 3;
     Conversion run = convert(log, minimum);
     EXPECT_EQ(run.table, "1,a0,1,0\n1,a1,1,1\n1,a2,1,2\n3,c0,9,0\n3,c1,9,1\n3,c2,9,2\n");
-    EXPECT_TRUE(hasNote(run.counts, "1 users (2 queries) left out by --min-queries"));
+    EXPECT_THAT(run.counts.notes, Contains(HasSubstr("1 users (2 queries) left out by --min-queries")));
 
     minimum.maxUsers = 1;
     run = convert(log, minimum);
     EXPECT_EQ(run.table, "1,a0,1,0\n1,a1,1,1\n1,a2,1,2\n");
-    EXPECT_TRUE(hasNote(run.counts, "1 users (3 queries) left out by --max-users"));
+    EXPECT_THAT(run.counts.notes, Contains(HasSubstr("1 users (3 queries) left out by --max-users")));
 
     PrepareOptions range;
     range.from = parseDate("2006-03-05");
     range.to = parseDate("2006-03-05");
     run = convert(log, range);
     EXPECT_EQ(run.table, "2,b0,5,0\n2,b1,5,1\n");
-    EXPECT_TRUE(hasNote(run.counts, "6 rows outside --from/--to"));
+    EXPECT_THAT(run.counts.notes, Contains(HasSubstr("6 rows outside --from/--to")));
 }
 
 TEST(QueryGrouping, RepeatsAreMergedWhereverTheyStandAmongAUsersRows) {
@@ -102,20 +97,7 @@ TEST(QueryGrouping, RepeatsAreMergedWhereverTheyStandAmongAUsersRows) {
     const Conversion run = convert(log, PrepareOptions{});
     ASSERT_TRUE(run.ok) << run.error;
     EXPECT_EQ(run.table, "3,q one,1,10\n3,q two,1,10\n3,later,1,11\n");
-    EXPECT_TRUE(hasNote(run.counts, "2 click rows merged"));
-}
-
-// The users of a query table in the order they are written, each once.
-std::vector<int> usersIn(const std::string& table) {
-    std::vector<int> users;
-    std::istringstream lines(table);
-    for (std::string line; std::getline(lines, line);) {
-        const int user = std::stoi(line.substr(0, line.find(',')));
-        if (users.empty() || users.back() != user) {
-            users.push_back(user);
-        }
-    }
-    return users;
+    EXPECT_THAT(run.counts.notes, Contains(HasSubstr("2 click rows merged")));
 }
 
 TEST(QueryGrouping, MaxUsersKeepsTheFirstUsersByTheirFirstRowWithAllTheirRows) {
@@ -144,7 +126,7 @@ TEST(QueryGrouping, MaxUsersKeepsTheFirstUsersByTheirFirstRowWithAllTheirRows) {
             options.maxUsers = int64_t(n);
             const Conversion run = convert(log, options);
             ASSERT_TRUE(run.ok) << run.error;
-            EXPECT_EQ(usersIn(run.table), c.kept[n - 1]);
+            EXPECT_EQ(tablemodel::usersIn(run.table), c.kept[n - 1]);
             int64_t rows = 0;
             for (int user : c.kept[n - 1]) rows += rowsOf[user];
             EXPECT_EQ(run.counts.rowsWritten, rows);
@@ -204,8 +186,8 @@ TEST(QueryGrouping, UnsortedInputIsGroupedInMemoryWithTheSameResult) {
     ASSERT_TRUE(run.ok) << run.error;
     EXPECT_EQ(run.table, "4,y,1,2\n4,w,1,3\n9,z,1,0\n9,x,1,1\n");
     EXPECT_EQ(run.counts.rowsRead, 5);  // counted once, not once per attempt
-    EXPECT_TRUE(hasNote(run.counts, "input not sorted by user: grouped in memory"));
-    EXPECT_TRUE(hasNote(run.counts, "1 click rows merged"));
+    EXPECT_THAT(run.counts.notes, Contains(HasSubstr("input not sorted by user: grouped in memory")));
+    EXPECT_THAT(run.counts.notes, Contains(HasSubstr("1 click rows merged")));
 }
 
 TEST(QueryGrouping, BadRowsAreSkippedAndCountedWithTheirLines) {
@@ -226,7 +208,7 @@ TEST(QueryGrouping, BadRowsAreSkippedAndCountedWithTheirLines) {
     EXPECT_EQ(run.counts.skips[2].second.places, (std::vector<std::string>{"q.tsv:5 \"u1\""}));
     EXPECT_EQ(run.counts.skips[3].first, "user id beyond the 32 bits the program reads");
     EXPECT_EQ(run.counts.skips[3].second.places, (std::vector<std::string>{"q.tsv:6 \"99999999999\""}));
-    EXPECT_TRUE(hasNote(run.counts, "user id 99999999999 is beyond 2147483647, the largest the program reads"));
+    EXPECT_THAT(run.counts.notes, Contains(HasSubstr("user id 99999999999 is beyond 2147483647, the largest the program reads")));
 }
 
 TEST(QueryGrouping, TextsAreCleanedOnTheWayOut) {

@@ -1,5 +1,6 @@
 #include "TableInput.h"
 
+#include "QueryRows.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,6 @@
 
 namespace {
 
-const std::vector<ColumnRequest> queryRequests = {{ColumnRole::User, "user id", "user", {}, ""},
-                                                  {ColumnRole::Text, "query text", "text", {}, ""},
-                                                  {ColumnRole::Time, "query time", "time", {"query"}, ""}};
 
 struct Read {
     std::vector<std::string> rows;  // "line: user|text|time"
@@ -19,7 +17,7 @@ struct Read {
     std::string columns;
 };
 
-Read readAll(const std::string& content, const std::vector<ColumnRequest>& requests = queryRequests) {
+Read readAll(const std::string& content, const std::vector<ColumnRequest>& requests = QueryRowFilter::requests()) {
     TempFolder folder;
     TableInput input;
     TableInput::Settings settings;

@@ -1,8 +1,12 @@
 #include "UserSelection.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
 
 struct Written {
     int32_t user;
@@ -58,26 +62,19 @@ std::vector<int32_t> usersOf(const std::vector<Written>& written) {
     return users;
 }
 
-bool hasNote(const Summary::Table& t, const std::string& text) {
-    for (const std::string& note : t.notes) {
-        if (note.find(text) != std::string::npos) return true;
-    }
-    return false;
-}
-
 TEST(UserSelection, FiltersKeepWholeUsersInInputOrder) {
     PrepareOptions options;
     options.matchTexts = {"PIZZA"};
     options.minQueries = 4;
     Summary::Table notes;
     EXPECT_EQ(select(options, {}, &notes), (std::vector<Written>{{4, 4}, {6, 6}, {8, 8}, {10, 10}, {12, 12}}));
-    EXPECT_TRUE(hasNote(notes, "3 users (6 queries) left out by --min-queries"));
-    EXPECT_TRUE(hasNote(notes, "4 users (32 queries) left out by --match"));
+    EXPECT_THAT(notes.notes, Contains(HasSubstr("3 users (6 queries) left out by --min-queries")));
+    EXPECT_THAT(notes.notes, Contains(HasSubstr("4 users (32 queries) left out by --match")));
 
     PrepareOptions some;
     some.usersGiven = true;
     EXPECT_EQ(usersOf(select(some, {12, 99, 3, 0, 5}, &notes)), (std::vector<int32_t>{3, 5, 12}));
-    EXPECT_TRUE(hasNote(notes, "2 ids given to --users have no usable query in the input: 0, 99"));
+    EXPECT_THAT(notes.notes, Contains(HasSubstr("2 ids given to --users have no usable query in the input: 0, 99")));
 
     some.matchPatterns = {"^Pizza"};
     EXPECT_EQ(usersOf(select(some, {12, 99, 3, 0, 5})), (std::vector<int32_t>{12}));
@@ -99,8 +96,8 @@ TEST(UserSelection, SampleComesAfterTheFiltersAndMaxUsersAfterTheSample) {
         EXPECT_TRUE(w.user >= 4 && w.user % 2 == 0);
         EXPECT_EQ(w.queries, std::size_t(w.user));  // all of the user's queries
     }
-    EXPECT_TRUE(hasNote(notes, "--sample 3 --seed 5: 2 users")) << notes.notes.size();
-    EXPECT_TRUE(hasNote(notes, "left out of 5 that passed the filters"));
+    EXPECT_THAT(notes.notes, Contains(HasSubstr("--sample 3 --seed 5: 2 users"))) << notes.notes.size();
+    EXPECT_THAT(notes.notes, Contains(HasSubstr("left out of 5 that passed the filters")));
 
     options.maxUsers = 2;
     EXPECT_EQ(select(options), std::vector<Written>(sampled.begin(), sampled.begin() + 2));
