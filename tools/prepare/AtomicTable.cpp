@@ -1,9 +1,9 @@
 #include "AtomicTable.h"
 
+#include "FileSystem.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -13,18 +13,6 @@ constexpr long long writebackBytes = 2ll << 20;
 
 std::string because(const std::string& what) {
     return what + ": " + std::strerror(errno);
-}
-
-// Makes the renames in `folder` durable: without it a crash soon after could bring back the
-// old names.
-bool syncFolder(const std::string& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = fsync(fd) == 0;
-    close(fd);
-    return synced;
 }
 
 }  // namespace
@@ -44,7 +32,7 @@ void AtomicTable::discard() {
         fd = -1;
     }
     if (!temporary.empty()) {
-        unlink(temporary.c_str());
+        platform::removeFile(temporary.c_str());
         signalCleanup::forget(cleanup);
         temporary.clear();
     }
@@ -54,7 +42,7 @@ bool AtomicTable::create(const std::string& folderPath, const std::string& name)
     folder = folderPath;
     target = folder + "/" + name;
     std::string pattern = folder + "/." + name + ".partial-XXXXXX";
-    fd = mkstemp(pattern.data());
+    fd = platform::createTemporary(pattern);
     if (fd < 0) {
         return fail("cannot create a file in " + folder);
     }
@@ -96,12 +84,10 @@ void AtomicTable::putOut(std::string_view bytes) {
 // Hands what is written so far to the disk while the run goes on, so that the flush before the
 // rename waits for the last few megabytes only. Only a hint: the final fsync reports any error.
 void AtomicTable::startWriteback() {
-#ifdef SYNC_FILE_RANGE_WRITE
     if (fileBytes - writebackFrom >= writebackBytes) {
-        sync_file_range(fd, writebackFrom, fileBytes - writebackFrom, SYNC_FILE_RANGE_WRITE);
+        platform::startWriteback(fd, writebackFrom, fileBytes - writebackFrom);
         writebackFrom = fileBytes;
     }
-#endif
 }
 
 bool AtomicTable::restart() {
@@ -121,21 +107,10 @@ bool AtomicTable::finish() {
         errno = writeError;
         return fail("cannot write " + temporary);
     }
-    if (fsync(fd) != 0) {
+    if (!platform::syncFile(fd)) {
         return fail("cannot write " + temporary);
     }
-    // mkstemp makes the file private; a table replacing another keeps that one's mode (a private
-    // table stays private), a new one gets what a plain write would give.
-    struct stat old {};
-    mode_t mode = 0;
-    if (stat(target.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (fchmod(fd, mode) != 0) {
+    if (!platform::giveTableMode(fd, target)) {
         return fail("cannot set the mode of " + temporary);
     }
     const int closed = close(fd);
@@ -162,7 +137,8 @@ struct TableSwap {
                  table->temporary.substr(table->temporary.size() - 6);
         // A second name keeps the old table readable where it is until the new one replaces
         // it; where the file system has no hard links, it moves aside for that moment.
-        if (link(table->target.c_str(), backup.c_str()) != 0 && rename(table->target.c_str(), backup.c_str()) != 0) {
+        if (!platform::hardLink(table->target.c_str(), backup.c_str()) &&
+            !platform::replaceFile(table->target.c_str(), backup.c_str())) {
             error = because("cannot keep the old " + table->target + " aside as " + backup);
             backup.clear();
             return false;
@@ -172,7 +148,7 @@ struct TableSwap {
     }
 
     bool putNewInPlace(std::string& error) {
-        if (rename(table->temporary.c_str(), table->target.c_str()) != 0) {
+        if (!platform::replaceFile(table->temporary.c_str(), table->target.c_str())) {
             error = because("cannot rename " + table->temporary + " to " + table->target);
             return false;
         }
@@ -191,7 +167,7 @@ struct TableSwap {
         if (!backup.empty()) {
             back = signalCleanup::renameBack(backup, table->target);
         } else if (placed) {
-            back = unlink(table->target.c_str()) == 0;
+            back = platform::removeFile(table->target.c_str());
         }
         if (!back) {
             error += "; " + because(table->target + " was replaced and the old table could not be put back") +
@@ -204,7 +180,7 @@ struct TableSwap {
     void dropOld() {
         signalCleanup::forget(undo);
         if (!backup.empty()) {
-            unlink(backup.c_str());
+            platform::removeFile(backup.c_str());
         }
     }
 };
@@ -216,7 +192,7 @@ Commit putAllBack(std::vector<TableSwap>& swaps, const std::string& folder, std:
     for (auto it = swaps.rbegin(); it != swaps.rend(); ++it) {
         allBack = it->putOldBack(error) && allBack;
     }
-    syncFolder(folder);
+    platform::syncFolder(folder);
     return allBack ? Commit::NothingWritten : Commit::Mixed;
 }
 
@@ -249,7 +225,7 @@ Commit commitTogether(const std::vector<AtomicTable*>& tables, std::string& erro
     for (TableSwap& swap : swaps) {
         swap.dropOld();
     }
-    if (!syncFolder(folder)) {
+    if (!platform::syncFolder(folder)) {
         error = because("the tables are in place, but " + folder + " could not be flushed to the disk");
     }
     return Commit::Written;

@@ -1,9 +1,10 @@
 #include "OutputFolder.h"
 
+#include "FileSystem.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 OutputFolder::~OutputFolder() {
     for (const Created& folder : created) {
@@ -15,7 +16,7 @@ bool OutputFolder::create(const std::string& path, std::string& error) {
     // Each prefix of the path that ends before a '/', then the whole path.
     for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         const std::string prefix = path.substr(0, end);
-        if (mkdir(prefix.c_str(), 0777) == 0) {
+        if (platform::makeFolder(prefix)) {
             created.push_back(Created{prefix, signalCleanup::removeFolder(prefix)});
         } else {
             struct stat info {};
@@ -33,7 +34,7 @@ bool OutputFolder::create(const std::string& path, std::string& error) {
 
 void OutputFolder::removeCreated() {
     while (!created.empty()) {
-        rmdir(created.back().path.c_str());
+        platform::removeFolder(created.back().path.c_str());
         signalCleanup::forget(created.back().cleanup);
         created.pop_back();
     }

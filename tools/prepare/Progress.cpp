@@ -1,9 +1,10 @@
 #include "Progress.h"
 
+#include "FileSystem.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
-#include <unistd.h>
 
 int64_t totalBytes(const std::vector<std::string>& files) {
     int64_t total = 0;
@@ -17,7 +18,7 @@ int64_t totalBytes(const std::vector<std::string>& files) {
 }
 
 Progress::Progress(int64_t totalBytes)
-    : enabled(isatty(STDERR_FILENO) && totalBytes > minimumBytes), total(totalBytes), start(Clock::now()),
+    : enabled(platform::stderrIsTerminal() && totalBytes > minimumBytes), total(totalBytes), start(Clock::now()),
       lastShown(start) {}
 
 Progress::~Progress() {

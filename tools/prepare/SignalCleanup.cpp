@@ -1,10 +1,11 @@
 #include "SignalCleanup.h"
 
+#include "FileSystem.h"
+#include "Interruptions.h"
+
 #include <array>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace signalCleanup {
 namespace {
@@ -23,62 +24,34 @@ std::array<Slot, maxSteps> slots;
 volatile std::sig_atomic_t order[maxSteps];  // slot numbers in registration order
 volatile std::sig_atomic_t used = 0;
 
-extern "C" void undoAndEnd(int signum) {
+void undoSteps() {
     for (std::sig_atomic_t i = used; i-- > 0;) {
         const Slot& slot = slots[std::size_t(order[i])];
         switch (slot.kind) {
         case file:
-            unlink(slot.first.data());
+            platform::removeFile(slot.first.data());
             break;
         case rename:
             renameBack(slot.first.data(), slot.second.data());
             break;
         case folder:
-            rmdir(slot.first.data());
+            platform::removeFolder(slot.first.data());
             break;
         default:
             break;
         }
     }
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    sigaction(signum, &byDefault, nullptr);
-    raise(signum);
 }
 
 void installHandlers() {
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
-    for (int signum : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction current {};
-        if (sigaction(signum, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
-            continue;
-        }
-        struct sigaction handler {};
-        handler.sa_handler = undoAndEnd;
-        sigfillset(&handler.sa_mask);  // no second signal mid-way through the undoing
-        sigaction(signum, &handler, nullptr);
-    }
+    platform::onInterruption(undoSteps);
 }
 
-// Blocks the handled signals while the list changes, so the handler never sees half a step.
+// Holds the handled signals back while the list changes, so the handler never sees half a step.
 class Blocked {
 public:
-    Blocked() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int signum : {SIGINT, SIGTERM, SIGHUP}) {
-            sigaddset(&set, signum);
-        }
-        sigprocmask(SIG_BLOCK, &set, &previous);
-    }
-    ~Blocked() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
-
-private:
-    sigset_t previous;
+    Blocked() { platform::holdInterruptions(); }
+    ~Blocked() { platform::releaseInterruptions(); }
 };
 
 Step add(Kind kind, const std::string& first, const std::string& second = "") {
@@ -103,10 +76,10 @@ Step add(Kind kind, const std::string& first, const std::string& second = "") {
 }  // namespace
 
 bool renameBack(const char* from, const char* to) {
-    if (std::rename(from, to) != 0) {
+    if (!platform::replaceFile(from, to)) {
         return false;
     }
-    unlink(from);
+    platform::removeFile(from);
     return true;
 }
 

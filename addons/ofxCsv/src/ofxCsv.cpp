@@ -1,6 +1,8 @@
 #include "ofxCsv.h"
 
+#include "ofHugePages.h"
 #include "ofLog.h"
+#include "ofOpenForReading.h"
 #include "ofUtils.h"
 
 #include <algorithm>
@@ -16,8 +18,6 @@
 #include <emmintrin.h>
 #endif
 
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,23 +36,6 @@ void printOpenError(const std::string& filePath) {
     std::fflush(stderr);
 }
 
-// Fresh memory is expensive to touch page by page here, so a large buffer is aligned to and
-// advised for 2 MiB pages: one fault then maps 512 small pages' worth. Freed with free().
-char* allocateBuffer(std::size_t capacity) {
-    constexpr std::size_t hugePage = std::size_t(2) << 20;
-    if (capacity < 2 * hugePage) {
-        return static_cast<char*>(std::malloc(capacity));
-    }
-    const std::size_t rounded = (capacity + hugePage - 1) / hugePage * hugePage;
-    char* data = static_cast<char*>(std::aligned_alloc(hugePage, rounded));
-#ifdef MADV_HUGEPAGE
-    if (data) {
-        ::madvise(data, rounded, MADV_HUGEPAGE);  // advice only: failure changes nothing
-    }
-#endif
-    return data;
-}
-
 enum class ReadResult { complete, readError, outOfMemory };
 
 // Reads the whole descriptor into one buffer. After a read error the bytes read before it are
@@ -62,7 +45,7 @@ ReadResult readAll(int fd, std::size_t sizeHint, char*& data, std::size_t& size,
     // force the buffer to grow.
     std::size_t capacity = std::max<std::size_t>(sizeHint + 1, 64 * 1024);
     wanted = capacity;
-    data = allocateBuffer(capacity);
+    data = ofAllocateLargeBuffer(capacity);
     size = 0;
     if (!data) {
         return ReadResult::outOfMemory;
@@ -71,7 +54,7 @@ ReadResult readAll(int fd, std::size_t sizeHint, char*& data, std::size_t& size,
         if (size == capacity) {
             const std::size_t grown = capacity * 2;
             wanted = grown;
-            char* bigger = allocateBuffer(grown);
+            char* bigger = ofAllocateLargeBuffer(grown);
             if (!bigger) {
                 return ReadResult::outOfMemory;
             }
@@ -160,7 +143,7 @@ void ofxCsv::loadFile(std::string filePath, std::string fileSeparator, std::stri
     ofLogNotice() << "         fileComments: " << fileComments;
 
     const std::string path = ofToDataPath(filePath, true);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ofOpenForReading(path);
     if (fd < 0) {
         printOpenError(filePath);
         return;
@@ -188,8 +171,8 @@ void ofxCsv::loadFile(std::string filePath, std::string fileSeparator, std::stri
     }
     if (result == ReadResult::readError) {
         // Keep only whole lines: a line cut by the failure would be a truncated record.
-        const char* lastFeed = size ? static_cast<const char*>(memrchr(data, '\n', size)) : nullptr;
-        size = lastFeed ? std::size_t(lastFeed - data) + 1 : 0;
+        const std::size_t lastFeed = std::string_view(data, size).rfind('\n');
+        size = lastFeed == std::string_view::npos ? 0 : lastFeed + 1;
     }
 
     std::size_t pos = 0;

@@ -2,14 +2,13 @@
 
 #include "ofBaseRenderer.h"
 #include "ofGraphics.h"
+#include "ofHugePages.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
-
-#include <sys/mman.h>
 
 namespace {
 // Double constants: the ring angle is taken in double precision, the segment angle in single.
@@ -38,15 +37,7 @@ void reserveLarge(std::vector<T>& array, std::size_t total) {
     array.reserve(total);
     const std::size_t bytes = array.capacity() * sizeof(T);
     if (bytes < 2 * hugePageBytes) return;
-    const auto first = reinterpret_cast<std::uintptr_t>(array.data());
-    const std::uintptr_t begin = (first + hugePageBytes - 1) & ~(hugePageBytes - 1);
-    const std::uintptr_t end = (first + bytes) & ~(hugePageBytes - 1);
-#if defined(MADV_HUGEPAGE)
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)begin;
-    (void)end;
-#endif
+    ofAdviseHugePages(array.data(), bytes);
 }
 
 // Room for `extra` more elements, growing geometrically when the caller did not reserve.

@@ -14,6 +14,7 @@
 #include "ofBaseApp.h"
 #include "ofClock.h"
 #include "ofEvents.h"
+#include "ofExitSignals.h"
 #include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
@@ -41,30 +42,10 @@ bool bExitCalled = false;                 // a signal has started the exit
 std::atomic<int> pendingSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the pending signal must be lock-free");
 
-const int exitSignals[] = {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGABRT};
-
 void ofSignalHandler(int signum) {
     // Only note it: logging, closing and exiting happen on the main thread. (An abort() from
     // within the process still ends it by SIGABRT once this returns, as it must.)
     pendingSignal.store(signum);
-}
-
-// Once per process: installing again would re-arm a handler that a first signal has reset.
-void installSignalHandlers() {
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
-    struct sigaction action = {};
-    action.sa_handler = ofSignalHandler;
-    // SA_RESETHAND: the first signal of a kind puts the default action back for the next one.
-    // SA_RESTART: X and file I/O carry on; the pacing sleep is still cut short.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (int signum : exitSignals) {
-        sigaction(signum, &action, nullptr);
-    }
 }
 
 // Calls visit(event, method) for the fourteen application listeners, in registration order.
@@ -116,7 +97,7 @@ void unregisterAppListeners(ofBaseApp* app) {
 }  // namespace
 
 void ofSetupOpenGL(int w, int h, int screenMode) {
-    installSignalHandlers();
+    ofInstallExitSignalHandlers(ofSignalHandler);
     window = std::make_shared<ofAppGLFWWindow>();
     if (ofGetGLProgrammableRenderer()) {
         window->setOpenGLVersion(3, 2);
@@ -166,7 +147,7 @@ int ofRunApp(ofBaseApp* app) {
 
     std::atexit(ofExitCallback);
 
-    installSignalHandlers();  // already done by ofSetupOpenGL unless it was skipped
+    ofInstallExitSignalHandlers(ofSignalHandler);  // already done by ofSetupOpenGL unless it was skipped
 
     if (window) {
         window->initializeWindow();

@@ -1,53 +1,31 @@
 #include "ofUtils.h"
 
+#include "ofExecutablePath.h"
 #include "ofLog.h"
 
 #include <Poco/Path.h>
 #include <Poco/String.h>
 
 #include <climits>
-#include <unistd.h>
 
 namespace {
 
 constexpr std::size_t exePathBufferSize = 1024;
 
-// The size readlink would need for /proc/self/exe, found by growing a buffer; 0 if unknown.
-std::size_t executablePathSize() {
-    std::vector<char> buffer(exePathBufferSize);
-    while (buffer.size() < (std::size_t(1) << 20)) {
-        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0) {
-            return 0;
-        }
-        if (std::size_t(n) < buffer.size()) {
-            return std::size_t(n) + 1;  // room for the terminating NUL
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    return 0;
-}
-
 }  // namespace
 
 void ofSetWorkingDirectoryToDefault() {
-    char path[exePathBufferSize];
+    std::string exe;
     // When the path cannot be read or entered, the program goes on where it started, as with a
     // path too long, and a data file then missing reports itself when it is opened.
-    ssize_t n = readlink("/proc/self/exe", path, sizeof(path));
-    if (n < 0) {
+    if (!ofGetExecutablePath(exe)) {
         return;
     }
-    if (std::size_t(n) >= sizeof(path)) {
-        ofLogFatalError("ofUtils") << "ofSetDataPathRoot(): path buffer too small, need size "
-                                   << executablePathSize();
+    if (exe.size() >= exePathBufferSize) {
+        ofLogFatalError("ofUtils") << "ofSetDataPathRoot(): path buffer too small, need size " << exe.size() + 1;
         return;
     }
-    std::string exe(path, std::size_t(n));
-    std::string folder = exe.substr(0, exe.find_last_of('/') + 1);
-    if (chdir(folder.c_str()) != 0) {
-        return;  // stays where it started (see above)
-    }
+    ofChangeWorkingDirectory(exe.substr(0, exe.find_last_of('/') + 1));  // stays where it started on failure
 }
 
 namespace {

@@ -1,4 +1,7 @@
 // Finding an installed font's file by name, for fonts that are not a file in the data folder.
+// One source per operating system: fontconfig's list (platform/posix), the registry's names of
+// the files in the fonts folder (platform/windows, where a family name finds its regular face
+// and the full name any other).
 #pragma once
 
 #include <string>

@@ -1,0 +1,35 @@
+#include "ofHugePages.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <sys/mman.h>  // Required for: madvise()
+
+namespace {
+constexpr std::size_t hugePageBytes = std::size_t(2) << 20;
+}  // namespace
+
+void ofAdviseHugePages(void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    const auto first = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (first + hugePageBytes - 1) & ~(hugePageBytes - 1);
+    const std::uintptr_t end = (first + bytes) & ~(hugePageBytes - 1);
+    if (end > begin) {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+char* ofAllocateLargeBuffer(std::size_t capacity) {
+    if (capacity < 2 * hugePageBytes) {
+        return static_cast<char*>(std::malloc(capacity));
+    }
+    const std::size_t rounded = (capacity + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+    char* data = static_cast<char*>(std::aligned_alloc(hugePageBytes, rounded));
+    if (data) {
+        ofAdviseHugePages(data, rounded);
+    }
+    return data;
+}

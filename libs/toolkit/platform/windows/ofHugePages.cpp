@@ -1,0 +1,10 @@
+#include "ofHugePages.h"
+
+#include <cstdlib>
+
+void ofAdviseHugePages(void*, std::size_t) {}
+
+// Plain malloc: the C runtime has no aligned allocation that std::free() may release.
+char* ofAllocateLargeBuffer(std::size_t capacity) {
+    return static_cast<char*>(std::malloc(capacity));
+}

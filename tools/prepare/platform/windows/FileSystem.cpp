@@ -1,0 +1,144 @@
+// The wide-character calls take every UTF-8 name, whatever the ANSI code page. Failures of the
+// Windows calls are put into errno, where the converter's messages look.
+#include "FileSystem.h"
+
+#include "ofWideText.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+
+namespace platform {
+namespace {
+
+bool failed() {
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        errno = ENOENT;
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        errno = EACCES;
+        break;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        errno = EEXIST;
+        break;
+    case ERROR_DIR_NOT_EMPTY:
+        errno = ENOTEMPTY;
+        break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        errno = ENOSPC;
+        break;
+    case ERROR_NOT_SAME_DEVICE:
+        errno = EXDEV;
+        break;
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION:
+        errno = ENOSYS;
+        break;
+    default:
+        errno = EIO;
+        break;
+    }
+    return false;
+}
+
+bool succeeded(BOOL result) {
+    return result ? true : failed();
+}
+
+}  // namespace
+
+bool makeFolder(const std::string& path) {
+    const std::wstring wide = ofWiden(path);
+    if (CreateDirectoryW(wide.c_str(), nullptr)) {
+        return true;
+    }
+    // A drive ("C:") answers "access denied", not "exists".
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        errno = EEXIST;
+        return false;
+    }
+    return failed();
+}
+
+int createTemporary(std::string& pattern) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    if (pattern.size() < 6 || pattern.compare(pattern.size() - 6, 6, "XXXXXX") != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    unsigned long long seed = GetTickCount64() ^ (unsigned long long)GetCurrentProcessId() << 32;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (std::size_t i = pattern.size() - 6; i < pattern.size(); ++i) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            pattern[i] = letters[(seed >> 33) % (sizeof(letters) - 1)];
+        }
+        int fd = -1;
+        const errno_t error = _wsopen_s(&fd, ofWiden(pattern).c_str(),
+                                        _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
+                                        _S_IREAD | _S_IWRITE);
+        if (error == 0) {
+            return fd;
+        }
+        if (error != EEXIST) {
+            errno = error;
+            return -1;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool replaceFile(const char* from, const char* to) {
+    return succeeded(MoveFileExW(ofWiden(from).c_str(), ofWiden(to).c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
+bool hardLink(const char* existing, const char* link) {
+    return succeeded(CreateHardLinkW(ofWiden(link).c_str(), ofWiden(existing).c_str(), nullptr));
+}
+
+bool removeFile(const char* path) {
+    return succeeded(DeleteFileW(ofWiden(path).c_str()));
+}
+
+bool removeFolder(const char* path) {
+    return succeeded(RemoveDirectoryW(ofWiden(path).c_str()));
+}
+
+bool syncFile(int fd) {
+    const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return false;
+    }
+    return succeeded(FlushFileBuffers(file));
+}
+
+bool syncFolder(const std::string&) {
+    return true;
+}
+
+void startWriteback(int, long long, long long) {}
+
+bool giveTableMode(int, const std::string&) {
+    return true;
+}
+
+bool stderrIsTerminal() {
+    // The C runtime's isatty also says yes for the NUL device; only a console takes "\r".
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+}  // namespace platform
