@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Cross-builds the libraries of the Windows build from Debian's own source packages (apt-get
+# source) into a prefix: GLFW, GLEW, FreeType, libpng, Poco Foundation and, for the unit tests,
+# GoogleTest and GLM, all static. zlib comes
+# from libz-mingw-w64-dev, OpenGL and GLU from mingw-w64 itself. A library is built only when its
+# stamp is missing, so a second run costs nothing; delete DEPS to start over.
+# Usage: tools/windows/build-deps.sh DEPS   (the prefix is DEPS/prefix, the licences DEPS/licences)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+deps=$(mkdir -p "$1" && cd "$1" && pwd)
+prefix="$deps/prefix"
+sources="$deps/src"
+toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+jobs=$(nproc 2>/dev/null || echo 2)
+export SATELLITES_WINDOWS_DEPS="$prefix"
+mkdir -p "$prefix" "$sources" "$deps/stamps" "$deps/licences"
+
+# apt-get source needs deb-src entries: a sources file of our own for the system's own mirror.
+enable_deb_src() {
+  local list=/etc/apt/sources.list.d/satellites-deb-src.sources
+  [ -e "$list" ] && return
+  local system=/etc/apt/sources.list.d/debian.sources
+  if [ -e "$system" ]; then
+    sed 's/^Types: deb$/Types: deb-src/' "$system" >"$list"
+  else
+    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"${list%.sources}.list"
+  fi
+  apt-get update -qq
+}
+
+# Unpacks Debian's source package NAME into $sources and prints the folder it made. The versions
+# the sources lists offer are tried newest first: a mirror may lack the newest one's files.
+fetch() {
+  local name=$1 dir version
+  dir=$(find "$sources" -maxdepth 1 -type d -name "$name-[0-9]*" | head -n 1)
+  if [ -z "$dir" ]; then
+    enable_deb_src
+    for version in $(apt-cache showsrc "$name" | sed -n 's/^Version: //p' | sort -rV); do
+      (cd "$sources" && apt-get source -qq --only-source "$name=$version") >&2 && break
+    done
+    dir=$(find "$sources" -maxdepth 1 -type d -name "$name-[0-9]*" | head -n 1)
+  fi
+  [ -n "$dir" ] || { echo "error: could not fetch the source package $name" >&2; return 1; }
+  echo "$dir"
+}
+
+# Runs the build function of a library once, timing it; $2 is the Debian source package.
+build() {
+  local library=$1 package=$2
+  [ -e "$deps/stamps/$library" ] && return
+  local start=$SECONDS dir
+  dir=$(fetch "$package")
+  echo "== $library from $(basename "$dir")"
+  "build_$library" "$dir"
+  echo "== $library: $((SECONDS - start)) s"
+  touch "$deps/stamps/$library"
+}
+
+# The libraries' own warnings go to a log, shown only when the build fails.
+cmake_build() {
+  local dir=$1 log=$1/build-mingw.log
+  shift
+  if ! { cmake -S "$dir" -B "$dir/build-mingw" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" &&
+    cmake --build "$dir/build-mingw" -j "$jobs" && cmake --install "$dir/build-mingw"; } >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "error: building $(basename "$dir") failed; the whole log: $log" >&2
+    return 1
+  fi
+}
+
+build_glfw() {
+  cmake_build "$1" -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
+  cp "$1/LICENSE.md" "$deps/licences/GLFW.txt"
+}
+
+# GLEW's release tarball carries its generated source: one file, compiled as the static library
+# that CMake's FindGLEW looks for with GLEW_USE_STATIC_LIBS (glew32s).
+build_glew() {
+  local dir=$1
+  mkdir -p "$prefix/include/GL" "$prefix/lib"
+  cp "$dir"/include/GL/*.h "$prefix/include/GL/"
+  x86_64-w64-mingw32-gcc-posix -O2 -DGLEW_STATIC -DGLEW_NO_GLU -I"$dir/include" \
+    -c "$dir/src/glew.c" -o "$dir/glew.o"
+  x86_64-w64-mingw32-gcc-ar-posix rcs "$prefix/lib/libglew32s.a" "$dir/glew.o"
+  cp "$dir/LICENSE.txt" "$deps/licences/GLEW.txt"
+}
+
+build_freetype() {
+  # With mingw's zlib: left without it, FreeType compiles in a copy of its own whose names clash.
+  cmake_build "$1" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  cat "$1/LICENSE.TXT" "$1/docs/FTL.TXT" >"$deps/licences/FreeType.txt"
+}
+
+build_png() {
+  cmake_build "$1" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+  cp "$1/LICENSE" "$deps/licences/libpng.txt"
+}
+
+# Poco's sources and public headers include <Winsock2.h> and <Iphlpapi.h> with capitals; mingw's
+# headers are lower case and this file system tells the two apart, so one-line headers in the
+# prefix forward to them.
+build_poco() {
+  local dir=$1 forward="$prefix/include"
+  mkdir -p "$forward"
+  echo '#include <winsock2.h>' >"$forward/Winsock2.h"
+  echo '#include <iphlpapi.h>' >"$forward/Iphlpapi.h"
+  local off=()
+  for component in XML JSON NET NETSSL CRYPTO JWT DATA DATA_SQLITE DATA_MYSQL DATA_POSTGRESQL \
+    DATA_ODBC MONGODB REDIS PDF UTIL ZIP SEVENZIP APACHECONNECTOR CPPPARSER POCODOC PAGECOMPILER \
+    PAGECOMPILER_FILE2PAGE ACTIVERECORD ACTIVERECORD_COMPILER PROMETHEUS; do
+    off+=("-DENABLE_$component=OFF")
+  done
+  cmake_build "$dir" "${off[@]}" -DENABLE_ENCODINGS=OFF -DENABLE_TESTS=OFF \
+    -DPOCO_UNBUNDLED=OFF -DCMAKE_CXX_FLAGS="-I$forward" -DCMAKE_C_FLAGS="-I$forward"
+  cp "$dir/LICENSE" "$deps/licences/Poco.txt"
+}
+
+# For the unit tests, which run under Wine; not part of the zip. GLM (their oracle for the
+# matrices) is headers only.
+build_gtest() {
+  cmake_build "$1" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+}
+
+build_glm() {
+  cp -r "$1/glm" "$prefix/include/"
+}
+
+total=$SECONDS
+build glfw glfw3
+build glew glew
+build freetype freetype
+build png libpng1.6
+build poco poco
+build gtest googletest
+build glm glm
+cp /usr/share/doc/libz-mingw-w64-dev/copyright "$deps/licences/zlib.txt"
+echo "== dependencies ready in $((SECONDS - total)) s: $prefix"
