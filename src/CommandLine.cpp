@@ -43,7 +43,7 @@ bool isFolder(const std::string& path) {
 }
 
 std::string absolute(Poco::Path path, const std::string& workingDirectory) {
-    return path.absolute(Poco::Path(workingDirectory + "/", Poco::Path::PATH_UNIX)).toString();
+    return path.absolute(Poco::Path(workingDirectory + "/", Poco::Path::PATH_NATIVE)).toString();
 }
 
 CommandLine usageError(const std::string& message) {
@@ -59,7 +59,7 @@ using OptionHandler = std::string (*)(const std::string& value, const std::strin
                                       CommandLine& result);
 
 std::string applyData(const std::string& value, const std::string& workingDirectory, CommandLine& result) {
-    Poco::Path path(value, Poco::Path::PATH_UNIX);
+    Poco::Path path(value, Poco::Path::PATH_NATIVE);
     path.makeDirectory();
     result.dataFolder = absolute(path, workingDirectory);
     return isFolder(result.dataFolder) ? "" : "--data: no folder " + value;
@@ -75,7 +75,7 @@ std::string applySelect(const std::string& value, const std::string&, CommandLin
 }
 
 std::string applyScreenshot(const std::string& value, const std::string& workingDirectory, CommandLine& result) {
-    result.screenshotFile = absolute(Poco::Path(value, Poco::Path::PATH_UNIX), workingDirectory);
+    result.screenshotFile = absolute(Poco::Path(value, Poco::Path::PATH_NATIVE), workingDirectory);
     return "";
 }
 

@@ -10,12 +10,18 @@
 
 #include <Poco/DirectoryIterator.h>
 #include <Poco/File.h>
+#include <Poco/TemporaryFile.h>
 
 class TempFolder {
 public:
     TempFolder() {
-        char pattern[] = "/tmp/satellites-prepare-test-XXXXXX";
-        path = mkdtemp(pattern) ? pattern : "";
+        // A fresh name in the system's temporary folder, taken only if nobody made it meanwhile.
+        for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+            const std::string name = Poco::TemporaryFile::tempName();
+            if (Poco::File(name).createDirectory()) {
+                path = name;
+            }
+        }
     }
     ~TempFolder() {
         if (!path.empty()) {

@@ -42,11 +42,13 @@ const Poco::Path& dataPathRoot() {
 }
 
 void ofSetDataPathRoot(const std::string& folder) {
-    mutableDataPathRoot() = Poco::Path(folder, Poco::Path::PATH_UNIX).makeDirectory();
+    mutableDataPathRoot() = Poco::Path(folder, Poco::Path::PATH_NATIVE).makeDirectory();
 }
 
+// Paths are parsed in the system's own form: Unix on POSIX systems; on Windows drive letters and
+// both separators.
 std::string ofToDataPath(const std::string& path, bool makeAbsolute) {
-    Poco::Path inputPath(path, Poco::Path::PATH_UNIX);
+    Poco::Path inputPath(path, Poco::Path::PATH_NATIVE);
     if (inputPath.isAbsolute()) {
         return path;
     }

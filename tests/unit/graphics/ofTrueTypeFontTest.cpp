@@ -328,6 +328,7 @@ TEST(ofTrueTypeFont, UnloadedFontLogsOnEveryUse) {
     ASSERT_NE(std::string::npos, sourceAt) << err;
     EXPECT_EQ(err.substr(sourceAt + source.size()), boxLine);
     const std::string path = err.substr(drawLine.size(), sourceAt - drawLine.size());
-    EXPECT_TRUE(path == std::string(SATELLITES_SOURCE_DIR) + "/" || path == "../" || path == "./")
+    // (A build folder two levels down, as the Windows build's, gives "../../".)
+    EXPECT_TRUE(path == std::string(SATELLITES_SOURCE_DIR) + "/" || path == "../" || path == "../../" || path == "./")
         << path;
 }

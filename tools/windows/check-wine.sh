@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Builds the Windows zip (./package-windows.sh --tests) and checks it under Wine, in a fresh Wine
+# prefix and unzipped into a folder whose name is not ASCII:
+#   - the unit tests, cross-built, run under Wine;
+#   - the converter turns the fixtures in tests/windows/fixtures into tables byte for byte equal
+#     to those of the Linux build (build/, made here when missing);
+#   - satellites.exe --screenshot under Xvfb, the start view and the --select view, compared
+#     pixel by pixel with the Linux build's pictures of the same views (the count is reported;
+#     the pictures must be of the same size and differ in no more than 0.1% of their pixels);
+#   - on a display without GLX (no OpenGL context to be had) satellites.exe ends with status 1
+#     and says why.
+# The pictures and tables are kept in build-windows/wine-check. Exit status 0 when all passed.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+
+./package-windows.sh --tests || exit 1
+packages=(wine wine64 xvfb xauth imagemagick unzip)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null || exit 1
+fi
+tools/build.sh satellites satellites-prepare >/dev/null || exit 1
+linuxBin="$root/build/bin/release"
+
+work="$root/build-windows/wine-check"
+rm -rf "$work"
+mkdir -p "$work"
+zip=$(ls "$root"/build-windows/satellites-*-windows-x64.zip)
+folder="$work/Données ü"
+unzip -q "$zip" -d "$folder"
+windowsBin=$(echo "$folder"/satellites-*/build/bin/release)
+
+failures=0
+result() {  # result NAME STATUS [DETAIL]
+  if [ "$2" -eq 0 ]; then echo "PASS $1${3:+: $3}"; else echo "FAIL $1${3:+: $3}"; failures=$((failures + 1)); fi
+}
+
+# A private X server; its display number is chosen by Xvfb itself. Sets xDisplay.
+servers=()
+startXvfb() {
+  local displayFile
+  displayFile=$(mktemp)
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1200x24 "$@" 3>"$displayFile" >/dev/null 2>&1 &
+  servers+=($!)
+  for _ in $(seq 100); do
+    [ -s "$displayFile" ] && break
+    sleep 0.1
+  done
+  xDisplay=":$(cat "$displayFile")"
+  rm -f "$displayFile"
+}
+trap 'for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null; done' EXIT
+
+# A fresh prefix for each display: Wine's desktop keeps the screen of the display it started on.
+export WINEDEBUG=-all
+# No .NET or HTML engine: the first start would offer to download them.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+startWine() {  # startWine PREFIX DISPLAY
+  export WINEPREFIX=$1 DISPLAY=$2
+  local start=$SECONDS
+  wineboot --init >/dev/null 2>&1
+  echo "== fresh Wine prefix on display $DISPLAY: $((SECONDS - start)) s"
+}
+startXvfb
+startWine "$work/prefix" "$xDisplay"
+
+echo "== unit tests under Wine"
+start=$SECONDS
+(cd "$root/build-windows/app/bin/release" && wine unit_tests.exe --gtest_brief=1) >"$work/unit_tests.log" 2>&1
+status=$?
+tail -n 3 "$work/unit_tests.log"
+result "unit tests under Wine ($((SECONDS - start)) s)" $status "$(grep -c '^\[  FAILED  \]' "$work/unit_tests.log") failed lines"
+
+echo "== converter: the fixtures' tables from both builds"
+fixtures="$folder/fixtures"
+cp -r tests/windows/fixtures "$fixtures"
+cases=(
+  "published:--queries queries.txt --checkouts checkouts.csv --catalogue catalogue.csv"
+  "unsorted:--queries unsorted-a.csv unsorted-b.csv --min-queries 5"
+  "selected:--queries queries.txt --min-queries 10 --max-users 1 --checkouts checkouts.csv --catalogue catalogue.csv"
+)
+for entry in "${cases[@]}"; do
+  name=${entry%%:*}
+  read -r -a args <<<"${entry#*:}"
+  (cd "$fixtures" && "$linuxBin/satellites-prepare" "${args[@]}" --out "$work/linux-$name") \
+    >"$work/linux-$name.out" 2>"$work/linux-$name.err"
+  linuxStatus=$?
+  (cd "$fixtures" && wine "$windowsBin/satellites-prepare.exe" "${args[@]}" --out "out-$name") \
+    >"$work/windows-$name.out" 2>"$work/windows-$name.err"
+  windowsStatus=$?
+  same=0
+  detail="status $linuxStatus and $windowsStatus"
+  [ "$linuxStatus" -eq "$windowsStatus" ] || same=1
+  for table in varo_data.csv tesk_data.csv; do
+    if [ -e "$work/linux-$name/$table" ] || [ -e "$fixtures/out-$name/$table" ]; then
+      if cmp -s "$work/linux-$name/$table" "$fixtures/out-$name/$table"; then
+        detail+=", $table identical ($(stat -c %s "$fixtures/out-$name/$table") bytes)"
+      else
+        same=1
+        detail+=", $table differs"
+      fi
+    fi
+  done
+  result "converter: $name" $same "$detail"
+done
+
+echo "== satellites.exe --screenshot under Xvfb"
+# The first user with a system, as run.sh picks it.
+user=$(awk -F, '!/^#/ && NF { n = ($1 == u) ? n + 1 : 1; u = $1; if (n == 10) { print u; exit } }' data/varo_data.csv)
+for view in start select; do
+  extra=()
+  [ "$view" = select ] && extra=(--select "$user")
+  "$linuxBin/satellites" "${extra[@]}" --screenshot "$work/linux-$view.png" >"$work/linux-$view.out" \
+    2>"$work/linux-$view.err"
+  linuxStatus=$?
+  (cd "$work" && wine "$windowsBin/satellites.exe" "${extra[@]}" --screenshot "windows-$view.png") \
+    >"$work/windows-$view.out" 2>"$work/windows-$view.err"
+  windowsStatus=$?
+  if [ "$linuxStatus" -ne 0 ] || [ "$windowsStatus" -ne 0 ] || [ ! -s "$work/windows-$view.png" ]; then
+    result "screenshot: $view view" 1 "status $linuxStatus and $windowsStatus"
+    continue
+  fi
+  sizes="$(identify -format '%wx%h' "$work/linux-$view.png") and $(identify -format '%wx%h' "$work/windows-$view.png")"
+  differing=$(compare -metric AE "$work/linux-$view.png" "$work/windows-$view.png" "$work/difference-$view.png" 2>&1)
+  ok=1
+  [ "${sizes% and *}" = "${sizes#* and }" ] && [[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -le 835 ] && ok=0
+  # The same lines on standard output, which Windows ends with CR LF.
+  tr -d '\r' <"$work/windows-$view.out" | cmp -s "$work/linux-$view.out" - || ok=1
+  result "screenshot: $view view" $ok "$sizes, $differing differing pixels, $(grep -v '^\[notice' "$work/windows-$view.out" | tr -d '\r' | tr '\n' ' ')"
+  # Reported, not failed: Wine sometimes faults in a thread of its own once the program has ended.
+  grep -h '^wine: ' "$work/windows-$view.err" || true
+done
+
+echo "== satellites.exe where no OpenGL context can be had (a display without GLX)"
+startXvfb -extension GLX
+startWine "$work/prefix-no-glx" "$xDisplay"
+(cd "$work" && wine "$windowsBin/satellites.exe") >"$work/no-gl.out" 2>"$work/no-gl.err"
+status=$?
+grep -q "couldn't create window" "$work/no-gl.err"
+result "no OpenGL context" $((status != 1 || $? != 0)) "status $status, $(tr '\n' ' ' <"$work/no-gl.err")"
+
+echo "== $failures failed"
+[ $failures -eq 0 ]
