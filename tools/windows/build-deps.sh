@@ -36,11 +36,11 @@ fetch() {
   if [ -z "$dir" ]; then
     enable_deb_src
     for version in $(apt-cache showsrc "$name" | sed -n 's/^Version: //p' | sort -rV); do
-      (cd "$sources" && apt-get source -qq --only-source "$name=$version") >&2 && break
+      (cd "$sources" && apt-get source -qq --only-source "$name=$version") >>"$sources/$name.log" 2>&1 && break
     done
     dir=$(find "$sources" -maxdepth 1 -type d -name "$name-[0-9]*" | head -n 1)
   fi
-  [ -n "$dir" ] || { echo "error: could not fetch the source package $name" >&2; return 1; }
+  [ -n "$dir" ] || { echo "error: could not fetch the source package $name (see $sources/$name.log)" >&2; return 1; }
   echo "$dir"
 }
 

@@ -7,6 +7,7 @@
 #   - satellites.exe --screenshot under Xvfb, the start view and the --select view, compared
 #     pixel by pixel with the Linux build's pictures of the same views (the count is reported;
 #     the pictures must be of the same size and differ in no more than 0.1% of their pixels);
+#   - Control-C while the converter reads removes its half-written table and keeps the old ones;
 #   - on a display without GLX (no OpenGL context to be had) satellites.exe ends with status 1
 #     and says why.
 # The pictures and tables are kept in build-windows/wine-check. Exit status 0 when all passed.
@@ -109,6 +110,33 @@ for entry in "${cases[@]}"; do
   done
   result "converter: $name" $same "$detail"
 done
+
+echo "== converter: interrupted while reading (Wine turns SIGINT into the console's Control-C)"
+interrupted="$fixtures/interrupted"
+mkdir -p "$interrupted"
+printf 'old queries\n' >"$interrupted/varo_data.csv"
+printf 'old checkouts\n' >"$interrupted/tesk_data.csv"
+rm -f "$work/queries.fifo"
+mkfifo "$work/queries.fifo"
+# The log arrives and then stalls, so the run is still reading when Control-C comes.
+(cat "$fixtures/queries.txt"; sleep 60) >"$work/queries.fifo" &
+feeder=$!
+wine "$windowsBin/satellites-prepare.exe" --queries "$work/queries.fifo" --out "$interrupted" --force \
+  >"$work/interrupted.out" 2>"$work/interrupted.err" &
+converter=$!
+for _ in $(seq 100); do
+  ls -a "$interrupted" | grep -q '\.partial-' && break
+  sleep 0.1
+done
+kill -INT "$converter"
+wait "$converter"
+status=$?
+kill "$feeder" 2>/dev/null
+left=$(ls -A "$interrupted" | tr '\n' ' ')
+# 58: the low byte of STATUS_CONTROL_C_EXIT, the status an interrupted console program ends with.
+[ "$status" -eq 58 ] && [ "$left" = "tesk_data.csv varo_data.csv " ] &&
+  [ "$(cat "$interrupted/varo_data.csv")" = "old queries" ]
+result "converter: Control-C" $? "status $status, left in the folder: $left"
 
 echo "== satellites.exe --screenshot under Xvfb"
 # The first user with a system, as run.sh picks it.

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
-#include <share.h>
 #include <sys/stat.h>
 
 namespace platform {
@@ -71,6 +70,7 @@ bool makeFolder(const std::string& path) {
     return failed();
 }
 
+// The file is shared for deletion, so that an interrupted run can remove it while it is open.
 int createTemporary(std::string& pattern) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     if (pattern.size() < 6 || pattern.compare(pattern.size() - 6, 6, "XXXXXX") != 0) {
@@ -83,15 +83,19 @@ int createTemporary(std::string& pattern) {
             seed = seed * 6364136223846793005ull + 1442695040888963407ull;
             pattern[i] = letters[(seed >> 33) % (sizeof(letters) - 1)];
         }
-        int fd = -1;
-        const errno_t error = _wsopen_s(&fd, ofWiden(pattern).c_str(),
-                                        _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
-                                        _S_IREAD | _S_IWRITE);
-        if (error == 0) {
+        const HANDLE file = CreateFileW(ofWiden(pattern).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
+            if (fd < 0) {
+                CloseHandle(file);
+                DeleteFileW(ofWiden(pattern).c_str());
+            }
             return fd;
         }
-        if (error != EEXIST) {
-            errno = error;
+        if (GetLastError() != ERROR_FILE_EXISTS) {
+            failed();  // errno from the reason
             return -1;
         }
     }
@@ -108,8 +112,25 @@ bool hardLink(const char* existing, const char* link) {
     return succeeded(CreateHardLinkW(ofWiden(link).c_str(), ofWiden(existing).c_str(), nullptr));
 }
 
+// The name goes at once where the file system allows it (POSIX semantics, Windows 10 1709 and
+// later on NTFS), even while the file is open; elsewhere an open file goes when it is closed.
 bool removeFile(const char* path) {
-    return succeeded(DeleteFileW(ofWiden(path).c_str()));
+    const std::wstring wide = ofWiden(path);
+    const HANDLE file = CreateFileW(wide.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        // FILE_DISPOSITION_INFO_EX, which mingw-w64's headers do not have yet.
+        struct {
+            DWORD flags;
+        } disposition{0x1 | 0x2};  // FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS
+        const auto fileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+        const BOOL removed = SetFileInformationByHandle(file, fileDispositionInfoEx, &disposition, sizeof(disposition));
+        CloseHandle(file);
+        if (removed) {
+            return true;
+        }
+    }
+    return succeeded(DeleteFileW(wide.c_str()));
 }
 
 bool removeFolder(const char* path) {
