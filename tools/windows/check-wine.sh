@@ -8,6 +8,7 @@
 #     pixel by pixel with the Linux build's pictures of the same views (the count is reported;
 #     the pictures must be of the same size and differ in no more than 0.1% of their pixels);
 #   - Control-C while the converter reads removes its half-written table and keeps the old ones;
+#   - --data and --screenshot take Windows paths (drive letters, backslashes, names beyond ASCII);
 #   - on a display without GLX (no OpenGL context to be had) satellites.exe ends with status 1
 #     and says why.
 # The pictures and tables are kept in build-windows/wine-check. Exit status 0 when all passed.
@@ -164,6 +165,16 @@ for view in start select; do
   # Reported, not failed: Wine sometimes faults in a thread of its own once the program has ended.
   grep -h '^wine: ' "$work/windows-$view.err" || true
 done
+
+echo "== satellites.exe --data and --screenshot with Windows paths (a drive letter, backslashes)"
+dataFolder="Z:$(echo "$(dirname "$windowsBin")/../../data" | tr '/' '\\')"
+(cd "$work" && wine "$windowsBin/satellites.exe" --data "$dataFolder" --screenshot 'C:\start ü.png') \
+  >"$work/windows-paths.out" 2>"$work/windows-paths.err"
+status=$?
+shot="$WINEPREFIX/drive_c/start ü.png"
+differing=$(compare -metric AE "$work/windows-start.png" "$shot" null: 2>&1)
+[ "$status" -eq 0 ] && [ "$differing" = 0 ] && tr -d '\r' <"$work/windows-paths.out" | cmp -s "$work/linux-start.out" -
+result "Windows paths" $? "status $status, $differing pixels differ from the start view"
 
 echo "== satellites.exe where no OpenGL context can be had (a display without GLX)"
 startXvfb -extension GLX
