@@ -6,6 +6,7 @@
 #include <Poco/RegularExpression.h>
 #include <Poco/StringTokenizer.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -216,6 +217,28 @@ struct Parser {
         return out ? true : error(option + " takes a date written YYYY-MM-DD, not \"" + text + "\"");
     }
 
+    // +HH:MM or -HH:MM, at most 14 hours as zones go.
+    bool utcOffset(const std::string& option) {
+        PrepareOptions& o = result.options;
+        std::string text;
+        if (!value(option, text)) {
+            return false;
+        }
+        const bool shaped = text.size() == 6 && (text[0] == '+' || text[0] == '-') && text[3] == ':' &&
+                            std::isdigit(static_cast<unsigned char>(text[1])) &&
+                            std::isdigit(static_cast<unsigned char>(text[2])) &&
+                            std::isdigit(static_cast<unsigned char>(text[4])) &&
+                            std::isdigit(static_cast<unsigned char>(text[5]));
+        const int hours = shaped ? std::stoi(text.substr(1, 2)) : 0;
+        const int minutes = shaped ? std::stoi(text.substr(4, 2)) : 0;
+        if (!shaped || minutes > 59 || hours * 60 + minutes > 14 * 60) {
+            return error(option + " takes +HH:MM or -HH:MM (at most 14:00), not \"" + text + "\"");
+        }
+        o.utcOffsetSeconds = (text[0] == '-' ? -1 : 1) * int64_t(hours * 3600 + minutes * 60);
+        o.utcOffsetText = text;
+        return true;
+    }
+
     bool choice(const std::string& option, const std::map<std::string, std::function<void()>>& choices) {
         std::string text;
         if (!value(option, text)) {
@@ -299,6 +322,16 @@ struct Parser {
         if (arg == "--delimiter") {
             return choice(arg, {{"tab", [&] { o.delimiter = '\t'; }}, {"comma", [&] { o.delimiter = ','; }}});
         }
+        if (arg == "--date-order") {
+            return choice(arg, {{"dmy", [&] { o.dateOrder = DateOrder::DayFirst; }},
+                                {"mdy", [&] { o.dateOrder = DateOrder::MonthFirst; }}});
+        }
+        if (arg == "--utc-offset") return utcOffset(arg);
+        if (arg == "--checkouts-per-hour") return number(arg, o.checkoutsPerHour);
+        if (arg == "--renumber-users") {
+            o.renumberUsers = true;
+            return true;
+        }
         if (arg == "--day") {
             return choice(arg, {{"month", [&] { o.days = DayNumbering::DayOfMonth; }},
                                 {"year", [&] { o.days = DayNumbering::DayOfYear; }},
@@ -340,7 +373,8 @@ struct Parser {
             return error("--checkout-columns needs --checkouts");
         }
         if (o.from && o.to && *o.from > *o.to) return error("--from is after --to");
-        if (o.seedGiven && o.sample < 0) return error("--seed needs --sample");
+        if (o.seedGiven && o.sample < 0 && o.checkoutsPerHour < 0) return error("--seed needs --sample or --checkouts-per-hour");
+        if (o.checkoutsPerHour > 0 && o.checkoutFiles.empty()) return error("--checkouts-per-hour needs --checkouts");
         if (o.checkoutsForKeptUsers && o.checkoutFiles.empty()) {
             return error("--checkouts-for-kept-users needs --checkouts");
         }

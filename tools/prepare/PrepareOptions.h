@@ -26,6 +26,11 @@ struct PrepareOptions {
     std::optional<int64_t> from;              // --from YYYY-MM-DD, first day kept
     std::optional<int64_t> to;                // --to YYYY-MM-DD, last day kept
     bool force = false;                       // --force: replace existing tables
+    std::optional<DateOrder> dateOrder;       // --date-order dmy|mdy: dates with the year last
+    int64_t utcOffsetSeconds = 0;             // --utc-offset +HH:MM: for seconds since 1970
+    std::string utcOffsetText;                // as given, for the summary
+    bool renumberUsers = false;               // --renumber-users: users numbered 1, 2, ... (users.csv)
+    int64_t checkoutsPerHour = -1;            // --checkouts-per-hour N; -1 keeps all
 
     // Reading
     bool keepPlaceholders = false;            // --keep-placeholders: "-" and empty queries count

@@ -63,6 +63,14 @@ const Summary::Table* Summary::find(const std::string& name) const {
     return nullptr;
 }
 
+void Summary::nothingWritten() {
+    for (Table& t : tables) {
+        if (t.writtenWord == "written") {
+            t.writtenWord = "converted";
+        }
+    }
+}
+
 void Summary::print(std::ostream& out) const {
     for (const Table& t : tables) {
         for (const std::string& used : t.columns) {

@@ -34,6 +34,8 @@ public:
     Table& table(const std::string& name);
     const Table* find(const std::string& name) const;
     void print(std::ostream& out) const;
+    // For a run that wrote nothing: rows "written" to a table are only "converted".
+    void nothingWritten();
 
 private:
     std::vector<Table> tables;

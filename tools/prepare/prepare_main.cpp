@@ -3,6 +3,7 @@
 #include "AtomicTable.h"
 #include "Checkouts.h"
 #include "ColumnFinder.h"
+#include "DateOrderJudge.h"
 #include "OutputFolder.h"
 #include "PrepareOptions.h"
 #include "Progress.h"
@@ -33,7 +34,8 @@ int usageError(const std::string& message) {
     return exitUsage;
 }
 
-int inputProblem(const Summary& summary, const std::string& message) {
+int inputProblem(Summary summary, const std::string& message) {
+    summary.nothingWritten();
     summary.print(std::cerr);
     std::cerr << program << ": " << message << "\n" << program << ": no table written\n";
     return exitInputProblem;
@@ -44,25 +46,41 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
+// A folder (or a device, a pipe) where a table goes is not a table to replace.
+bool existsAndIsNoFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 // Without --checkouts an existing checkout table is left alone; only a folder without one gets
 // an empty table, so that the program finds both.
 bool writesCheckouts(const PrepareOptions& options) {
     return !options.checkoutFiles.empty() || !exists(options.outFolder + "/" + checkoutTable);
 }
 
-// Why the run may not go on: a table it would replace without --force.
-std::string refusal(const PrepareOptions& options, bool withCheckoutTable) {
+// Why the run may not go on: a table it would replace without --force (a usage error), or
+// something that is not a file where a table goes (an output problem).
+struct Refusal {
+    std::string message;
+    bool usage = true;
+};
+
+Refusal refusal(const PrepareOptions& options, bool withCheckoutTable) {
     std::vector<const char*> written = {queryTable};
     if (withCheckoutTable) {
         written.push_back(checkoutTable);
     }
     for (const char* name : written) {
         const std::string path = options.outFolder + "/" + name;
+        if (existsAndIsNoFile(path)) {
+            return {path + " is a folder or another kind of file, not a table; move it away or choose another --out",
+                    false};
+        }
         if (!options.force && exists(path)) {
-            return path + " exists; add --force to replace it";
+            return {path + " exists; add --force to replace it"};
         }
     }
-    return "";
+    return {};
 }
 
 // Days counted from the earliest record need that record before anything is written: one
@@ -174,9 +192,9 @@ int convertInto(const PrepareOptions& options, bool withCheckoutTable) {
 int convert(const PrepareOptions& options) {
     // Decided once, before the folder is touched: what is refused and what is written agree.
     const bool withCheckoutTable = writesCheckouts(options);
-    const std::string refused = refusal(options, withCheckoutTable);
-    if (!refused.empty()) {
-        return usageError(refused);
+    const Refusal refused = refusal(options, withCheckoutTable);
+    if (!refused.message.empty()) {
+        return refused.usage ? usageError(refused.message) : inputProblem(Summary{}, refused.message);
     }
     OutputFolder folder;
     std::string error;
@@ -187,6 +205,9 @@ int convert(const PrepareOptions& options) {
     try {
         status = convertInto(options, withCheckoutTable);
     } catch (const ColumnChoiceNeeded& e) {
+        std::cerr << program << ": " << e.what() << "\n" << program << ": no table written\n";
+        status = exitUsage;
+    } catch (const DateOrderNeeded& e) {
         std::cerr << program << ": " << e.what() << "\n" << program << ": no table written\n";
         status = exitUsage;
     } catch (const std::bad_alloc&) {
