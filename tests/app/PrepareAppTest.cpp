@@ -114,7 +114,7 @@ TEST(PrepareApp, PublishedLogsConvertAndLoadWithTheExpectedCountsAndNoShiftedCol
     // Every row has the program's field count, and each field holds what its column should.
     EXPECT_EQ(out.read("varo_data.csv"), expectedQueries);
     EXPECT_EQ(out.read("tesk_data.csv"), expectedCheckouts);
-    EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
+    EXPECT_EQ(out.names(), (std::vector<std::string>{"courier_new.ttf", "tesk_data.csv", "varo_data.csv"}));
 
     // The program reads them from --data, not from its own data folder (which holds a decoy).
     std::string errors;
@@ -426,7 +426,7 @@ TEST(PrepareApp, WithoutCheckoutsAnExistingCheckoutTableIsLeftExactlyAsItIs) {
         stat(out.file("tesk_data.csv").c_str(), &after);
         EXPECT_EQ(out.read("tesk_data.csv"), "old checkouts\n");
         EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
+        EXPECT_EQ(out.names(), (std::vector<std::string>{"courier_new.ttf", "tesk_data.csv", "varo_data.csv"}));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "DateOrderJudge.h"
 #include "OutputFolder.h"
 #include "PrepareOptions.h"
+#include "ProgramFont.h"
 #include "Progress.h"
 #include "QueryGrouping.h"
 #include "QueryRows.h"
@@ -142,6 +143,12 @@ int convertInto(const PrepareOptions& options, bool withCheckoutTable) {
             return fail(table->error());
         }
     }
+    AtomicTable font;
+    bool fontStaged = false;
+    std::string fontSaid;
+    if (!stageProgramFont(options.outFolder, font, fontStaged, fontSaid, error)) {
+        return fail(error);
+    }
     Summary::Table& queryCounts = summary.table("queries");
     KeptQueries kept;
     if (!convertQueries(options, ids, queryCounts, queries, earliest, &progress, kept, error)) {
@@ -166,7 +173,11 @@ int convertInto(const PrepareOptions& options, bool withCheckoutTable) {
         }
         kept.forecast.addPillars(checkoutCounts.rowsWritten);
     }
-    const Commit commit = commitTogether(tables, error);
+    std::vector<AtomicTable*> committed = tables;
+    if (fontStaged) {
+        committed.push_back(&font);
+    }
+    const Commit commit = commitTogether(committed, error);
     if (commit == Commit::NothingWritten) {
         return fail(error);
     }
@@ -181,6 +192,9 @@ int convertInto(const PrepareOptions& options, bool withCheckoutTable) {
         std::cerr << " and " << checkouts.finalPath() << "\n";
     } else {
         std::cerr << "\n" << program << ": left " << options.outFolder << "/" << checkoutTable << " as it was (no --checkouts)\n";
+    }
+    if (!fontSaid.empty()) {
+        std::cerr << program << ": " << fontSaid << "\n";
     }
     if (!error.empty()) {
         std::cerr << program << ": warning: " << error << "\n";
