@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class UserNumbering;
+
 struct PrepareOptions {
     std::vector<std::string> queryFiles;      // --queries: one or more
     std::vector<std::string> checkoutFiles;   // --checkouts
@@ -46,6 +48,10 @@ struct PrepareOptions {
     uint64_t seed = 1;                        // --seed S: which sample
     bool seedGiven = false;
     bool checkoutsForKeptUsers = false;       // --checkouts-for-kept-users
+
+    // Set by the run, not the command line: the numbers --renumber-users gives (null while
+    // they are being collected).
+    const UserNumbering* userNumbers = nullptr;
 };
 
 struct ParsedCommandLine {

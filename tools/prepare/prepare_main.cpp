@@ -12,6 +12,7 @@
 #include "QueryRows.h"
 #include "Summary.h"
 #include "UserIdList.h"
+#include "UserNumbering.h"
 #include "Version.h"
 
 #include <algorithm>
@@ -71,6 +72,9 @@ Refusal refusal(const PrepareOptions& options, bool withCheckoutTable) {
     if (withCheckoutTable) {
         written.push_back(checkoutTable);
     }
+    if (options.renumberUsers) {
+        written.push_back(userKeyTable);
+    }
     for (const char* name : written) {
         const std::string path = options.outFolder + "/" + name;
         if (existsAndIsNoFile(path)) {
@@ -102,7 +106,7 @@ bool findEarliest(const PrepareOptions& options, const Catalogue* catalogue, int
 }
 
 // Reads the inputs and writes the tables into the existing out folder; the exit status.
-int convertInto(const PrepareOptions& options, bool withCheckoutTable) {
+int convertInto(PrepareOptions options, bool withCheckoutTable) {
     const int64_t queryBytes = totalBytes(options.queryFiles);
     Progress progress(queryBytes + totalBytes(options.checkoutFiles));
     Summary summary;
@@ -126,6 +130,13 @@ int convertInto(const PrepareOptions& options, bool withCheckoutTable) {
             return fail(options.catalogueFile + ": no usable rows");
         }
         catalogueUsed = &catalogue;
+    }
+    UserNumbering userNumbers;
+    if (options.renumberUsers) {
+        if (!userNumbers.collect(options, error)) {
+            return fail(error);
+        }
+        options.userNumbers = &userNumbers;
     }
     int64_t earliest = 0;
     if (options.days == DayNumbering::Serial && !findEarliest(options, catalogueUsed, earliest, error)) {
@@ -174,6 +185,14 @@ int convertInto(const PrepareOptions& options, bool withCheckoutTable) {
         kept.forecast.addPillars(checkoutCounts.rowsWritten);
     }
     std::vector<AtomicTable*> committed = tables;
+    AtomicTable userKey;
+    if (options.renumberUsers) {
+        if (!userKey.create(options.outFolder, userKeyTable)) {
+            return fail(userKey.error());
+        }
+        userNumbers.write(userKey);
+        committed.push_back(&userKey);
+    }
     if (fontStaged) {
         committed.push_back(&font);
     }
@@ -192,6 +211,10 @@ int convertInto(const PrepareOptions& options, bool withCheckoutTable) {
         std::cerr << " and " << checkouts.finalPath() << "\n";
     } else {
         std::cerr << "\n" << program << ": left " << options.outFolder << "/" << checkoutTable << " as it was (no --checkouts)\n";
+    }
+    if (options.renumberUsers) {
+        std::cerr << program << ": numbered " << userNumbers.size() << " users 1 to " << userNumbers.size()
+                  << " in the order of their ids (--renumber-users); the key is " << userKey.finalPath() << "\n";
     }
     if (!fontSaid.empty()) {
         std::cerr << program << ": " << fontSaid << "\n";
