@@ -80,7 +80,8 @@ void ofApp::draw() {
 
 void ofApp::saveScreenshot() {
     ofPixels frame;
-    const bool saved = ofReadFramebufferPixels(ofGetWidth(), ofGetHeight(), frame) && ofSavePng(frame, screenshotFile);
+    const bool saved = ofReadFramebufferPixels(ofGetWidth(), ofGetHeight(), frame) &&
+                       ofSavePng(frame, screenshotFile, ofRowOrder::BottomFirst);
     screenshotFile.clear();  // one frame only, whatever became of it
     endRun(saved ? 0 : 1);
 }
