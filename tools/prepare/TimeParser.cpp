@@ -367,13 +367,8 @@ std::optional<int64_t> parseDate(std::string_view text) {
 
 namespace {
 
-int64_t floorDiv(int64_t a, int64_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
-// The calendar day of `dayIndex` (days since 1970) as the tables number it.
-int calendarDay(int64_t dayIndex, DayNumbering numbering) {
-    const std::chrono::sys_days day{std::chrono::days{dayIndex}};
+// The calendar day of `day` as the tables number it.
+int calendarDay(std::chrono::sys_days day, DayNumbering numbering) {
     const std::chrono::year_month_day date{day};
     if (numbering == DayNumbering::DayOfMonth) {
         return int(unsigned(date.day()));
@@ -381,26 +376,31 @@ int calendarDay(int64_t dayIndex, DayNumbering numbering) {
     return int((day - std::chrono::sys_days{date.year() / std::chrono::January / 1}).count()) + 1;
 }
 
+std::chrono::sys_days dayOf(int64_t seconds) {
+    return std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds{seconds}});
+}
+
 }  // namespace
 
 DayHour dayAndHour(int64_t seconds, DayNumbering numbering, int64_t earliest) {
-    const int64_t dayIndex = floorDiv(seconds, secondsPerDay);
+    const std::chrono::sys_days day = dayOf(seconds);
+    const std::chrono::hh_mm_ss clock{std::chrono::sys_seconds{std::chrono::seconds{seconds}} - day};
     DayHour result;
-    result.hour = int((seconds - dayIndex * secondsPerDay) / 3600);
+    result.hour = int(clock.hours().count());
     if (numbering == DayNumbering::Serial) {
-        result.day = int(dayIndex - floorDiv(earliest, secondsPerDay));
+        result.day = int((day - dayOf(earliest)).count());
         return result;
     }
     // A user's queries come in time order, mostly several on one day: the calendar is asked
     // once per day.
-    thread_local int64_t lastDayIndex = std::numeric_limits<int64_t>::min();
+    thread_local std::chrono::sys_days lastDay{std::chrono::days{std::numeric_limits<int32_t>::min()}};
     thread_local DayNumbering lastNumbering = DayNumbering::Serial;
-    thread_local int lastDay = 0;
-    if (dayIndex != lastDayIndex || numbering != lastNumbering) {
-        lastDay = calendarDay(dayIndex, numbering);
-        lastDayIndex = dayIndex;
+    thread_local int lastCalendarDay = 0;
+    if (day != lastDay || numbering != lastNumbering) {
+        lastCalendarDay = calendarDay(day, numbering);
+        lastDay = day;
         lastNumbering = numbering;
     }
-    result.day = lastDay;
+    result.day = lastCalendarDay;
     return result;
 }

@@ -1,18 +1,12 @@
 #include "UserId.h"
 
+#include <Poco/String.h>
+
 #include <charconv>
 #include <limits>
 #include <optional>
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
-}
 
 // Up to nine plain digits, the way logs write ids: always within 32 bits.
 std::optional<int32_t> readShortDigits(std::string_view text) {
@@ -39,7 +33,8 @@ UserId parseUserId(std::string_view text) {
         id.value = *value;
         return id;
     }
-    const std::string_view digits = trimmed(text);
+    // Only ids that are not plain digits come here.
+    const std::string digits = Poco::trim(std::string(text));
     const char* first = digits.data();
     const char* last = digits.data() + digits.size();
     // from_chars takes a minus sign but not a plus.
