@@ -66,6 +66,17 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+TEST(PrepareOutputApp, DatesContradictingTheOrderReadStopTheRunWithTwo) {
+    TempFolder in;
+    TempFolder out;
+    in.write("q.txt", queryHeader + "1\ta\t05/06/2011 10:00 AM\n1\tb\t13/06/2011 10:00 AM\n");
+    const ToolRun run = runPrepare({"--queries", in.file("q.txt"), "--out", out.path});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--date-order dmy"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("no table written"), std::string::npos) << run.err;
+    EXPECT_TRUE(out.names().empty());
+}
+
 // Seconds since 1970 are UTC; --utc-offset moves them to a local clock.
 TEST(PrepareOutputApp, EpochTimesAreReadAsUtcOrOnTheClockGiven) {
     TempFolder in;

@@ -102,6 +102,15 @@ TEST(PrepareOptions, ChoosingUsers) {
     EXPECT_EQ(p.options.seed, 1u);
     EXPECT_FALSE(parse({"--queries", "a", "--out", "d"}).options.usersGiven);
 
+    p = parse({"--queries", "a", "--out", "d", "--checkouts", "c", "--checkouts-per-hour", "4", "--seed", "9",
+               "--date-order", "dmy", "--utc-offset", "-03:30", "--renumber-users"});
+    ASSERT_EQ(p.action, ParsedCommandLine::Action::Convert) << p.error;
+    EXPECT_EQ(p.options.checkoutsPerHour, 4);
+    EXPECT_EQ(p.options.seed, 9u);
+    EXPECT_EQ(p.options.dateOrder, DateOrder::DayFirst);
+    EXPECT_EQ(p.options.utcOffsetSeconds, -(3 * 3600 + 30 * 60));
+    EXPECT_TRUE(p.options.renumberUsers);
+
     const struct {
         std::vector<const char*> args;
         const char* error;
@@ -114,6 +123,11 @@ TEST(PrepareOptions, ChoosingUsers) {
         {{"--sample", "3", "--seed", "-1"}, "--seed takes a whole number from 0"},
         {{"--seed", "4"}, "--seed needs --sample"},
         {{"--checkouts-for-kept-users"}, "--checkouts-for-kept-users needs --checkouts"},
+        {{"--checkouts-per-hour", "2"}, "--checkouts-per-hour needs --checkouts"},
+        {{"--date-order", "ymd"}, "--date-order takes one of dmy, mdy, not \"ymd\""},
+        {{"--utc-offset", "+5"}, "--utc-offset takes +HH:MM or -HH:MM"},
+        {{"--utc-offset", "+14:30"}, "--utc-offset takes +HH:MM or -HH:MM"},
+        {{"--utc-offset", "+02:60"}, "--utc-offset takes +HH:MM or -HH:MM"},
     };
     for (const auto& c : errors) {
         SCOPED_TRACE(c.error);

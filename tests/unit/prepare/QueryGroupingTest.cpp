@@ -261,6 +261,17 @@ TEST(QueryGrouping, TheOrderOfDayAndMonthFollowsTheValues) {
     EXPECT_THAT(assumed.counts.notes, Contains(HasSubstr("--date-order dmy")));
 }
 
+// Named, the order reads a 24-hour clock too, and dates that do not fit it are skipped.
+TEST(QueryGrouping, TheOrderGivenReadsEveryClockAndSkipsWhatDoesNotFit) {
+    PrepareOptions options = byDayOfYear();
+    options.dateOrder = DateOrder::DayFirst;
+    const Conversion run = convert(timeRows({"05/06/2011 14:00", "05/13/2011 10:00 AM", "06/05/2011 9:00 PM"}), options);
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_EQ(run.table, "1,c,126,21\n1,a,156,14\n");
+    ASSERT_EQ(run.counts.skips.size(), 1u);
+    EXPECT_EQ(run.counts.skips[0].second.places, (std::vector<std::string>{"q.tsv:3 \"05/13/2011 10:00 AM\""}));
+}
+
 TEST(QueryGrouping, DatesThatContradictTheOrderStopTheRunNamingTheOption) {
     // Read month first until a value shows the day first: what was read is wrong.
     const std::string late = refusalOf(timeRows({"05/06/2011 10:00 AM", "13/06/2011 10:00 AM"}), PrepareOptions{});
