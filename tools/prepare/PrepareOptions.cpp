@@ -39,12 +39,19 @@ A date and a time of day in two columns whose names differ only in "date" and "t
 in the catalogue); where they cannot, the run stops and names both columns. The summary names
 the columns used in each file.
 
-Times may be written 2011-03-01 07:17:12 (with or without the T, seconds and a fraction, hours
-of one or two digits) or 01/05/2011 9:15:00 AM (month first, with AM or PM). An ISO time may
-carry a zone (Z, +02:00, -0700): it is left out, and the day and hour are the wall-clock time
-as written, the time of day the user saw, also when files come from different zones. A date
-that is not on the calendar (month or day 0, 0000-00-00, 30 February) or a clock time past
-23:59:59 does not read.
+Times may be written 2011-03-01 07:17:12 or 2011/03/01 07:17:12 (with or without the T,
+seconds and a fraction, hours of one or two digits), 01/05/2011 9:15:00 AM (the year last), or
+as seconds or milliseconds since 1970. An ISO time may carry a zone (Z, +02:00, -0700): it is
+left out, and the day and hour are the wall-clock time as written, the time of day the user saw,
+also when files come from different zones. Seconds since 1970 are read as UTC (--utc-offset
+places them on a local clock). With the year last, the values decide whether the day or the
+month comes first (13/05/2011 can only be day first); until one tells, the month is taken first
+with AM/PM, as US exports write it, and the summary says so; a later value showing the day first
+stops the run and names --date-order. A 24-hour clock after such a date reads once the order is
+known. A date that is not on the calendar (month or day 0, 0000-00-00, 30 February) or a clock
+time past 23:59:59 does not read; a date before 1900 (0001-01-01) is an export's "no date" and
+its row is skipped. A time that does not read says why where it can: a date without a time of
+day, a two-digit year, a spreadsheet's serial number.
 
 Options:
   --queries FILE...        query logs, read in the order given
@@ -76,6 +83,15 @@ Options:
                            table lists users by id
   --from YYYY-MM-DD        drop records before this day (queries and checkouts)
   --to YYYY-MM-DD          drop records after this day
+  --date-order dmy|mdy     dates with the year last have the day (dmy) or the month (mdy)
+                           first; by default their values decide (see above)
+  --utc-offset +HH:MM      place times written as seconds since 1970 (UTC) on the clock of
+                           this offset, e.g. -05:00
+  --renumber-users         users whose ids are not whole numbers (UUIDs, names): every user
+                           is numbered 1, 2, ... in the order of the ids, and DIR/users.csv
+                           (number,user) keeps the key, written with the tables
+  --checkouts-per-hour N   keep at most N checkouts of each day and hour, a uniform draw of
+                           them (the same for the same --seed on every machine)
   --help                   this text
   --version                the version
 
@@ -97,7 +113,7 @@ then --sample among the users that pass them, then --max-users among those:
                            (all of them when fewer pass), drawn in one pass over the input;
                            it holds N users' queries in memory
   --seed S                 which sample: the same seed and input give the same users
-                           (default 1)
+                           (default 1); also the draw of --checkouts-per-hour
   --checkouts-for-kept-users
                            keep only the checkouts on the day and hour of a kept query: the
                            program draws no other for any user, so what it shows for every
@@ -118,11 +134,14 @@ whole number or is beyond the 32 bits the program reads (-2147483648 to 21474836
 placeholder query are skipped; a summary on standard error counts rows read, written and
 skipped, with the first line numbers of each kind (and the value, for times and user ids).
 
-The two tables are replaced together or not at all; a replaced table keeps its mode.
+The two tables are replaced together or not at all; a replaced table keeps its mode. Something
+that is not a file where a table goes (a folder) is refused, with --force too. A DIR that holds
+no courier_new.ttf gets a copy of the font the program uses, with the tables: the program shows
+no text without it.
 
 Exit status: 0 tables written; 1 an input cannot be read or holds nothing usable, or DIR cannot
-be created or written (no table is written or changed); 2 a usage error, or columns that only
-the user can choose between.
+be created or written (no table is written or changed); 2 a usage error, or columns or an
+order of day and month that only the user can choose.
 )";
 
 namespace {
