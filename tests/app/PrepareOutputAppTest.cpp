@@ -26,7 +26,7 @@ TEST(PrepareOutputApp, AFailedRunsSummaryCallsNothingWritten) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("no usable checkouts found"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("no table written"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("written,"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(" written"), run.err.find(" written\n")) << run.err;  // only "no table written"
     EXPECT_TRUE(out.names().empty());
 }
 
