@@ -117,6 +117,13 @@ TEST(PrepareOutputApp, RenumberedUsersGetNumbersInTheOrderOfTheirIdsAndAKey) {
     EXPECT_EQ(out.read("users.csv"),
               "number,user\n1,0a1b2c3d-0000-4000-8000-000000000001\n2,f3b0c442-98fc-1c14-b39f-92d1282048c0\n");
     EXPECT_NE(run.err.find("users.csv"), std::string::npos) << run.err;
+
+    // A key left from such a run does not describe tables written without the option.
+    in.write("numbered.csv", "user,query,time\n5,maps,2006-03-01 10:00:00\n");
+    const ToolRun plain = runPrepare({"--queries", in.file("numbered.csv"), "--out", out.path, "--force"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_NE(plain.err.find("users.csv is the key of an earlier run with --renumber-users"), std::string::npos)
+        << plain.err;
 }
 
 TEST(PrepareOutputApp, CheckoutsPerHourKeepsAUniformDrawOfEachHourTheSameEveryRun) {

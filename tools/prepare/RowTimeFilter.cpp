@@ -78,6 +78,8 @@ void RowTimeFilter::addNote(Summary::Table& table) const {
         table.notes.push_back("times in " + firstEpoch + " are seconds since 1970, read as UTC" +
                               (utcOffsetText.empty() ? "; --utc-offset +HH:MM places them on a local clock"
                                                      : " and placed on the clock " + utcOffsetText));
+    } else if (!utcOffsetText.empty()) {
+        table.notes.push_back("no time here is written as seconds since 1970: --utc-offset changed none");
     }
     if (unread) {
         table.notes.push_back(timeFormsRead);

@@ -212,6 +212,10 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
     } else {
         std::cerr << "\n" << program << ": left " << options.outFolder << "/" << checkoutTable << " as it was (no --checkouts)\n";
     }
+    if (!options.renumberUsers && exists(options.outFolder + "/" + userKeyTable)) {
+        std::cerr << program << ": warning: " << options.outFolder << "/" << userKeyTable
+                  << " is the key of an earlier run with --renumber-users, not of these tables\n";
+    }
     if (options.renumberUsers) {
         std::cerr << program << ": numbered " << userNumbers.size() << " users 1 to " << userNumbers.size()
                   << " in the order of their ids (--renumber-users); the key is " << userKey.finalPath() << "\n";
