@@ -27,7 +27,8 @@ bool RowTimeFilter::inside(int64_t time) const {
     return (!from || time >= *from) && (!to || time < *to + secondsPerDay);
 }
 
-std::optional<int64_t> RowTimeFilter::readOtherForm(const TableInput& input, std::size_t column) {
+// Every form but the one logs write on every row; out of line, so that its path stays short.
+[[gnu::noinline]] std::optional<int64_t> RowTimeFilter::readOtherForm(const TableInput& input, std::size_t column) {
     const std::string_view lead = input.field(column);
     if (const std::optional<std::pair<int, int>> numbers = slashDateNumbers(lead)) {
         slashes = dateOrder.judge(*numbers, input, column);
@@ -47,15 +48,19 @@ std::optional<int64_t> RowTimeFilter::readOtherForm(const TableInput& input, std
     return input.time(column);
 }
 
+[[gnu::noinline]] void RowTimeFilter::skipUnread(const TableInput& input, std::size_t column, Summary::Table& table) {
+    const std::string text = input.text(column);
+    const std::string why = unreadTimeReason(text, table.name, slashes);
+    table.skip("time in column " + input.columnName(column) + " cannot be read" + (why.empty() ? "" : ": " + why),
+               input.fileName(), input.line(), text);
+    unread = true;
+}
+
 std::optional<int64_t> RowTimeFilter::keep(const TableInput& input, std::size_t column, Summary::Table& table) {
     const std::optional<int64_t> time =
         yearFirstWithDash(input.field(column)) ? input.time(column) : readOtherForm(input, column);
     if (!time) {
-        const std::string text = input.text(column);
-        const std::string why = unreadTimeReason(text, table.name, slashes);
-        table.skip("time in column " + input.columnName(column) + " cannot be read" + (why.empty() ? "" : ": " + why),
-                   input.fileName(), input.line(), text);
-        unread = true;
+        skipUnread(input, column, table);
         return std::nullopt;
     }
     if (*time < placeholderBefore) {

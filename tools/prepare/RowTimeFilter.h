@@ -28,6 +28,7 @@ public:
 
 private:
     std::optional<int64_t> readOtherForm(const TableInput& input, std::size_t column);
+    void skipUnread(const TableInput& input, std::size_t column, Summary::Table& table);
 
     std::optional<int64_t> from;
     std::optional<int64_t> to;

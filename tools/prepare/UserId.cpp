@@ -24,16 +24,10 @@ std::optional<int32_t> readShortDigits(std::string_view text) {
     return value;
 }
 
-}  // namespace
-
-UserId parseUserId(std::string_view text) {
+// Every other form: blanks around it, a sign, ten or more digits. Out of line, so that the
+// short digits' path stays short.
+[[gnu::noinline]] UserId parseOtherId(std::string_view text) {
     UserId id;
-    if (const std::optional<int32_t> value = readShortDigits(text)) {
-        id.status = UserId::Status::Read;
-        id.value = *value;
-        return id;
-    }
-    // Only ids that are not plain digits come here.
     const std::string digits = Poco::trim(std::string(text));
     const char* first = digits.data();
     const char* last = digits.data() + digits.size();
@@ -54,4 +48,13 @@ UserId parseUserId(std::string_view text) {
     id.status = UserId::Status::Read;
     id.value = int32_t(value);
     return id;
+}
+
+}  // namespace
+
+UserId parseUserId(std::string_view text) {
+    if (const std::optional<int32_t> value = readShortDigits(text)) {
+        return UserId{UserId::Status::Read, *value};
+    }
+    return parseOtherId(text);
 }
