@@ -308,20 +308,17 @@ std::optional<std::pair<int, int>> slashDateNumbers(std::string_view text) {
 std::optional<int64_t> parseEpochTime(std::string_view text) {
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
-    if (!allDigits(whole) || (point != std::string_view::npos && !allDigits(text.substr(point + 1)))) {
+    const bool seconds = whole.size() == 9 || whole.size() == 10;
+    const bool milliseconds = (whole.size() == 12 || whole.size() == 13) && point == std::string_view::npos;
+    if (!(seconds || milliseconds) || !allDigits(whole) ||
+        (point != std::string_view::npos && !allDigits(text.substr(point + 1)))) {
         return std::nullopt;
     }
     int64_t value = 0;
     for (char c : whole) {
         value = value * 10 + (c - '0');
     }
-    if (whole.size() == 9 || whole.size() == 10) {
-        return value;
-    }
-    if ((whole.size() == 12 || whole.size() == 13) && point == std::string_view::npos) {
-        return value / 1000;
-    }
-    return std::nullopt;
+    return seconds ? value : value / 1000;
 }
 
 std::string unreadTimeReason(std::string_view text, const std::string& records, SlashDates slashes) {

@@ -125,6 +125,7 @@ TEST(TimeParser, SecondsAndMillisecondsSince1970) {
     EXPECT_EQ(parseEpochTime("1298937600999"), march1st2011);
     EXPECT_EQ(parseEpochTime("999999999"), 999999999);
     for (const char* text : {"", "40603", "40603.5", "12345678", "12345678901", "1298937600999.5", "-1298937600",
+                             "99999999999999999999999",
                              "1298937600x", "2011-03-01"}) {
         EXPECT_FALSE(parseEpochTime(text).has_value()) << text;
     }
