@@ -19,6 +19,7 @@
 #include <iostream>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace {
@@ -41,6 +42,12 @@ int inputProblem(Summary summary, const std::string& message) {
     summary.print(std::cerr);
     std::cerr << program << ": " << message << "\n" << program << ": no table written\n";
     return exitInputProblem;
+}
+
+// What only the user can settle (which column, which order of day and month): nothing written.
+int choiceNeeded(const std::exception& e) {
+    std::cerr << program << ": " << e.what() << "\n" << program << ": no table written\n";
+    return exitUsage;
 }
 
 bool exists(const std::string& path) {
@@ -154,12 +161,6 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
             return fail(table->error());
         }
     }
-    AtomicTable font;
-    bool fontStaged = false;
-    std::string fontSaid;
-    if (!stageProgramFont(options.outFolder, font, fontStaged, fontSaid, error)) {
-        return fail(error);
-    }
     Summary::Table& queryCounts = summary.table("queries");
     KeptQueries kept;
     if (!convertQueries(options, ids, queryCounts, queries, earliest, &progress, kept, error)) {
@@ -192,6 +193,12 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
         }
         userNumbers.write(userKey);
         committed.push_back(&userKey);
+    }
+    AtomicTable font;
+    bool fontStaged = false;
+    std::string fontSaid;
+    if (!stageProgramFont(options.outFolder, font, fontStaged, fontSaid, error)) {
+        return fail(error);
     }
     if (fontStaged) {
         committed.push_back(&font);
@@ -246,11 +253,9 @@ int convert(const PrepareOptions& options) {
     try {
         status = convertInto(options, withCheckoutTable);
     } catch (const ColumnChoiceNeeded& e) {
-        std::cerr << program << ": " << e.what() << "\n" << program << ": no table written\n";
-        status = exitUsage;
+        status = choiceNeeded(e);
     } catch (const DateOrderNeeded& e) {
-        std::cerr << program << ": " << e.what() << "\n" << program << ": no table written\n";
-        status = exitUsage;
+        status = choiceNeeded(e);
     } catch (const std::bad_alloc&) {
         // Unwound: the temporary files are gone. Only an unsorted query log is held whole.
         status = inputProblem(Summary{}, "out of memory; a query log that is not sorted by user is grouped in "
