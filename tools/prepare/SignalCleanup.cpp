@@ -89,7 +89,7 @@ Step add(Kind kind, const std::string& first, const std::string& second = "") {
     if (first.size() >= maxPathBytes || second.size() >= maxPathBytes || used == std::sig_atomic_t(maxSteps)) {
         return -1;
     }
-    Deferred blocked;
+    const Deferred deferred;
     std::size_t free = 0;
     while (slots[free].kind != none) {
         ++free;
@@ -143,7 +143,7 @@ void forget(Step step) {
     if (step < 0) {
         return;
     }
-    Deferred blocked;
+    const Deferred deferred;
     slots[std::size_t(step)].kind = none;
     std::sig_atomic_t kept = 0;
     for (std::sig_atomic_t i = 0; i < used; ++i) {
