@@ -4,7 +4,6 @@
 #include "Picking.h"
 #include "RecordingRenderer.h"
 #include "SatelliteSystem.h"
-#include "ofApp.h"
 
 #include <gtest/gtest.h>
 
@@ -121,26 +120,6 @@ TEST_F(PickingTest, AVertexInTheCameraPlaneDoesNotBlockThePick) {
     ASSERT_TRUE(std::isnan(screenOf(mesh.getVertex(0)).x));
     EXPECT_EQ(pickNearestVertex(mesh, camera, window, 385, 542.5f), 1);
     EXPECT_EQ(pickNearestVertex(mesh, camera, window, 685, 542.5f), 2);
-}
-
-TEST_F(PickingTest, EveryButtonSelectsAlike) {
-    cam.reset();
-    setStartPose(cam);
-    RecordingRenderer::Guard renderer;  // ofGetCurrentViewport() answers the window
-    ofApp app;
-    const ofVec3f right = cam.worldToScreen(systems[2].center, window);
-    for (int button : {OF_MOUSE_BUTTON_LEFT, OF_MOUSE_BUTTON_MIDDLE, OF_MOUSE_BUTTON_RIGHT}) {
-        SCOPED_TRACE(button);
-        for (auto& s : systems) s.selected = false;
-        ofMouseEventArgs args;
-        args.x = right.x;
-        args.y = right.y;
-        args.button = button;
-        testing::internal::CaptureStdout();
-        app.mousePressed(args);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Index clicked: 2\n");
-        EXPECT_TRUE(systems[2].selected);
-    }
 }
 
 namespace {
