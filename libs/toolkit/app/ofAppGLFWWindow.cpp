@@ -430,24 +430,36 @@ void ofAppGLFWWindow::mouse_cb(GLFWwindow*, int glfwButton, int action, int) {
             held[glfwButton] = button;
         }
     }
-    // The position is the last one the cursor callback reported, not one read now.
+    // The pointer is read now: no motion is reported while it rests, so the last reported
+    // position is stale when the window opened or moved under a still pointer. Notifying with it
+    // makes it the last position.
+    int px = ofGetMouseX(), py = ofGetMouseY();
+    if (windowP != nullptr) {
+        double x = 0, y = 0;
+        glfwGetCursorPos(windowP, &x, &y);
+        px = instance->toFramebufferPixels(x);
+        py = instance->toFramebufferPixels(y);
+    }
     if (action == GLFW_PRESS) {
-        ofNotifyMousePressed(ofGetMouseX(), ofGetMouseY(), button);
+        ofNotifyMousePressed(px, py, button);
         instance->mouseButtonHeld = true;
     } else if (action == GLFW_RELEASE) {
-        ofNotifyMouseReleased(ofGetMouseX(), ofGetMouseY(), button);
+        ofNotifyMouseReleased(px, py, button);
         instance->mouseButtonHeld = false;
     }
     instance->lastMouseButton = button;
+}
+
+int ofAppGLFWWindow::toFramebufferPixels(double screenCoordinate) const {
+    return int(screenCoordinate * pixelScale);
 }
 
 void ofAppGLFWWindow::motion_cb(GLFWwindow*, double x, double y) {
     if (instance == nullptr) {
         return;
     }
-    const int scale = instance->pixelScale;
-    const int px = int(x * scale);
-    const int py = int(y * scale);
+    const int px = instance->toFramebufferPixels(x);
+    const int py = instance->toFramebufferPixels(y);
     if (instance->mouseButtonHeld) {
         ofNotifyMouseDragged(px, py, instance->lastMouseButton);
     } else {

@@ -82,6 +82,8 @@ public:
 
 private:
     void display();
+    // A pointer coordinate from GLFW (screen coordinates) in framebuffer pixels, truncated.
+    int toFramebufferPixels(double screenCoordinate) const;
 
     int numSamples = 4;          // multisample count requested
     int redBits = 8;             // colour buffer depths requested
