@@ -155,7 +155,7 @@ TEST(WindowApp, ASetUpThatNeverEndsStopsOnTheSecondSigterm) {
     ASSERT_TRUE(app.sendSignal(SIGTERM));
     EXPECT_TRUE(app.waitForExit(2).timedOut) << "ended on the first signal, inside set-up";
     ASSERT_TRUE(app.sendSignal(SIGTERM));
-    const AppHarness::Exit exit = app.waitForExit(5);
+    const AppHarness::Exit exit = app.waitForExit();
     EXPECT_TRUE(exit.signaled && exit.signal == SIGTERM)
         << "exited " << exit.exited << " status " << exit.status << " timed out " << exit.timedOut;
 }
@@ -289,7 +289,7 @@ TEST(WindowApp, AHiddenWindowDrawsNothingUntilShownAndStillEndsOnASignal) {
     ASSERT_TRUE(app.hideWindow());
     ASSERT_TRUE(framesStop(app)) << "frames kept coming while hidden";
     ASSERT_TRUE(app.sendSignal(SIGTERM));
-    const AppHarness::Exit exit = app.waitForExit(5);
+    const AppHarness::Exit exit = app.waitForExit();
     EXPECT_TRUE(exit.exited && exit.status == 0)
         << "exited " << exit.exited << " status " << exit.status << " timed out " << exit.timedOut;
     EXPECT_EQ(app.countInStdout("probe exit\n"), 1) << app.stdoutText();

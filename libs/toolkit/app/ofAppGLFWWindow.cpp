@@ -169,12 +169,28 @@ void ofAppGLFWWindow::runAppViaInfiniteLoop(ofBaseApp* app) {
         if (glfwWindowShouldClose(windowP)) {
             break;
         }
+        if (!isShown()) {
+            waitWhileHidden();
+            continue;
+        }
         ofNotifyUpdate();
         display();
     }
     glfwDestroyWindow(windowP);
     windowP = nullptr;
     glfwTerminate();
+}
+
+bool ofAppGLFWWindow::isShown() const {
+    return glfwGetWindowAttrib(windowP, GLFW_VISIBLE) && !glfwGetWindowAttrib(windowP, GLFW_ICONIFIED);
+}
+
+void ofAppGLFWWindow::waitWhileHidden() {
+    // A frame nobody sees is not drawn: sleep until an event comes (the window shown again,
+    // input, a close). A termination signal caught on the main thread cuts the wait short; one
+    // caught on another thread is seen when the wait times out.
+    constexpr double longestWaitSeconds = 0.1;
+    glfwWaitEventsTimeout(longestWaitSeconds);
 }
 
 void ofAppGLFWWindow::display() {
