@@ -3,14 +3,45 @@
 #include "AppState.h"
 #include "SceneBlocks.h"
 #include "SceneColors.h"
-#include "ViewVolume.h"
 
 #include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
+#include "ofViewVolume.h"
 
 #include <GL/glew.h>
 
+#include <array>
+#include <unordered_set>
 #include <utility>
+
+namespace {
+
+// The lines (pairs of points) less those that repeat an earlier one end for end. Drawn in one
+// colour, a repeat changes no pixel: every sample it covers already holds that colour, and the
+// depth test (less than) turns it away wherever depth is tested. The pillars of one day and hour
+// are all one line, repeated for each checkout there and each satellite that meets them.
+std::vector<ofVec3f> withoutRepeatedLines(const std::vector<ofVec3f>& lines) {
+    struct Hash {
+        std::size_t operator()(const std::array<float, 6>& key) const {
+            std::size_t h = 0;
+            for (float v : key) h = h * 1000003u ^ std::hash<float>()(v);
+            return h;
+        }
+    };
+    std::unordered_set<std::array<float, 6>, Hash> seen;
+    std::vector<ofVec3f> kept;
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+        const ofVec3f& a = lines[i];
+        const ofVec3f& b = lines[i + 1];
+        if (seen.insert({a.x, a.y, a.z, b.x, b.y, b.z}).second) {
+            kept.push_back(a);
+            kept.push_back(b);
+        }
+    }
+    return kept;
+}
+
+}  // namespace
 
 void SceneBuffers::drawScene(ofGLProgrammableRenderer& renderer) {
     drawSpheres(renderer);
@@ -43,18 +74,20 @@ void SceneBuffers::drawSpheres(ofGLProgrammableRenderer& renderer) {
         spheresHeld = stamp;
     }
 
-    const ViewVolume view(renderer.getMatrixStack().getModelViewProjectionMatrix());
+    const ofViewVolume view(renderer.getMatrixStack().getModelViewProjectionMatrix());
     const VertexBlockBounds& bounds = sceneBlocks().bounds;
     const int blockSize = bounds.blockSize;
     const int numBlocks = int(bounds.blocks.size());
     constexpr int perGroup = VertexBlockBounds::blocksPerGroup;
     for (int g = 0; g < int(bounds.groups.size()); ++g) {
-        const ViewVolume::Reach group = view.locate(bounds.groups[std::size_t(g)]);
-        if (group == ViewVolume::Reach::outside) continue;
+        const VertexBlockBound& groupBall = bounds.groups[std::size_t(g)];
+        const ofViewVolume::Reach group = view.locate(groupBall.centre, groupBall.radius);
+        if (group == ofViewVolume::Reach::outside) continue;
         const int end = std::min(numBlocks, (g + 1) * perGroup);
         for (int k = g * perGroup; k < end; ++k) {
-            if (group == ViewVolume::Reach::inside ||
-                view.locate(bounds.blocks[std::size_t(k)]) != ViewVolume::Reach::outside) {
+            const VertexBlockBound& ball = bounds.blocks[std::size_t(k)];
+            if (group == ofViewVolume::Reach::inside ||
+                view.locate(ball.centre, ball.radius) != ofViewVolume::Reach::outside) {
                 baseVertices.push_back(k * blockSize);
             }
         }
@@ -92,8 +125,9 @@ void SceneBuffers::drawSelected(ofGLProgrammableRenderer& renderer, std::size_t 
     }
     if (selectionHeld != stamp || selectionSystem != k) {
         selection = system.describeSelection(pillars, *pillarIndex);
-        if (!selection.lines.empty()) {
-            selectionLines.setVertexData(selection.lines.data(), int(selection.lines.size()), GL_STATIC_DRAW);
+        distinctLines = withoutRepeatedLines(selection.lines);
+        if (!distinctLines.empty()) {
+            selectionLines.setVertexData(distinctLines.data(), int(distinctLines.size()), GL_STATIC_DRAW);
         }
         selectionSystem = k;
         selectionHeld = stamp;
@@ -101,7 +135,7 @@ void SceneBuffers::drawSelected(ofGLProgrammableRenderer& renderer, std::size_t 
     hudTextSystems = selection.systemsText;
     hudTextPillars = selection.pillarsText;
     system.drawRing();
-    if (selection.lines.empty()) return;
+    if (distinctLines.empty()) return;
     ofSetColor(sceneColors::satelliteLine());
-    renderer.draw(selectionLines, GL_LINES, 0, int(selection.lines.size()));
+    renderer.draw(selectionLines, GL_LINES, 0, int(distinctLines.size()));
 }

@@ -47,6 +47,7 @@ private:
     std::size_t selectionSystem = 0;
     std::uint64_t selectionHeld = 0;  // likewise for the selection (0: none)
     SelectionPicture selection;
+    std::vector<ofVec3f> distinctLines;  // the selection's lines as drawn
     std::unique_ptr<PillarIndex> pillarIndex;
     std::size_t pillarsIndexed = 0;
 };

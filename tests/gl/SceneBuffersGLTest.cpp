@@ -27,13 +27,14 @@ void buildScene(int count, int selected) {
         for (std::size_t i = 0; i < queries.size(); ++i) {
             queries[i].userId = u;
             queries[i].text = "query " + std::to_string(i);
-            queries[i].day = int((u * 3 + int(i)) % 31) * dayFactor;
-            queries[i].hour = int((u + int(i) * 5) % 24) * hourFactor;
+            // Every twentieth query repeats a day and hour: its line and pillars are drawn again.
+            queries[i].day = int((u * 3 + int(i % 20)) % 31) * dayFactor;
+            queries[i].hour = int((u + int(i % 20) * 5) % 24) * hourFactor;
         }
         systems.emplace_back(u, queries);
     }
-    for (int p = 0; p < 300; ++p) {
-        pillars.emplace_back(ofVec3f(float((p * 11) % 31 * dayFactor), 0, float((p * 13) % 24 * hourFactor)),
+    for (int p = 0; p < 600; ++p) {  // two checkouts at each of 300 days and hours
+        pillars.emplace_back(ofVec3f(float((p % 300 * 11) % 31 * dayFactor), 0, float((p % 300 * 13) % 24 * hourFactor)),
                              "title " + std::to_string(p), float(globalY));
     }
     appendFaceNormals();
@@ -135,6 +136,8 @@ TEST_F(SceneBuffersGLTest, FramesAfterTheFirstSendNothingThatGrowsWithTheScene) 
 TEST_F(SceneBuffersGLTest, EveryPoseGivesThePixelsOfTheRecordsDrawingThemselves) {
     buildScene(400, 150);
     ofApp app;
+    appFrame(app);
+    ASSERT_FALSE(hudTextPillars.empty()) << "the selection meets checkouts";
     struct Pose {
         const char* name;
         ofVec3f position;

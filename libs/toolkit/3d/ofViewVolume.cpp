@@ -1,5 +1,6 @@
-#include "ViewVolume.h"
+#include "ofViewVolume.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -10,7 +11,7 @@ constexpr double slack = 1e-5;
 
 }  // namespace
 
-ViewVolume::ViewVolume(const ofMatrix4x4& mvp) {
+ofViewVolume::ofViewVolume(const ofMatrix4x4& mvp) {
     // Inside: -w <= x, y, z <= w, with clip coordinate j = x m[0][j] + y m[1][j] + z m[2][j] + m[3][j].
     int n = 0;
     for (int j = 0; j < 3; ++j) {
@@ -29,10 +30,10 @@ ViewVolume::ViewVolume(const ofMatrix4x4& mvp) {
     }
 }
 
-ViewVolume::Reach ViewVolume::locate(const VertexBlockBound& ball) const {
-    if (ball.empty()) return Reach::partly;
-    const double c[3] = {ball.centre.x, ball.centre.y, ball.centre.z};
-    const double r = ball.radius;
+ofViewVolume::Reach ofViewVolume::locate(const ofVec3f& centre, float radius) const {
+    if (!(radius >= 0)) return Reach::partly;
+    const double c[3] = {centre.x, centre.y, centre.z};
+    const double r = radius;
     bool inside = true;
     for (const Plane& p : planes) {
         const double value = p.a[0] * c[0] + p.a[1] * c[1] + p.a[2] * c[2] + p.d;
@@ -44,4 +45,22 @@ ViewVolume::Reach ViewVolume::locate(const VertexBlockBound& ball) const {
         if (!(value - reach > margin)) inside = false;
     }
     return inside ? Reach::inside : Reach::partly;
+}
+
+bool ofViewVolume::rectangleOutside(float left, float top, float right, float bottom) const {
+    const double xs[2] = {left, right}, ys[2] = {top, bottom};
+    const double reachX = std::max(std::fabs(xs[0]), std::fabs(xs[1]));
+    const double reachY = std::max(std::fabs(ys[0]), std::fabs(ys[1]));
+    for (const Plane& p : planes) {
+        const double margin = slack * (reachX * p.absA[0] + reachY * p.absA[1] + p.absD);
+        bool allBeyond = true;
+        for (double x : xs) {
+            for (double y : ys) {
+                // A NaN corner is never beyond.
+                allBeyond = allBeyond && p.a[0] * x + p.a[1] * y + p.d < -margin;
+            }
+        }
+        if (allBeyond) return true;
+    }
+    return false;
 }
