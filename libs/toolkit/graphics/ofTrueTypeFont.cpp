@@ -547,12 +547,36 @@ void ofTrueTypeFont::createStringMesh(const std::string& s, float x, float y, bo
     if (glyphs.size() < size_t(numCharacters) || numCharacters <= SPACE_ADVANCE_GLYPH) return;
     const float direction = vFlipped ? 1.f : -1.f;
     const float spaceAdvance = float(glyphs[SPACE_ADVANCE_GLYPH].advance) * letterSpacing * spaceFactor;
+    // What any glyph can reach from its pen, and how far the pen moves per character: a box
+    // that holds a line of n characters whatever they are, for passing over most lines of a
+    // long text without looking at their characters.
+    float stepLow = std::min(0.f, spaceAdvance), stepHigh = std::max(0.f, spaceAdvance);
+    float reachLeft = 0, reachRight = 0, reachLow = 0, reachHigh = 0;
+    for (int p = 0; p < numCharacters; ++p) {
+        const charProps& r = glyphs[size_t(p)];
+        const float step = float(r.advance) * letterSpacing;
+        stepLow = std::min(stepLow, step);
+        stepHigh = std::max(stepHigh, step);
+        reachLeft = std::min({reachLeft, r.quadLeft, r.quadRight});
+        reachRight = std::max({reachRight, r.quadLeft, r.quadRight});
+        const float bottom = vFlipped ? r.quadBottom : -r.quadBottom, top = vFlipped ? r.quadTop : -r.quadTop;
+        reachLow = std::min({reachLow, bottom, top});
+        reachHigh = std::max({reachHigh, bottom, top});
+    }
     float penY = y;
     for (std::size_t begin = 0;;) {
         const std::size_t newline = s.find('\n', begin);
         const std::size_t end = newline == std::string::npos ? s.size() : newline;
         bool outside = false;
         if (view) {
+            // Widened by a pixel and more than the rounding of the pen's float sums.
+            const double n = double(end - begin);
+            const double left = double(x) + n * stepLow + reachLeft, right = double(x) + n * stepHigh + reachRight;
+            const double slack = 1 + 1e-4 * (std::fabs(left) + std::fabs(right));
+            outside = view->rectangleOutside(float(left - slack), float(double(penY) + reachLow - 1),
+                                             float(right + slack), float(double(penY) + reachHigh + 1));
+        }
+        if (view && !outside) {
             // The box of the line's quads, with the corners drawChar gives them.
             float left = INFINITY, right = -INFINITY, low = INFINITY, high = -INFINITY;
             forEachGlyph(s, begin, end, x, numCharacters, glyphs, letterSpacing, spaceAdvance, [&](int p, float penX) {
