@@ -1,6 +1,7 @@
 #include "Picking.h"
 
 #include "AppState.h"
+#include "SceneBlocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,6 +211,25 @@ VertexBlockBounds measureVertexBlocks(const ofMesh& mesh, int blockSize) {
     return bounds;
 }
 
+void appendVertexBlock(VertexBlockBounds& bounds, const ofMesh& mesh, int blockSize) {
+    const int count = mesh.getNumVertices();
+    const int numBlocks = int(bounds.blocks.size());
+    if (blockSize <= 0 || bounds.blockSize != blockSize || count != (numBlocks + 1) * blockSize) {
+        bounds = measureVertexBlocks(mesh, blockSize);
+        return;
+    }
+    bounds.verticesStamp = mesh.getStamps().vertices;
+    bounds.blocks.push_back(ballAround(mesh.getVerticesPointer() + numBlocks * blockSize, blockSize));
+    constexpr int perGroup = VertexBlockBounds::blocksPerGroup;
+    const int group = numBlocks / perGroup, first = group * perGroup;
+    const VertexBlockBound ball = ballAround(bounds.blocks.data() + first, numBlocks + 1 - first);
+    if (group < int(bounds.groups.size())) {
+        bounds.groups[std::size_t(group)] = ball;
+    } else {
+        bounds.groups.push_back(ball);
+    }
+}
+
 namespace {
 
 // Every single-precision step of the projection rounds by at most half an ulp (6e-8 relative) of
@@ -375,9 +395,10 @@ int pickNearestVertexInBlocks(const ofMesh& mesh, const VertexBlockBounds& bound
 
 namespace {
 
-// The bounds of theMesh's system blocks, measured again only when its vertices change.
+// The bounds of theMesh's system blocks: those recorded as the spheres were appended, measured
+// again only when the mesh has changed since.
 const VertexBlockBounds& systemBlocks() {
-    static VertexBlockBounds bounds;
+    VertexBlockBounds& bounds = sceneBlocks().bounds;
     if (bounds.verticesStamp != theMesh.getStamps().vertices || boxVertexCount != bounds.blockSize) {
         bounds = measureVertexBlocks(theMesh, boxVertexCount);
     }

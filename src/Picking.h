@@ -51,6 +51,11 @@ struct VertexBlockBounds {
 // Measured from the vertices themselves, rounded outwards. Empty for blockSize <= 0.
 VertexBlockBounds measureVertexBlocks(const ofMesh& mesh, int blockSize);
 
+// Brings `bounds` up to `mesh` after one more block of blockSize vertices was appended to it:
+// measures only that block (and its group) when `bounds` held every earlier block, else
+// measures the whole mesh again. The result equals measureVertexBlocks(mesh, blockSize).
+void appendVertexBlock(VertexBlockBounds& bounds, const ofMesh& mesh, int blockSize);
+
 // The smallest distance (as pickDistances measures it) that a vertex inside the ball could
 // have, rounded down far enough to cover the rounding of the single-precision computation;
 // +infinity for an empty ball or one wholly behind the camera; -infinity when no bound can be

@@ -66,16 +66,10 @@ void ofApp::draw() {
     // Scene coordinates through the orbit camera until cam.end().
     cam.begin(ofGetCurrentViewport());
     ofSetColor(sceneColors::wireframe());
-    theMesh.drawWireframe();
-
-    // The chain: the first system joins the origin, each later one the system before it.
-    ofVec3f previous(0, 0, 0);
-    for (SatelliteSystem& system : systems) {
-        system.draw(previous);
-        previous = system.center;
-        if (system.selected) {
-            for (Satellite& satellite : system.satellites) satellite.draw();
-        }
+    if (auto renderer = ofGetGLProgrammableRenderer()) {
+        sceneBuffers.drawScene(*renderer);
+    } else {
+        drawScenePlainly();
     }
     cam.end();
 
@@ -85,6 +79,20 @@ void ofApp::draw() {
     // The very first frame is drawn from the origin: the camera takes its start pose only on
     // the update after it has seen a viewport.
     if (!screenshotFile.empty() && cam.isDistanceSet()) saveScreenshot();
+}
+
+// Every record draws itself: the picture that SceneBuffers draws from its buffers.
+void ofApp::drawScenePlainly() {
+    theMesh.drawWireframe();
+    // The chain: the first system joins the origin, each later one the system before it.
+    ofVec3f previous(0, 0, 0);
+    for (SatelliteSystem& system : systems) {
+        system.draw(previous);
+        previous = system.center;
+        if (system.selected) {
+            for (Satellite& satellite : system.satellites) satellite.draw();
+        }
+    }
 }
 
 void ofApp::saveScreenshot() {

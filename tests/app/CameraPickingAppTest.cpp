@@ -134,21 +134,31 @@ std::string oneBigSystem() {
     return out.str();
 }
 
-// Two quick left presses, repeated (at most four times) until the view equals `start`; returns
-// the pixels that still differ. The camera samples the buttons once per frame, so on a busy
-// machine a press and its release can fall between two frames and go unseen, or the second
-// press can land after the 200 ms window. A motionless press never moves the view, so a failed
-// attempt leaves nothing behind; a camera that never resets fails every attempt.
+// Two left presses sent in one xdotool call, so that no process start falls between them,
+// repeated until the view equals `start`; returns the pixels that still differ (-1 when the
+// input could not be sent). The camera samples the buttons once per frame: a press must be held
+// over a frame to be seen, and the two presses must fall within 200 ms of the program's clock.
+// Each attempt checks what the program saw: both presses reached it (two more "Index clicked"
+// lines), and the view is the start view again. An attempt that failed is tried again with
+// longer presses and a shorter gap, for a program whose frames come slowly. A motionless press
+// never moves the view, so a failed attempt leaves nothing behind; a camera that never resets
+// fails every attempt.
 int doublePressUntilReset(AppHarness& app, const AppHarness::Image& start) {
+    // Press held, gap between release and next press (seconds): press to press 90 to 140 ms.
+    const char* const timings[][2] = {{"0.05", "0.04"}, {"0.07", "0.03"}, {"0.09", "0.03"}, {"0.11", "0.03"},
+                                      {"0.13", "0.01"}};
     int differing = -1;
-    for (int attempt = 0; attempt < 4 && differing != 0; ++attempt) {
-        for (int i = 0; i < 2; ++i) {
-            if (!app.mouseDown(AppHarness::Left)) return -1;
-            AppHarness::sleepSeconds(0.04);
-            if (!app.mouseUp(AppHarness::Left)) return -1;
-            AppHarness::sleepSeconds(0.03);
+    for (const auto& timing : timings) {
+        const int pressesBefore = app.countInStdout("Index clicked: ");
+        const char* hold = timing[0];
+        const char* gap = timing[1];
+        if (app.runOnDisplay({"xdotool", "mousedown", "1", "sleep", hold, "mouseup", "1", "sleep", gap, "mousedown",
+                              "1", "sleep", hold, "mouseup", "1"}) != 0) {
+            return -1;
         }
-        differing = steadyShot(app).differingPixels(start);
+        if (!app.waitForStdout("Index clicked: ", 10, pressesBefore + 2)) return -1;
+        differing = int(steadyShot(app).differingPixels(start));
+        if (differing == 0) break;
     }
     return differing;
 }
@@ -299,8 +309,9 @@ TEST(CameraPickingApp, DragsTurnZoomAndPanAndADoublePressRestoresTheStartView) {
     const Blob turned = wireframe(steadyShot(app));
     EXPECT_LT(turned.x, startBlob.x - 20) << "turned from " << startBlob.x << " to " << turned.x;
 
-    // Two presses within 200 ms: back to the start view, pixel for pixel.
-    EXPECT_EQ(doublePressUntilReset(app, start), 0);
+    // Two presses within 200 ms: back to the start view, pixel for pixel. What follows measures
+    // from the start view, so it cannot go on without it.
+    ASSERT_EQ(doublePressUntilReset(app, start), 0);
 
     // Right drag upwards: the camera moves towards the target, the sphere grows.
     drag(app, 385, 900, 0, -300, AppHarness::Right);
