@@ -13,14 +13,20 @@ struct Keywords {
     std::vector<std::string> exact;      // the name is one of these
     std::vector<std::string> contained;  // the name contains one of these
     std::vector<std::string> suffixes;   // the name ends in one of these
+    // The name says it identifies something else when it contains one of these and no keyword:
+    // a query_id or SessionID is never the user, whatever its values look like.
+    std::vector<std::string> others;
 };
 
 const Keywords& keywordsFor(ColumnRole role) {
-    static const Keywords user{{"user", "uid", "userid"}, {"user", "uid"}, {"id"}};
-    static const Keywords text{{"query", "text", "search"}, {"query", "text", "search"}, {}};
-    static const Keywords time{{"time", "date", "datetime", "timestamp"}, {"time", "date"}, {}};
-    static const Keywords title{{"title"}, {"title"}, {}};
-    static const Keywords itemId{{"id", "item", "barcode", "bib"}, {"id", "item", "barcode", "bib"}, {}};
+    static const Keywords user{{"user", "uid", "userid"},
+                               {"user", "uid"},
+                               {"id"},
+                               {"query", "item", "doc", "session", "search", "click", "request", "result"}};
+    static const Keywords text{{"query", "text", "search"}, {"query", "text", "search"}, {}, {}};
+    static const Keywords time{{"time", "date", "datetime", "timestamp"}, {"time", "date"}, {}, {}};
+    static const Keywords title{{"title"}, {"title"}, {}, {}};
+    static const Keywords itemId{{"id", "item", "barcode", "bib"}, {"id", "item", "barcode", "bib"}, {}, {}};
     switch (role) {
     case ColumnRole::User:
         return user;
@@ -48,14 +54,18 @@ bool anyOf(const std::vector<std::string>& words, const std::function<bool(const
 int score(const std::string& name, const ColumnRequest& request) {
     const Keywords& keywords = keywordsFor(request.role);
     int tier = 0;
+    const auto named = [&](const std::string& w) { return contains(name, w); };
+    if (anyOf(keywords.others, named) && !anyOf(keywords.contained, named)) {
+        return 0;
+    }
     if (anyOf(keywords.exact, [&](const std::string& w) { return name == w; })) {
         tier = 3;
-    } else if (anyOf(keywords.contained, [&](const std::string& w) { return contains(name, w); })) {
+    } else if (anyOf(keywords.contained, named)) {
         tier = 2;
     } else if (anyOf(keywords.suffixes, [&](const std::string& w) { return Poco::endsWith(name, w); })) {
         tier = 1;
     }
-    if (tier > 0 && anyOf(request.preferred, [&](const std::string& w) { return contains(name, w); })) {
+    if (tier > 0 && anyOf(request.preferred, named)) {
         tier += 4;
     }
     return tier;

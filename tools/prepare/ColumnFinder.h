@@ -19,7 +19,8 @@ std::string normalizedColumnName(std::string_view name);
 
 // What a header name must look like to serve a role.
 enum class ColumnRole {
-    User,    // "user", "uid" or "userid"; containing "user" or "uid"; ending in "id"
+    User,    // "user", "uid" or "userid"; containing "user" or "uid"; ending in "id", but not
+             // naming a query, item, document, session, search, click, request or result
     Text,    // "query", "text" or "search"; containing one
     Time,    // "time", "date", "datetime" or "timestamp"; containing "time" or "date"
     Title,   // "title"; containing it

@@ -51,6 +51,12 @@ bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>&
         errorText = path + ": " + why;
         return false;
     }
+    const bool tied = std::any_of(found.begin(), found.end(), [](const auto& sets) { return sets.size() > 1; });
+    const bool withUsers = std::any_of(requests.begin(), requests.end(),
+                                       [](const ColumnRequest& r) { return r.role == ColumnRole::User; });
+    if (tied || withUsers) {
+        readSample();
+    }
     settleTies(found, settings);
     for (const std::vector<ColumnSet>& sets : found) {
         columns.push_back(sets.front());
@@ -58,19 +64,49 @@ bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>&
             fieldsNeeded = std::max(fieldsNeeded, std::size_t(column) + 1);
         }
     }
-    return !reader.failed();
+    return !reader.failed() && userIdsAreNumbers();
 }
 
-void TableInput::settleTies(std::vector<std::vector<ColumnSet>>& found, const Settings& settings) {
-    const bool tied = std::any_of(found.begin(), found.end(), [](const auto& sets) { return sets.size() > 1; });
-    if (!tied) {
-        return;
-    }
+void TableInput::readSample() {
     SampledRow sampled;
     while (sample.size() < sampleRows && reader.next(sampled.fields)) {
         sampled.line = reader.recordLine();
         sample.push_back(sampled);
     }
+}
+
+// A few odd ids among numbers are rows to skip; a column mostly of other ids (UUIDs, hashes,
+// names) would leave no user, or keep the few that happen to be digits, so it is refused.
+bool TableInput::userIdsAreNumbers() {
+    for (std::size_t r = 0; r < requested.size(); ++r) {
+        if (requested[r].role != ColumnRole::User) {
+            continue;
+        }
+        const std::size_t column = std::size_t(columns[r][0]);
+        std::size_t filled = 0;
+        std::size_t other = 0;
+        const SampledRow* first = nullptr;
+        for (const SampledRow& sampled : sample) {
+            if (column >= sampled.fields.size() || Poco::trim(sampled.fields[column]).empty()) {
+                continue;
+            }
+            ++filled;
+            if (!isWholeNumber(sampled.fields[column])) {
+                first = first == nullptr ? &sampled : first;
+                ++other;
+            }
+        }
+        if (2 * other > filled) {
+            errorText = filePath + ": the user ids in column " + headerFields[column] + " are not whole numbers (\"" +
+                        first->fields[column] + "\" on line " + std::to_string(first->line) +
+                        "); add --renumber-users to number the users 1, 2, ... in the order of their ids";
+            return false;
+        }
+    }
+    return true;
+}
+
+void TableInput::settleTies(std::vector<std::vector<ColumnSet>>& found, const Settings& settings) {
     for (std::size_t r = 0; r < found.size(); ++r) {
         std::vector<ColumnSet>& sets = found[r];
         if (sets.size() < 2) {

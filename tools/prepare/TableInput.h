@@ -36,7 +36,8 @@ public:
     // rows read to settle a tie of names before any row is handed out
     static constexpr std::size_t sampleRows = 1000;
 
-    // False with error() set when the file cannot be read, has no header or lacks a column.
+    // False with error() set when the file cannot be read, has no header or lacks a column, or
+    // when its user column holds ids that are mostly not whole numbers.
     // Throws ColumnChoiceNeeded when the columns cannot be told apart.
     bool open(const std::string& path, const std::vector<ColumnRequest>& requests, const Settings& settings);
 
@@ -70,6 +71,8 @@ private:
     };
 
     bool fetch();
+    void readSample();
+    bool userIdsAreNumbers();
     void settleTies(std::vector<std::vector<ColumnSet>>& found, const Settings& settings);
     double fit(const ColumnRequest& request, const ColumnSet& set, const Settings& settings) const;
     std::string setName(const ColumnSet& set) const;

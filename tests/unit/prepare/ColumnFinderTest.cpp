@@ -38,6 +38,11 @@ TEST(ColumnFinder, FindsColumnsByCommonNames) {
         {"row id before user id", {"id", "user_id", "query", "timestamp"}, queryRequests, {{1}, {2}, {3}}},
         // The exact keyword beats a name that contains it.
         {"query id before query", {"query_id", "user_id", "query", "timestamp"}, queryRequests, {{1}, {2}, {3}}},
+        // A name that says what else it identifies is never the user, however its values look.
+        {"client id beside a query id", {"client_id", "query_id", "query", "timestamp"}, queryRequests,
+         {{0}, {2}, {3}}},
+        {"item, document and session ids beside an account id",
+         {"item_id", "DocID", "session id", "SearchID", "account_id", "text", "time"}, queryRequests, {{4}, {5}, {6}}},
         {"checkout time after a due date", {"Title", "Due Date", "Checkout Date Time"}, checkoutRequests, {{0}, {2}}},
         {"date and time in two columns", {"Title", "CheckoutDate", "CheckoutTime", "DueDate"}, checkoutRequests,
          {{0}, {1, 2}}},
@@ -91,6 +96,9 @@ TEST(ColumnFinder, NamedColumnsAndMissingOnes) {
     title.missingHint = "add --catalogue";
     EXPECT_TRUE(findColumns({"BibNum", "CheckoutDateTime"}, {title, checkoutRequests[1]}, {}, error).empty());
     EXPECT_EQ(error, "no column for the title in the header (BibNum, CheckoutDateTime); add --catalogue");
+
+    EXPECT_TRUE(findColumns({"query_id", "session_id", "doc_id", "query", "time"}, queryRequests, {}, error).empty());
+    EXPECT_EQ(error, "no column for the user id in the header (query_id, session_id, doc_id, query, time)");
 
     // One column never serves two roles.
     EXPECT_TRUE(findColumns({"user", "time"}, queryRequests, {}, error).empty());
