@@ -132,15 +132,62 @@ std::vector<std::size_t> resolutionOrder(const std::vector<ColumnRequest>& reque
     return order;
 }
 
-// The columns the user named for one request: "date+time" names two.
-bool namedSet(const std::vector<std::string>& names, const std::string& given, ColumnSet& set) {
+// "#2, #4 and #5" with `last` " and ".
+std::string positions(const std::vector<std::size_t>& columns, const std::string& last) {
+    std::string text;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == columns.size() ? last : ", ") + "#" + std::to_string(columns[i] + 1);
+    }
+    return text;
+}
+
+// False with `error` set when a column of `set` shares its name with another: which of them the
+// user means, only the user can say.
+bool namesAreUnique(const std::vector<std::string>& names, const ColumnSet& set, const ColumnRequest& request,
+                    const std::string& choosingOption, std::string& error) {
+    for (int column : set) {
+        std::vector<std::size_t> same;
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            if (names[c] == names[std::size_t(column)]) {
+                same.push_back(c);
+            }
+        }
+        if (same.size() > 1) {
+            error = (same.size() == 2 ? std::string("two") : std::to_string(same.size())) + " columns are named \"" + names[std::size_t(column)] + "\" (" + positions(same, " and ") +
+                     "): name the one to use for the " + request.description + " by its position, " +
+                     positions(same, " or ") + ", with " + choosingOption;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The columns the user named for one request: "date+time" names two, "#2" the second column.
+// False with `error` set when one is not in the header.
+bool namedSet(const std::vector<std::string>& header, const std::vector<std::string>& names, const std::string& given,
+              const ColumnRequest& request, const std::string& choosingOption, ColumnSet& set, std::string& error) {
     const Poco::StringTokenizer parts(given, "+", Poco::StringTokenizer::TOK_TRIM);
     for (const std::string& part : parts) {
+        if (part.size() > 1 && part[0] == '#' && part.find_first_not_of("0123456789", 1) == std::string::npos) {
+            const std::size_t position = part.size() < 10 ? std::size_t(std::stoul(part.substr(1))) : 0;
+            if (position == 0 || position > names.size()) {
+                error = "no column " + part + " (for the " + request.description + "): the header has " +
+                        std::to_string(names.size()) + " columns (" + listOf(header) + ")";
+                return false;
+            }
+            set.push_back(int(position - 1));
+            continue;
+        }
         const auto it = std::find(names.begin(), names.end(), normalizedColumnName(part));
         if (it == names.end()) {
+            error = "no column named \"" + given + "\" (for the " + request.description + ") in the header (" +
+                    listOf(header) + ")";
             return false;
         }
         set.push_back(int(it - names.begin()));
+        if (!namesAreUnique(names, {set.back()}, request, choosingOption, error)) {
+            return false;
+        }
     }
     return !set.empty();
 }
@@ -170,7 +217,8 @@ std::vector<std::string> roleKeywordsIn(ColumnRole role, std::string_view name) 
 
 std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& header,
                                                 const std::vector<ColumnRequest>& requests,
-                                                const std::vector<std::string>& named, std::string& error) {
+                                                const std::vector<std::string>& named, std::string& error,
+                                                const std::string& choosingOption) {
     std::vector<std::string> names;
     for (const std::string& h : header) {
         names.push_back(normalizedColumnName(h));
@@ -181,9 +229,7 @@ std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& 
         const ColumnRequest& request = requests[r];
         if (!named.empty()) {
             ColumnSet set;
-            if (!namedSet(names, named[r], set)) {
-                error = "no column named \"" + named[r] + "\" (for the " + request.description + ") in the header (" +
-                        listOf(header) + ")";
+            if (!namedSet(header, names, named[r], request, choosingOption, set, error)) {
                 return {};
             }
             found[r].push_back(set);
@@ -201,6 +247,9 @@ std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& 
         }
         for (const Candidate& c : all) {
             if (c.rank == best) {
+                if (!namesAreUnique(names, c.columns, request, choosingOption, error)) {
+                    return {};
+                }
                 found[r].push_back(c.columns);
                 for (int column : c.columns) {
                     taken[std::size_t(column)] = true;

@@ -41,10 +41,13 @@ using ColumnSet = std::vector<int>;
 // For each request, in order, the column sets that serve it best by name (leftmost first): one
 // set when the name decides. Times are found first, so "QueryTime" is never the query; no column
 // serves two requests. With `named` (one name per request, "date+time" for two columns) those
-// names are looked up instead. Empty result with `error` set when a column is missing.
+// names are looked up instead; "#2" names the second column. Empty result with `error` set when
+// a column is missing, or when a column found or named shares its name with another (the user
+// then names one by its position with `choosingOption`).
 std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& header,
                                                 const std::vector<ColumnRequest>& requests,
-                                                const std::vector<std::string>& named, std::string& error);
+                                                const std::vector<std::string>& named, std::string& error,
+                                                const std::string& choosingOption = "the column option");
 
 // The keywords of `role` that the header name `name` contains: what a column keyed the same
 // way would share ("BibNum" -> "bib").

@@ -46,7 +46,7 @@ bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>&
         return false;
     }
     std::string why;
-    std::vector<std::vector<ColumnSet>> found = findColumns(headerFields, requests, settings.namedColumns, why);
+    std::vector<std::vector<ColumnSet>> found = findColumns(headerFields, requests, settings.namedColumns, why, settings.choosingOption);
     if (found.empty()) {
         errorText = path + ": " + why;
         return false;
