@@ -1,5 +1,6 @@
 #include "DelimitedReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -38,22 +39,21 @@ inline unsigned fieldEndMask(const char* p, char delimiter, char quote) {
 }  // namespace
 
 char detectDelimiter(std::string_view headerLine) {
-    std::size_t tabs = 0;
-    std::size_t commas = 0;
+    // In order of precedence where counts tie.
+    const char delimiters[] = {'\t', ',', ';'};
+    std::size_t counts[3] = {};
     bool inQuotes = false;
     for (char c : headerLine) {
         if (c == '"') {
             inQuotes = !inQuotes;
-        } else if (!inQuotes && c == '\t') {
-            ++tabs;
-        } else if (!inQuotes && c == ',') {
-            ++commas;
+            continue;
+        }
+        for (std::size_t d = 0; d < 3 && !inQuotes; ++d) {
+            counts[d] += c == delimiters[d] ? 1 : 0;
         }
     }
-    if (tabs == 0 && commas == 0) {
-        return 0;
-    }
-    return tabs >= commas ? '\t' : ',';
+    const std::size_t most = std::size_t(std::max_element(counts, counts + 3) - counts);
+    return counts[most] == 0 ? 0 : delimiters[most];
 }
 
 DelimitedReader::~DelimitedReader() {
@@ -114,7 +114,7 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
                         "give --delimiter tab or --delimiter comma");
         }
     }
-    quoting = quotingMode == Quoting::Always || (quotingMode == Quoting::ByDelimiter && delim == ',');
+    quoting = quotingMode == Quoting::Always || (quotingMode == Quoting::ByDelimiter && delim != '\t');
     return true;
 }
 

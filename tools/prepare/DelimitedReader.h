@@ -13,15 +13,16 @@
 #include <string_view>
 #include <vector>
 
-// The delimiter a header line uses: '\t' or ',' (whichever occurs more often outside quotes),
-// or 0 when it has neither.
+// The delimiter a header line uses: '\t', ',' or ';' (whichever occurs most often outside
+// quotes, in that order where they tie), or 0 when it has none of them.
 char detectDelimiter(std::string_view headerLine);
 
-// Whether double quotes quote. Comma-separated exports quote titles that hold commas; tab-separated
+// Whether double quotes quote. Comma- and semicolon-separated exports quote titles that hold the
+// delimiter; tab-separated
 // query logs do not quote at all, and a query such as `"harry potter` would otherwise swallow
 // the lines after it.
 enum class Quoting {
-    ByDelimiter,  // quotes quote in comma-separated files only
+    ByDelimiter,  // quotes quote in comma- and semicolon-separated files
     Always,
     Never,
 };

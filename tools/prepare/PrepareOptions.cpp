@@ -297,7 +297,9 @@ struct Parser {
         if (arg == "--from") return date(arg, o.from);
         if (arg == "--to") return date(arg, o.to);
         if (arg == "--delimiter") {
-            return choice(arg, {{"tab", [&] { o.delimiter = '\t'; }}, {"comma", [&] { o.delimiter = ','; }}});
+            return choice(arg, {{"tab", [&] { o.delimiter = '\t'; }},
+                                {"comma", [&] { o.delimiter = ','; }},
+                                {"semicolon", [&] { o.delimiter = ';'; }}});
         }
         if (arg == "--day") {
             return choice(arg, {{"month", [&] { o.days = DayNumbering::DayOfMonth; }},

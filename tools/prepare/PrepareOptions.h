@@ -14,7 +14,7 @@ struct PrepareOptions {
     std::vector<std::string> checkoutFiles;   // --checkouts
     std::string catalogueFile;                // --catalogue: titles by item id
     std::string outFolder;                    // --out
-    char delimiter = 0;                       // --delimiter: '\t' or ','; 0 detects per file
+    char delimiter = 0;                       // --delimiter: '\t', ',' or ';'; 0 detects per file
     Quoting quoting = Quoting::ByDelimiter;   // --quotes, --no-quotes: RFC 4180 quoting in every file or none
     std::vector<std::string> queryColumns;    // --query-columns user,text,time
     std::vector<std::string> checkoutColumns; // --checkout-columns title,time (id,time with a catalogue)

@@ -38,6 +38,8 @@ const ReadCase readCases[] = {
     {"unless asked to", "h\ti\n\"a\tb\"\tz\n", '\t', Quoting::Always, {{"h", "i"}, {"a\tb", "z"}}, {1, 2}},
     {"and comma-separated ones can be told not to", "h,i\n\"a,b\"\n", ',', Quoting::Never,
      {{"h", "i"}, {"\"a", "b\""}}, {1, 2}},
+    {"semicolon-separated files quote as comma-separated ones do", "t;d\n\"Rom; eine Geschichte\";x\n", ';',
+     Quoting::ByDelimiter, {{"t", "d"}, {"Rom; eine Geschichte", "x"}}, {1, 2}},
     {"a quoted empty field is a record, not a blank line", "h\n\"\"\n", ',', Quoting::ByDelimiter, {{"h"}, {""}}, {1, 2}},
 };
 
@@ -171,6 +173,9 @@ TEST(DelimitedReader, DetectsTheDelimiterFromTheFirstLine) {
         {"BibNumber,ItemBarcode,CheckoutDateTime", ','},
         {"\"a\tb\",c", ','},  // a tab inside quotes is not a delimiter
         {"title\tnotes, misc", '\t'},
+        {"Nutzer;Suchanfrage;Zeit", ';'},
+        {"\"a;b\",c", ','},
+        {"Titel;Datum, Uhrzeit;Ort", ';'},
         {"single", 0},
     };
     for (const auto& c : cases) {

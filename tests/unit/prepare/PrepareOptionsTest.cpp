@@ -43,6 +43,7 @@ TEST(PrepareOptions, DefaultsAndHelp) {
     EXPECT_EQ(p.options.delimiter, 0);
     EXPECT_EQ(p.options.quoting, Quoting::ByDelimiter);
     EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--quotes"}).options.quoting, Quoting::Always);
+    EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--delimiter", "semicolon"}).options.delimiter, ';');
     EXPECT_EQ(p.options.days, DayNumbering::DayOfMonth);
     EXPECT_EQ(p.options.minQueries, 1);
     EXPECT_EQ(p.options.maxUsers, -1);
@@ -64,7 +65,7 @@ TEST(PrepareOptions, UsageErrorsSayWhatIsWrong) {
         {{"--queries", "--out", "d"}, "--queries needs at least one file"},
         {{"--queries", "a", "--out", "d", "--bogus"}, "unknown option --bogus"},
         {{"--queries", "a", "--out", "d", "stray"}, "unexpected argument \"stray\""},
-        {{"--queries", "a", "--out", "d", "--delimiter", ";"}, "--delimiter takes one of comma, tab, not \";\""},
+        {{"--queries", "a", "--out", "d", "--delimiter", ";"}, "--delimiter takes one of comma, semicolon, tab, not \";\""},
         {{"--queries", "a", "--out", "d", "--day", "week"}, "--day takes one of month, serial, year, not \"week\""},
         {{"--queries", "a", "--out", "d", "--min-queries", "0"}, "--min-queries takes a whole number above 0, not \"0\""},
         {{"--queries", "a", "--out", "d", "--max-users", "-3"}, "--max-users takes a whole number above 0, not \"-3\""},
