@@ -177,7 +177,7 @@ struct RefusalCase {
 TEST(PrepareInputsApp, ShapesThatAreReadOrRefusedWithWhatToDo) {
     const RefusalCase cases[] = {
         {"semicolons", "user;query;time\n1;\"Rom; Geschichte\";2006-03-01 01:00:00\n", {}, 0, "",
-         "1,Rom  Geschichte,1,1\n"},
+         "1,Rom; Geschichte,1,1\n"},
         {"a column named twice", "user,query,time,query\n1,a,2006-03-01 01:00:00,b\n", {}, 2,
          "q.csv: two columns are named \"query\" (#2 and #4): name the one to use for the query text by its "
          "position, #2 or #4, with --query-columns USER,TEXT,TIME",

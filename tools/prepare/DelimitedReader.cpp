@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -56,38 +55,21 @@ char detectDelimiter(std::string_view headerLine) {
     return counts[most] == 0 ? 0 : delimiters[most];
 }
 
-DelimitedReader::~DelimitedReader() {
-    if (file != nullptr) {
-        std::fclose(file);
-    }
-}
-
 bool DelimitedReader::fail(const std::string& message) {
     errorText = path + ": " + message;
     return false;
 }
 
-bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode) {
-    path = filePath;
-    file = std::fopen(filePath.c_str(), "rb");
-    if (file == nullptr) {
-        return fail(std::string("cannot be opened: ") + std::strerror(errno));
-    }
-    struct stat info {};
-    if (fstat(fileno(file), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            return fail("is a folder, not a file");
-        }
-        totalBytes = info.st_size;
+bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode, TextEncoding encoding) {
+    path = filePath == "-" ? "standard input" : filePath;
+    if (!source.open(filePath, encoding)) {
+        return fail(source.error());
     }
     buffer.resize(bufferBytes + blockBytes);
     if (!fill() && failed()) {
         return false;
     }
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
-    if (end >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b) {
-        return fail("is gzip-compressed; unpack it first (gunzip " + path + ")");
-    }
     const void* nul = std::memchr(buffer.data(), 0, end);
     if (nul != nullptr) {
         return fail("looks binary (a NUL byte at offset " +
@@ -118,18 +100,18 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
     return true;
 }
 
+// Reads until the buffer is full or the input ends: a short read is not the end of a pipe.
 bool DelimitedReader::fill() {
-    if (eof) {
-        return false;
-    }
-    end = std::fread(buffer.data(), 1, bufferBytes, file);
     pos = 0;
-    if (end < bufferBytes) {
-        if (std::ferror(file)) {
+    end = 0;
+    while (!eof && end < bufferBytes) {
+        const std::ptrdiff_t got = source.read(buffer.data() + end, bufferBytes - end);
+        if (got < 0) {
             eof = true;
-            return fail(std::string("read error: ") + std::strerror(errno));
+            return fail(source.error());
         }
-        eof = true;
+        end += std::size_t(got);
+        eof = got == 0;
     }
     return end > 0;
 }

@@ -7,8 +7,9 @@
 // byte order mark at the start is dropped. Blank lines are skipped.
 #pragma once
 
+#include "InputSource.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,13 +35,14 @@ public:
     static constexpr std::size_t maxRecordBytes = std::size_t(1) << 20;
 
     DelimitedReader() = default;
-    ~DelimitedReader();
     DelimitedReader(const DelimitedReader&) = delete;
     DelimitedReader& operator=(const DelimitedReader&) = delete;
 
-    // Opens `path`. `delimiter` 0 means detect it from the first line. False with error() set
-    // when the file cannot be opened, looks binary or compressed, or has no usable first line.
-    bool open(const std::string& path, char delimiter, Quoting quoting);
+    // Opens `path` ("-": standard input; see InputSource for what is read). `delimiter` 0 means
+    // detect it from the first line. False with error() set when the file cannot be opened, is
+    // binary from its start, or has no usable first line.
+    bool open(const std::string& path, char delimiter, Quoting quoting,
+              TextEncoding encoding = TextEncoding::Utf8);
 
     // The next non-blank record; false at the end of the input or when reading fails
     // (failed() then tells, and error() says why). The views stay valid until the next call:
@@ -52,8 +54,9 @@ public:
     char delimiter() const { return delim; }
     bool quotesQuote() const { return quoting; }
     long long recordLine() const { return recordStartLine; }  // 1-based first line of the last record
-    long long bytesRead() const { return consumed; }
-    long long fileSize() const { return totalBytes; }
+    long long bytesRead() const { return consumed; }  // of the text, decompressed and decoded
+    long long bytesFromFile() const { return source.bytesFromFile(); }  // for progress
+    long long fileSize() const { return source.fileSize(); }  // 0 for a pipe
     bool failed() const { return !errorText.empty(); }
     const std::string& error() const { return errorText; }
 
@@ -68,8 +71,8 @@ private:
     bool readRecord(std::vector<std::string_view>& fields);
     bool fail(const std::string& message);
 
-    std::FILE* file = nullptr;
-    std::string path;
+    InputSource source;
+    std::string path;  // for messages
     std::vector<char> buffer;
     std::size_t pos = 0;
     std::size_t end = 0;
@@ -79,7 +82,6 @@ private:
     long long line = 1;
     long long recordStartLine = 0;
     long long consumed = 0;
-    long long totalBytes = 0;
     std::size_t recordBytes = 0;
     std::string errorText;
     std::vector<std::string> copiedFields;  // a record read character by character

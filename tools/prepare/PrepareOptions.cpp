@@ -6,6 +6,7 @@
 #include <Poco/RegularExpression.h>
 #include <Poco/StringTokenizer.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -301,6 +302,11 @@ struct Parser {
                                 {"comma", [&] { o.delimiter = ','; }},
                                 {"semicolon", [&] { o.delimiter = ';'; }}});
         }
+        if (arg == "--encoding") {
+            return choice(arg, {{"utf-8", [&] { o.encoding = TextEncoding::Utf8; }},
+                                {"latin1", [&] { o.encoding = TextEncoding::Latin1; }},
+                                {"cp1252", [&] { o.encoding = TextEncoding::Cp1252; }}});
+        }
         if (arg == "--day") {
             return choice(arg, {{"month", [&] { o.days = DayNumbering::DayOfMonth; }},
                                 {"year", [&] { o.days = DayNumbering::DayOfYear; }},
@@ -342,6 +348,12 @@ struct Parser {
             return error("--checkout-columns needs --checkouts");
         }
         if (o.from && o.to && *o.from > *o.to) return error("--from is after --to");
+        std::vector<std::string> inputs = o.queryFiles;
+        inputs.insert(inputs.end(), o.checkoutFiles.begin(), o.checkoutFiles.end());
+        inputs.push_back(o.catalogueFile);
+        if (std::count(inputs.begin(), inputs.end(), "-") > 1) {
+            return error("standard input (-) can be read only once: give it for one input");
+        }
         if (o.seedGiven && o.sample < 0) return error("--seed needs --sample");
         if (o.checkoutsForKeptUsers && o.checkoutFiles.empty()) {
             return error("--checkouts-for-kept-users needs --checkouts");

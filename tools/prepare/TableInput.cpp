@@ -34,9 +34,9 @@ double distinctShare(const std::vector<std::string>& values) {
 bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>& requests,
                       const Settings& settings) {
     filePath = path;
-    name = Poco::Path(path).getFileName();
+    name = path == "-" ? "stdin" : Poco::Path(path).getFileName();
     requested = requests;
-    if (!reader.open(path, settings.delimiter, settings.quoting)) {
+    if (!reader.open(path, settings.delimiter, settings.quoting, settings.encoding)) {
         return false;
     }
     if (!reader.next(headerFields)) {
@@ -192,7 +192,7 @@ bool TableInput::next(Summary::Table& table, Progress* progress, int64_t bytesBe
     while (fetch()) {
         ++table.rowsRead;
         if (progress != nullptr) {
-            progress->update(bytesBefore + reader.bytesRead(), table.rowsRead);
+            progress->update(bytesBefore + reader.bytesFromFile(), table.rowsRead);
         }
         // Exports drop trailing empty fields; what is missing then is nothing the run uses.
         if (row.size() == headerFields.size() || (row.size() < headerFields.size() && row.size() >= fieldsNeeded)) {
@@ -235,6 +235,7 @@ TableInput::Settings inputSettings(const PrepareOptions& options, const std::vec
     TableInput::Settings settings;
     settings.delimiter = options.delimiter;
     settings.quoting = options.quoting;
+    settings.encoding = options.encoding;
     settings.namedColumns = namedColumns;
     settings.choosingOption = choosingOption;
     return settings;

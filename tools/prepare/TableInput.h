@@ -26,6 +26,7 @@ public:
     struct Settings {
         char delimiter = 0;
         Quoting quoting = Quoting::ByDelimiter;
+        TextEncoding encoding = TextEncoding::Utf8;
         std::vector<std::string> namedColumns;  // empty: find by common names
         std::string choosingOption;             // "--query-columns USER,TEXT,TIME", for messages
         // How well sampled item ids fit, from 0 to 1, where names tie; empty: how many of them
@@ -59,7 +60,7 @@ public:
 
     int64_t line() const { return currentLine; }
     const std::string& path() const { return filePath; }
-    const std::string& fileName() const { return name; }
+    const std::string& fileName() const { return name; }  // "stdin" for standard input
     int64_t size() const { return reader.fileSize(); }
     bool failed() const { return reader.failed(); }
     const std::string& error() const { return errorText.empty() ? reader.error() : errorText; }

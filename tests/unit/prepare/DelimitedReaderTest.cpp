@@ -195,7 +195,7 @@ TEST(DelimitedReader, RefusesWhatIsNotDelimitedTextWithAReason) {
         const char* reason;
     } cases[] = {
         {"empty", "", "is empty"},
-        {"gzip", std::string("\x1f\x8b\x08\x00rest", 8), "gzip-compressed"},
+        {"gzip cut short", std::string("\x1f\x8b\x08\x00rest", 8), "the compressed data ends early"},
         {"binary", std::string("PK\x03\x04\x00\x00garbage,\t", 15), "looks binary"},
         {"one column", "justonename\nvalue\n", "cannot tell tab- from comma-separated"},
     };
