@@ -1,5 +1,6 @@
 #include "TableInput.h"
 
+#include "TextCleaner.h"
 #include "TimeParser.h"
 #include "UserId.h"
 
@@ -10,6 +11,8 @@
 #include <unordered_set>
 
 namespace {
+
+const char* const notUtf8 = "with text that is not UTF-8";
 
 // A whole number, in the user ids' range or beyond it.
 bool isWholeNumber(const std::string& text) {
@@ -207,6 +210,22 @@ std::optional<int64_t> TableInput::time(std::size_t request) const {
     const ColumnSet& set = columns[request];
     return set.size() == 2 ? parseRecordTime(row[std::size_t(set[0])], row[std::size_t(set[1])])
                            : parseRecordTime(row[std::size_t(set[0])]);
+}
+
+void TableInput::checkEncoding(std::size_t request, Summary::Table& table) const {
+    if (!isValidUtf8(field(request))) {
+        table.mark(notUtf8, name, currentLine);
+    }
+}
+
+void addEncodingNote(Summary::Table& table) {
+    const bool marked = std::any_of(table.marks.begin(), table.marks.end(),
+                                    [](const auto& mark) { return mark.first == notUtf8; });
+    if (marked) {
+        table.notes.push_back("such text is written with U+FFFD for each byte that is not UTF-8; a file in Latin-1 "
+                              "or Windows-1252 (curly quotes, the euro sign) reads right with --encoding latin1 or "
+                              "--encoding cp1252");
+    }
 }
 
 std::string TableInput::text(std::size_t request) const {

@@ -53,6 +53,9 @@ public:
     std::optional<int64_t> time(std::size_t request) const;
     // What the i-th requested column holds, for messages: the date and time joined by a space.
     std::string text(std::size_t request) const;
+    // Counts the current row in `table` when the text of the i-th requested column is not UTF-8
+    // (it is written with U+FFFD).
+    void checkEncoding(std::size_t request, Summary::Table& table) const;
     // The header name of the i-th requested column: "CheckoutDate+CheckoutTime" for two.
     std::string columnName(std::size_t request) const;
     // The columns used, for the summary: "user=AnonID text=Query time=QueryTime".
@@ -96,6 +99,9 @@ private:
 // file and the option that names them.
 TableInput::Settings inputSettings(const PrepareOptions& options, const std::vector<std::string>& namedColumns,
                                    const std::string& choosingOption);
+
+// Says in `table`, when rows were counted by checkEncoding, which option reads such text.
+void addEncodingNote(Summary::Table& table);
 
 // Reads `files` in turn, finding `requests` in each header (and naming them in the summary), and
 // calls `visit(const TableInput&)` for every usable row until it returns false. Progress counts

@@ -27,6 +27,9 @@ char* writeCleanText(std::string_view text, char* out);
 
 std::string cleanText(std::string_view text);
 
+// Whether `text` is well-formed UTF-8 (what cleaning leaves without a U+FFFD).
+bool isValidUtf8(std::string_view text);
+
 // True when every byte of `text` is copied as it is (printable ASCII other than the comma), so
 // that cleaning changes nothing but the space before a leading '#'.
 bool isKeptAsWritten(std::string_view text);
