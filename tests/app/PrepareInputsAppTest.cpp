@@ -161,7 +161,7 @@ TEST(PrepareInputsApp, ANulByteOrAnOverlongLineInsideALogSkipsThatRowOnly) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("skipped 1 (a NUL byte: not text), first at q.tsv:102"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("skipped 1 (a line longer than 1 MiB), first at q.tsv:103"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("queries: 104 rows read, 101 written, 2 skipped"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("queries: 103 rows read, 101 written, 2 skipped"), std::string::npos) << run.err;
     EXPECT_NE(out.read("varo_data.csv").find("1,last,1,4\n"), std::string::npos);
 }
 

@@ -141,10 +141,10 @@ std::string positions(const std::vector<std::size_t>& columns, const std::string
     return text;
 }
 
-// False with `error` set when a column of `set` shares its name with another: which of them the
-// user means, only the user can say.
-bool namesAreUnique(const std::vector<std::string>& names, const ColumnSet& set, const ColumnRequest& request,
-                    const std::string& choosingOption, std::string& error) {
+// Throws ColumnChoiceNeeded when a column of `set` shares its name with another: which of them
+// the user means, only the user can say.
+void checkNamesAreUnique(const std::vector<std::string>& names, const ColumnSet& set, const ColumnRequest& request,
+                         const std::string& choosingOption) {
     for (int column : set) {
         std::vector<std::size_t> same;
         for (std::size_t c = 0; c < names.size(); ++c) {
@@ -153,13 +153,13 @@ bool namesAreUnique(const std::vector<std::string>& names, const ColumnSet& set,
             }
         }
         if (same.size() > 1) {
-            error = (same.size() == 2 ? std::string("two") : std::to_string(same.size())) + " columns are named \"" + names[std::size_t(column)] + "\" (" + positions(same, " and ") +
-                     "): name the one to use for the " + request.description + " by its position, " +
-                     positions(same, " or ") + ", with " + choosingOption;
-            return false;
+            throw ColumnChoiceNeeded((same.size() == 2 ? std::string("two") : std::to_string(same.size())) +
+                                     " columns are named \"" + names[std::size_t(column)] + "\" (" +
+                                     positions(same, " and ") + "): name the one to use for the " +
+                                     request.description + " by its position, " + positions(same, " or ") +
+                                     ", with " + choosingOption);
         }
     }
-    return true;
 }
 
 // The columns the user named for one request: "date+time" names two, "#2" the second column.
@@ -185,9 +185,7 @@ bool namedSet(const std::vector<std::string>& header, const std::vector<std::str
             return false;
         }
         set.push_back(int(it - names.begin()));
-        if (!namesAreUnique(names, {set.back()}, request, choosingOption, error)) {
-            return false;
-        }
+        checkNamesAreUnique(names, {set.back()}, request, choosingOption);
     }
     return !set.empty();
 }
@@ -247,9 +245,7 @@ std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& 
         }
         for (const Candidate& c : all) {
             if (c.rank == best) {
-                if (!namesAreUnique(names, c.columns, request, choosingOption, error)) {
-                    return {};
-                }
+                checkNamesAreUnique(names, c.columns, request, choosingOption);
                 found[r].push_back(c.columns);
                 for (int column : c.columns) {
                     taken[std::size_t(column)] = true;

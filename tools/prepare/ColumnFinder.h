@@ -42,8 +42,8 @@ using ColumnSet = std::vector<int>;
 // set when the name decides. Times are found first, so "QueryTime" is never the query; no column
 // serves two requests. With `named` (one name per request, "date+time" for two columns) those
 // names are looked up instead; "#2" names the second column. Empty result with `error` set when
-// a column is missing, or when a column found or named shares its name with another (the user
-// then names one by its position with `choosingOption`).
+// a column is missing. Throws ColumnChoiceNeeded when a column found or named shares its name
+// with another: the user names one by its position with `choosingOption`.
 std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& header,
                                                 const std::vector<ColumnRequest>& requests,
                                                 const std::vector<std::string>& named, std::string& error,
@@ -53,8 +53,8 @@ std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& 
 // way would share ("BibNum" -> "bib").
 std::vector<std::string> roleKeywordsIn(ColumnRole role, std::string_view name);
 
-// Raised when columns rank equal by name and their values do not tell them apart either: the
-// user has to name one.
+// Raised when columns rank equal by name and their values do not tell them apart either, or
+// share one name: the user has to name one.
 class ColumnChoiceNeeded : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -16,23 +16,65 @@ constexpr int endOfInput = -1;
 constexpr std::size_t blockBytes = 16;
 
 // One bit for each of the sixteen bytes at `p` that ends a field or calls for a closer look: the
-// delimiter, a line end, or `quote` (the delimiter again where quotes do not quote). Fields are
+// delimiter, a line end, a NUL, or `quote` (the delimiter again where quotes do not quote). Fields are
 // a dozen bytes long: a library search per field costs more in calls than in searching.
 inline unsigned fieldEndMask(const char* p, char delimiter, char quote) {
 #if defined(__SSE2__)
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i hits = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(delimiter)), _mm_cmpeq_epi8(block, _mm_set1_epi8(quote))),
-        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))));
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))),
+                     _mm_cmpeq_epi8(block, _mm_setzero_si128())));
     return unsigned(_mm_movemask_epi8(hits));
 #else
     unsigned mask = 0;
     for (std::size_t i = 0; i < blockBytes; ++i) {
         const char c = p[i];
-        mask |= unsigned(c == delimiter || c == quote || c == '\n' || c == '\r') << i;
+        mask |= unsigned(c == delimiter || c == quote || c == '\n' || c == '\r' || c == '\0') << i;
     }
     return mask;
 #endif
+}
+
+// A file whose first bytes hold a NUL is binary, not a log with one bad row.
+constexpr std::size_t binaryCheckBytes = 512;
+
+// "UTF-16LE" or "UTF-16BE" when the first bytes are ASCII text in UTF-16 (every other byte NUL),
+// "" otherwise.
+std::string utf16Without(const char* bytes, std::size_t size) {
+    std::size_t zeros[2] = {};
+    const std::size_t pairs = std::min<std::size_t>(size, 64) / 2;
+    for (std::size_t i = 0; i < 2 * pairs; ++i) {
+        zeros[i % 2] += bytes[i] == '\0' ? 1 : 0;
+    }
+    if (pairs < 2) {
+        return "";
+    }
+    if (zeros[0] == 0 && 4 * zeros[1] >= 3 * pairs) {
+        return "UTF-16LE";
+    }
+    if (zeros[1] == 0 && 4 * zeros[0] >= 3 * pairs) {
+        return "UTF-16BE";
+    }
+    return "";
+}
+
+// Why a first line without a tab, comma or semicolon cannot be read, and what to do, as far as
+// the line tells.
+std::string noDelimiterAdvice(std::string_view firstLine) {
+    const std::string base = "its first line has no tab, comma or semicolon";
+    const auto pipes = std::count(firstLine.begin(), firstLine.end(), '|');
+    if (pipes > 0) {
+        return base + ", but " + std::to_string(pipes) +
+               " '|': columns are read apart by tabs, commas or semicolons; where no text holds a '|', "
+               "tr '|' '\\t' turns it into tab-separated text";
+    }
+    if (firstLine.find(' ') != std::string_view::npos) {
+        return base + ": columns apart by spaces cannot be told from the spaces inside a query; export the file "
+                      "tab- or comma-separated";
+    }
+    return base + " (\"" + std::string(firstLine.substr(0, 40)) +
+           "\"): a header line names the columns, the user, the query and the time; add one if the file has none";
 }
 
 }  // namespace
@@ -70,11 +112,17 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
         return false;
     }
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
-    const void* nul = std::memchr(buffer.data(), 0, end);
+    const std::size_t firstLine = std::string_view(buffer.data(), end).find_first_of("\r\n");
+    const void* nul = std::memchr(buffer.data(), 0, std::min(end, std::max(binaryCheckBytes, firstLine)));
     if (nul != nullptr) {
+        const std::string utf16 = utf16Without(buffer.data(), end);
+        if (!utf16.empty()) {
+            return fail("looks like UTF-16 text without a byte order mark; convert it to UTF-8 first (iconv -f " +
+                        utf16 + " -t UTF-8 " + path + " > " + path + ".txt)");
+        }
         return fail("looks binary (a NUL byte at offset " +
                     std::to_string(static_cast<const char*>(nul) - buffer.data()) +
-                    "), not tab- or comma-separated text");
+                    "); what is read is tab-, comma- or semicolon-separated text, plain or gzip-compressed");
     }
     if (end >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         pos = 3;
@@ -92,8 +140,7 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
         }
         delim = detectDelimiter(rest.substr(0, lineEnd));
         if (delim == 0) {
-            return fail("cannot tell tab- from comma-separated: its first line has neither; "
-                        "give --delimiter tab or --delimiter comma");
+            return fail(noDelimiterAdvice(rest.substr(0, lineEnd)));
         }
     }
     quoting = quotingMode == Quoting::Always || (quotingMode == Quoting::ByDelimiter && delim != '\t');
@@ -155,6 +202,8 @@ bool DelimitedReader::readQuoted(std::string& field) {
         } else if (c == '\r' || c == '\n') {
             endLine(c);
             c = '\n';
+        } else if (c == '\0') {
+            recordProblem = Problem::NulByte;
         }
         field.push_back(char(c));
         if (recordBytes > maxRecordBytes) {
@@ -177,17 +226,21 @@ bool DelimitedReader::readField(std::string& field, int& terminator) {
     }
     while (c != delim && c != '\n' && c != '\r' && c != endOfInput) {
         field.push_back(char(c));
+        if (c == '\0') {
+            recordProblem = Problem::NulByte;
+        }
         // The rest of the field as far as the buffer holds it, in one append.
         const std::size_t start = pos;
-        while (pos < end && buffer[pos] != delim && buffer[pos] != '\n' && buffer[pos] != '\r') {
+        while (pos < end && buffer[pos] != delim && buffer[pos] != '\n' && buffer[pos] != '\r' && buffer[pos] != '\0') {
             ++pos;
         }
         field.append(buffer.data() + start, pos - start);
         consumed += (long long)(pos - start);
         recordBytes += pos - start;
         if (recordBytes > maxRecordBytes) {
-            return fail("line " + std::to_string(recordStartLine) +
-                        ": a line longer than 1 MiB; this does not look like a log of short texts");
+            recordProblem = Problem::TooLong;
+            terminator = '\n';
+            return skipRestOfLine();
         }
         c = get();
     }
@@ -198,6 +251,23 @@ bool DelimitedReader::readField(std::string& field, int& terminator) {
         terminator = c;
     }
     return true;
+}
+
+// Passes over what is left of the current line, however long, and its line end.
+bool DelimitedReader::skipRestOfLine() {
+    while (pos < end || fill()) {
+        std::size_t i = pos;
+        while (i < end && buffer[i] != '\n' && buffer[i] != '\r') {
+            ++i;
+        }
+        consumed += (long long)(i - pos);
+        pos = i;
+        if (pos < end) {
+            endLine(get());
+            return true;
+        }
+    }
+    return !failed();
 }
 
 // Most records lie whole in the buffer and hold no quote and no lone CR: those are split here,
@@ -232,6 +302,7 @@ bool DelimitedReader::splitBufferedRecord(std::vector<std::string_view>& fields)
             const std::size_t recordLength = std::size_t(newline + 1 - start);
             recordStartLine = line++;
             recordBytes = recordLength;
+            recordProblem = Problem::None;
             pos += recordLength;
             consumed += (long long)recordLength;
             return true;
@@ -243,6 +314,7 @@ bool DelimitedReader::splitBufferedRecord(std::vector<std::string_view>& fields)
 bool DelimitedReader::readRecord(std::vector<std::string_view>& fields) {
     recordStartLine = line;
     recordBytes = 0;
+    recordProblem = Problem::None;
     std::size_t count = 0;
     int terminator = 0;
     do {

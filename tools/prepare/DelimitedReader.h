@@ -30,9 +30,17 @@ enum class Quoting {
 
 class DelimitedReader {
 public:
-    // A record longer than this is taken for a sign that the file is not a log of short texts
-    // (or that a quote is never closed), and reading stops instead of buffering without bound.
+    // A record longer than this is not a row of a log of short texts: it is handed out marked
+    // TooLong and the rest of its line passed over. A quoted field this long means a quote is
+    // never closed, and reading stops, since where the next record starts is then unknown.
     static constexpr std::size_t maxRecordBytes = std::size_t(1) << 20;
+
+    // What is wrong with a record handed out marked: its fields are not to be used.
+    enum class Problem {
+        None,
+        NulByte,  // a NUL byte, which no text holds
+        TooLong,  // longer than maxRecordBytes; the rest of its line is passed over unread
+    };
 
     DelimitedReader() = default;
     DelimitedReader(const DelimitedReader&) = delete;
@@ -51,6 +59,7 @@ public:
     // The same, copied.
     bool next(std::vector<std::string>& fields);
 
+    Problem problem() const { return recordProblem; }  // of the last record
     char delimiter() const { return delim; }
     bool quotesQuote() const { return quoting; }
     long long recordLine() const { return recordStartLine; }  // 1-based first line of the last record
@@ -67,6 +76,7 @@ private:
     void endLine(int c);
     bool readField(std::string& field, int& terminator);
     bool readQuoted(std::string& field);
+    bool skipRestOfLine();
     bool splitBufferedRecord(std::vector<std::string_view>& fields);
     bool readRecord(std::vector<std::string_view>& fields);
     bool fail(const std::string& message);
@@ -83,6 +93,7 @@ private:
     long long recordStartLine = 0;
     long long consumed = 0;
     std::size_t recordBytes = 0;
+    Problem recordProblem = Problem::None;
     std::string errorText;
     std::vector<std::string> copiedFields;  // a record read character by character
     std::vector<std::string_view> views;    // for the copying next()

@@ -48,10 +48,26 @@ bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>&
         }
         return false;
     }
+    if (reader.problem() != DelimitedReader::Problem::None) {
+        errorText = path + ": its first line is longer than 1 MiB or holds a NUL byte: it is not a header line";
+        return false;
+    }
     std::string why;
-    std::vector<std::vector<ColumnSet>> found = findColumns(headerFields, requests, settings.namedColumns, why, settings.choosingOption);
+    std::vector<std::vector<ColumnSet>> found;
+    try {
+        found = findColumns(headerFields, requests, settings.namedColumns, why, settings.choosingOption);
+    } catch (const ColumnChoiceNeeded& e) {
+        throw ColumnChoiceNeeded(filePath + ": " + e.what());
+    }
     if (found.empty()) {
         errorText = path + ": " + why;
+        const bool looksLikeData = std::any_of(headerFields.begin(), headerFields.end(), [](const std::string& f) {
+            return isWholeNumber(f) || parseRecordTime(f).has_value();
+        });
+        if (looksLikeData) {
+            errorText += "; the first line looks like a row of data: a file without a header line needs one added, "
+                         "naming the columns";
+        }
         return false;
     }
     const bool tied = std::any_of(found.begin(), found.end(), [](const auto& sets) { return sets.size() > 1; });
@@ -74,6 +90,10 @@ void TableInput::readSample() {
     SampledRow sampled;
     while (sample.size() < sampleRows && reader.next(sampled.fields)) {
         sampled.line = reader.recordLine();
+        sampled.problem = reader.problem();
+        if (sampled.problem != DelimitedReader::Problem::None) {
+            sampled.fields.clear();
+        }
         sample.push_back(sampled);
     }
 }
@@ -178,6 +198,7 @@ bool TableInput::fetch() {
     if (sampleNext < sample.size()) {
         row.assign(sample[sampleNext].fields.begin(), sample[sampleNext].fields.end());
         currentLine = sample[sampleNext].line;
+        rowProblem = sample[sampleNext].problem;
         ++sampleNext;
         return true;
     }
@@ -188,6 +209,7 @@ bool TableInput::fetch() {
         return false;
     }
     currentLine = reader.recordLine();
+    rowProblem = reader.problem();
     return true;
 }
 
@@ -196,6 +218,12 @@ bool TableInput::next(Summary::Table& table, Progress* progress, int64_t bytesBe
         ++table.rowsRead;
         if (progress != nullptr) {
             progress->update(bytesBefore + reader.bytesFromFile(), table.rowsRead);
+        }
+        if (rowProblem != DelimitedReader::Problem::None) {
+            table.skip(rowProblem == DelimitedReader::Problem::NulByte ? "a NUL byte: not text"
+                                                                       : "a line longer than 1 MiB",
+                       name, currentLine);
+            continue;
         }
         // Exports drop trailing empty fields; what is missing then is nothing the run uses.
         if (row.size() == headerFields.size() || (row.size() < headerFields.size() && row.size() >= fieldsNeeded)) {

@@ -70,8 +70,9 @@ public:
 
 private:
     struct SampledRow {
-        std::vector<std::string> fields;
+        std::vector<std::string> fields;  // none for a row with a problem
         int64_t line = 0;
+        DelimitedReader::Problem problem = DelimitedReader::Problem::None;
     };
 
     bool fetch();
@@ -90,6 +91,7 @@ private:
     std::size_t fieldsNeeded = 0;
     std::vector<std::string_view> row;
     int64_t currentLine = 0;
+    DelimitedReader::Problem rowProblem = DelimitedReader::Problem::None;
     std::vector<SampledRow> sample;
     std::size_t sampleNext = 0;
     std::string errorText;

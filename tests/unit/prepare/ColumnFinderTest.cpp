@@ -118,8 +118,12 @@ TEST(ColumnFinder, AColumnNameThatIsTwiceInTheHeaderIsRefusedWithThePositionsToC
                                 "text by its position, #2 or #4, with --query-columns USER,TEXT,TIME";
     for (const std::vector<std::string>& named : {std::vector<std::string>{}, {"user", "query", "time"}}) {
         std::string error;
-        EXPECT_TRUE(findColumns(header, queryRequests, named, error, "--query-columns USER,TEXT,TIME").empty());
-        EXPECT_EQ(error, refusal);
+        try {
+            findColumns(header, queryRequests, named, error, "--query-columns USER,TEXT,TIME");
+            ADD_FAILURE() << "no choice asked for";
+        } catch (const ColumnChoiceNeeded& e) {
+            EXPECT_EQ(std::string(e.what()), refusal);
+        }
     }
     std::string error;
     EXPECT_EQ(settled(findColumns(header, queryRequests, {"user", "#4", "time"}, error)),

@@ -104,4 +104,14 @@ TEST(TableInput, AUserColumnOfIdsThatAreNotWholeNumbersIsRefusedNamingTheOptionT
               3u);
 }
 
+TEST(TableInput, AFirstLineThatIsARowOfDataIsNamedAsSuch) {
+    const Read read = readAll("1\tweather\t2006-03-01 07:00:00\n2\tnews\t2006-03-01 08:00:00\n");
+    EXPECT_TRUE(read.rows.empty());
+    EXPECT_NE(read.columns.find("log.txt: no column for the query time in the header (1, weather, 2006-03-01 07:00:00); "
+                                "the first line looks like a row of data: a file without a header line needs one "
+                                "added, naming the columns"),
+              std::string::npos)
+        << read.columns;
+}
+
 }  // namespace
