@@ -8,10 +8,14 @@
 #include <Poco/Windows1252Encoding.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -23,6 +27,8 @@ namespace {
 
 constexpr std::size_t compressedBytes = std::size_t(256) << 10;
 constexpr std::size_t stageBytes = std::size_t(256) << 10;
+constexpr std::size_t inflatedBlockBytes = std::size_t(1) << 20;
+constexpr std::size_t inflatedBlocksAhead = 3;
 
 // What a pipe or FIFO gave so far, kept in a file without a name.
 struct PipeCopy {
@@ -127,7 +133,7 @@ struct InputSource::State {
     PipeCopy* fromCopy = nullptr;
     int64_t copyOffset = 0;
     int64_t size = 0;
-    int64_t fromFile = 0;
+    std::atomic<int64_t> fromFile{0};  // written by the decompressing thread, read for progress
 
     // Bytes read from the file and not yet passed on: the first ones, looked at to know the
     // file, then compressed ones.
@@ -140,6 +146,19 @@ struct InputSource::State {
     z_stream z{};
     bool memberEnded = false;
 
+    // Decompression runs on its own thread, some blocks ahead of the reading: on two cores a
+    // compressed log then costs little more than decompressing it. The thread alone touches the
+    // file, the raw buffer and `z` once started.
+    std::thread inflater;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::vector<char>> ready;  // in order; at most inflatedBlocksAhead
+    bool inflaterDone = false;             // no more blocks will come
+    bool stopInflater = false;
+    std::string inflaterError;
+    std::vector<char> current;  // the block being read
+    std::size_t currentPos = 0;
+
     enum class Decoding { None, Table, Utf16 } decoding = Decoding::None;
     const ByteTable* table = nullptr;
     std::unique_ptr<Poco::UTF16Encoding> utf16;
@@ -149,6 +168,14 @@ struct InputSource::State {
     bool textEnded = false;
 
     ~State() {
+        if (inflater.joinable()) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                stopInflater = true;
+            }
+            changed.notify_all();
+            inflater.join();
+        }
         if (gzip) {
             inflateEnd(&z);
         }
@@ -168,6 +195,8 @@ struct InputSource::State {
     bool fillRaw();
     std::ptrdiff_t bytes(char* into, std::size_t size);
     std::ptrdiff_t inflated(char* into, std::size_t size);
+    void inflateAhead();
+    std::ptrdiff_t nextInflated(char* into, std::size_t size);
     bool detectText(TextEncoding encoding);
     bool fillStage();
     std::size_t decode(char* into, std::size_t size);
@@ -281,7 +310,7 @@ bool InputSource::State::fillRaw() {
 // Up to `size` decompressed bytes; 0 at the end, -1 on a failure.
 std::ptrdiff_t InputSource::State::bytes(char* into, std::size_t wanted) {
     if (gzip) {
-        return inflated(into, wanted);
+        return nextInflated(into, wanted);
     }
     if (rawPos < rawEnd) {
         const std::size_t n = std::min(wanted, rawEnd - rawPos);
@@ -330,6 +359,51 @@ std::ptrdiff_t InputSource::State::inflated(char* into, std::size_t wanted) {
         }
     }
     return std::ptrdiff_t(wanted - z.avail_out);
+}
+
+// The decompressing thread: fills blocks until the end, a failure, or the reader is gone.
+void InputSource::State::inflateAhead() {
+    while (true) {
+        std::vector<char> block(inflatedBlockBytes);
+        const std::ptrdiff_t got = inflated(block.data(), block.size());
+        std::unique_lock<std::mutex> guard(lock);
+        if (got <= 0) {
+            inflaterError = got < 0 ? error : "";
+            inflaterDone = true;
+            changed.notify_all();
+            return;
+        }
+        block.resize(std::size_t(got));
+        changed.wait(guard, [&] { return stopInflater || ready.size() < inflatedBlocksAhead; });
+        if (stopInflater) {
+            return;
+        }
+        ready.push_back(std::move(block));
+        changed.notify_all();
+    }
+}
+
+// Up to `size` bytes from the decompressing thread's blocks; 0 at the end, -1 on a failure.
+std::ptrdiff_t InputSource::State::nextInflated(char* into, std::size_t wanted) {
+    if (currentPos == current.size()) {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return !ready.empty() || inflaterDone; });
+        if (ready.empty()) {
+            if (!inflaterError.empty()) {
+                error = inflaterError;
+                return -1;
+            }
+            return 0;
+        }
+        current = std::move(ready.front());
+        ready.erase(ready.begin());
+        currentPos = 0;
+        changed.notify_all();
+    }
+    const std::size_t n = std::min(wanted, current.size() - currentPos);
+    std::memcpy(into, current.data() + currentPos, n);
+    currentPos += n;
+    return std::ptrdiff_t(n);
 }
 
 // Looks at the first decompressed bytes: a byte order mark says UTF-8 or UTF-16 whatever the
@@ -431,6 +505,7 @@ bool InputSource::open(const std::string& path, TextEncoding encoding) {
         if (inflateInit2(&s.z, 15 + 32) != Z_OK) {
             return s.fail("cannot be decompressed: zlib cannot start");
         }
+        s.inflater = std::thread([&s] { s.inflateAhead(); });
     }
     return s.detectText(encoding);
 }

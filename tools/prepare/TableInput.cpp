@@ -240,10 +240,8 @@ std::optional<int64_t> TableInput::time(std::size_t request) const {
                            : parseRecordTime(row[std::size_t(set[0])]);
 }
 
-void TableInput::checkEncoding(std::size_t request, Summary::Table& table) const {
-    if (!isValidUtf8(field(request))) {
-        table.mark(notUtf8, name, currentLine);
-    }
+void TableInput::markNotUtf8(Summary::Table& table) const {
+    table.mark(notUtf8, name, currentLine);
 }
 
 void addEncodingNote(Summary::Table& table) {

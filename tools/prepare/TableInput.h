@@ -13,6 +13,7 @@
 #include "PrepareOptions.h"
 #include "Progress.h"
 #include "Summary.h"
+#include "TextCleaner.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,7 +56,11 @@ public:
     std::string text(std::size_t request) const;
     // Counts the current row in `table` when the text of the i-th requested column is not UTF-8
     // (it is written with U+FFFD).
-    void checkEncoding(std::size_t request, Summary::Table& table) const;
+    void checkEncoding(std::size_t request, Summary::Table& table) const {
+        if (!isValidUtf8(field(request))) {
+            markNotUtf8(table);
+        }
+    }
     // The header name of the i-th requested column: "CheckoutDate+CheckoutTime" for two.
     std::string columnName(std::size_t request) const;
     // The columns used, for the summary: "user=AnonID text=Query time=QueryTime".
@@ -76,6 +81,7 @@ private:
     };
 
     bool fetch();
+    void markNotUtf8(Summary::Table& table) const;
     void readSample();
     bool userIdsAreNumbers();
     void settleTies(std::vector<std::vector<ColumnSet>>& found, const Settings& settings);

@@ -114,9 +114,8 @@ std::string cleanText(std::string_view text) {
     return out;
 }
 
-bool isValidUtf8(std::string_view text) {
+bool isValidUtf8From(std::string_view text, std::size_t i) {
     constexpr uint64_t highBits = ~uint64_t(0) / 255 * 0x80;
-    std::size_t i = 0;
     while (i < text.size()) {
         // ASCII, the most of every log, eight bytes at a time.
         if (i + 8 <= text.size() && (eightBytes(text.data() + i) & highBits) == 0) {
