@@ -18,9 +18,11 @@ constexpr std::size_t blockBytes = 16;
 // One bit for each of the sixteen bytes at `p` that ends a field or calls for a closer look: the
 // delimiter, a line end, a NUL, or `quote` (the delimiter again where quotes do not quote). Fields are
 // a dozen bytes long: a library search per field costs more in calls than in searching.
-inline unsigned fieldEndMask(const char* p, char delimiter, char quote) {
+// `high` gains the bits of the bytes above 0x7F, which only a text beyond ASCII holds.
+inline unsigned fieldEndMask(const char* p, char delimiter, char quote, unsigned& high) {
 #if defined(__SSE2__)
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    high |= unsigned(_mm_movemask_epi8(block));
     const __m128i hits = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(delimiter)), _mm_cmpeq_epi8(block, _mm_set1_epi8(quote))),
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))),
@@ -31,6 +33,7 @@ inline unsigned fieldEndMask(const char* p, char delimiter, char quote) {
     for (std::size_t i = 0; i < blockBytes; ++i) {
         const char c = p[i];
         mask |= unsigned(c == delimiter || c == quote || c == '\n' || c == '\r' || c == '\0') << i;
+        high |= unsigned(static_cast<unsigned char>(c) >> 7) << i;
     }
     return mask;
 #endif
@@ -280,8 +283,9 @@ bool DelimitedReader::splitBufferedRecord(std::vector<std::string_view>& fields)
     const char quote = quoting ? '"' : delimiter;
     fields.clear();
     const char* fieldStart = start;
+    unsigned high = 0;  // also of bytes past the record: at worst a record is checked for nothing
     for (const char* block = start; block < bufferEnd; block += blockBytes) {
-        unsigned mask = fieldEndMask(block, delimiter, quote);
+        unsigned mask = fieldEndMask(block, delimiter, quote, high);
         if (bufferEnd - block < std::ptrdiff_t(blockBytes)) {
             mask &= (1u << (bufferEnd - block)) - 1;
         }
@@ -303,6 +307,7 @@ bool DelimitedReader::splitBufferedRecord(std::vector<std::string_view>& fields)
             recordStartLine = line++;
             recordBytes = recordLength;
             recordProblem = Problem::None;
+            recordMayBeBeyondAscii = high != 0;
             pos += recordLength;
             consumed += (long long)recordLength;
             return true;
@@ -315,6 +320,7 @@ bool DelimitedReader::readRecord(std::vector<std::string_view>& fields) {
     recordStartLine = line;
     recordBytes = 0;
     recordProblem = Problem::None;
+    recordMayBeBeyondAscii = true;
     std::size_t count = 0;
     int terminator = 0;
     do {

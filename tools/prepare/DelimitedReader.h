@@ -60,6 +60,8 @@ public:
     bool next(std::vector<std::string>& fields);
 
     Problem problem() const { return recordProblem; }  // of the last record
+    // False when the last record is plain ASCII for sure: its text needs no check of its UTF-8.
+    bool mayBeBeyondAscii() const { return recordMayBeBeyondAscii; }
     char delimiter() const { return delim; }
     bool quotesQuote() const { return quoting; }
     long long recordLine() const { return recordStartLine; }  // 1-based first line of the last record
@@ -94,6 +96,7 @@ private:
     long long consumed = 0;
     std::size_t recordBytes = 0;
     Problem recordProblem = Problem::None;
+    bool recordMayBeBeyondAscii = true;
     std::string errorText;
     std::vector<std::string> copiedFields;  // a record read character by character
     std::vector<std::string_view> views;    // for the copying next()

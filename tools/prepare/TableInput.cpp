@@ -199,6 +199,7 @@ bool TableInput::fetch() {
         row.assign(sample[sampleNext].fields.begin(), sample[sampleNext].fields.end());
         currentLine = sample[sampleNext].line;
         rowProblem = sample[sampleNext].problem;
+        rowMayBeBeyondAscii = true;
         ++sampleNext;
         return true;
     }
@@ -210,6 +211,7 @@ bool TableInput::fetch() {
     }
     currentLine = reader.recordLine();
     rowProblem = reader.problem();
+    rowMayBeBeyondAscii = reader.mayBeBeyondAscii();
     return true;
 }
 

@@ -57,7 +57,7 @@ public:
     // Counts the current row in `table` when the text of the i-th requested column is not UTF-8
     // (it is written with U+FFFD).
     void checkEncoding(std::size_t request, Summary::Table& table) const {
-        if (!isValidUtf8(field(request))) {
+        if (rowMayBeBeyondAscii && !isValidUtf8(field(request))) {
             markNotUtf8(table);
         }
     }
@@ -98,6 +98,7 @@ private:
     std::vector<std::string_view> row;
     int64_t currentLine = 0;
     DelimitedReader::Problem rowProblem = DelimitedReader::Problem::None;
+    bool rowMayBeBeyondAscii = true;
     std::vector<SampledRow> sample;
     std::size_t sampleNext = 0;
     std::string errorText;
