@@ -198,7 +198,7 @@ struct InputSource::State {
     void inflateAhead();
     std::ptrdiff_t nextInflated(char* into, std::size_t size);
     bool detectText(TextEncoding encoding);
-    bool fillStage();
+    std::ptrdiff_t fillStage();
     std::size_t decode(char* into, std::size_t size);
 };
 
@@ -437,19 +437,17 @@ bool InputSource::State::detectText(TextEncoding encoding) {
     return true;
 }
 
-// Moves what is left of the stage to its front and reads more behind it; false at the end.
-bool InputSource::State::fillStage() {
+// Moves what is left of the stage to its front and reads more behind it: the bytes read, 0 at
+// the end, -1 on a failure.
+std::ptrdiff_t InputSource::State::fillStage() {
     const std::size_t left = stageEnd - stagePos;
     std::memmove(stage.data(), stage.data() + stagePos, left);
     stagePos = 0;
     stageEnd = left;
     const std::ptrdiff_t got = bytes(stage.data() + left, stage.size() - left);
-    if (got <= 0) {
-        textEnded = true;
-        return false;
-    }
-    stageEnd += std::size_t(got);
-    return true;
+    textEnded = got <= 0;
+    stageEnd += got > 0 ? std::size_t(got) : 0;
+    return got;
 }
 
 // Decodes from the stage into `into` as far as both go; the bytes written.
@@ -537,12 +535,13 @@ std::ptrdiff_t InputSource::read(char* into, std::size_t size) {
         }
         const std::size_t n = s.decode(into + got, size - got);
         got += n;
-        if (n == 0 && (s.textEnded || !s.fillStage())) {
-            if (!s.error.empty()) {
-                return -1;
-            }
-            if (s.stagePos == s.stageEnd) {
+        if (n == 0) {
+            // At the end the stage is decoded to its last byte, so nothing decoded means none left.
+            if (s.textEnded) {
                 break;
+            }
+            if (s.fillStage() < 0) {
+                return -1;
             }
         }
     }
