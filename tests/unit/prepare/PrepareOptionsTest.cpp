@@ -44,6 +44,9 @@ TEST(PrepareOptions, DefaultsAndHelp) {
     EXPECT_EQ(p.options.quoting, Quoting::ByDelimiter);
     EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--quotes"}).options.quoting, Quoting::Always);
     EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--delimiter", "semicolon"}).options.delimiter, ';');
+    EXPECT_EQ(p.options.encoding, TextEncoding::Utf8);
+    EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--encoding", "cp1252"}).options.encoding, TextEncoding::Cp1252);
+    EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--encoding", "latin1"}).options.encoding, TextEncoding::Latin1);
     EXPECT_EQ(p.options.days, DayNumbering::DayOfMonth);
     EXPECT_EQ(p.options.minQueries, 1);
     EXPECT_EQ(p.options.maxUsers, -1);
@@ -73,6 +76,10 @@ TEST(PrepareOptions, UsageErrorsSayWhatIsWrong) {
         {{"--queries", "a", "--out", "d", "--from", "2006-03-02", "--to", "2006-03-01"}, "--from is after --to"},
         {{"--queries", "a", "--out", "d", "--query-columns", "u,t"}, "--query-columns takes 3 names"},
         {{"--queries", "a", "--out", "d", "--catalogue", "c"}, "--catalogue needs --checkouts"},
+        {{"--queries", "a", "--out", "d", "--encoding", "utf-16"}, "--encoding takes one of cp1252, latin1, utf-8"},
+        {{"--queries", "-", "-", "--out", "d"}, "standard input (-) can be read only once"},
+        {{"--queries", "-", "--checkouts", "c", "--catalogue", "-", "--out", "d"},
+         "standard input (-) can be read only once"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
