@@ -204,6 +204,9 @@ struct InputSource::State {
 
 bool InputSource::State::openPath(const std::string& path) {
     if (path == "-") {
+        if (isatty(STDIN_FILENO) != 0) {
+            return fail("is a terminal, not a log: pipe one in (zcat log.gz | satellites-prepare --queries - ...)");
+        }
         return openPipe(path, STDIN_FILENO);
     }
     if (pipeCopies().count(path) > 0) {
