@@ -155,7 +155,7 @@ struct InputSource::State {
     std::vector<std::vector<char>> ready;  // in order; at most inflatedBlocksAhead
     bool inflaterDone = false;             // no more blocks will come
     bool stopInflater = false;
-    std::string inflaterError;
+    std::string inflaterError;             // written by that thread until it is done
     std::vector<char> current;  // the block being read
     std::size_t currentPos = 0;
 
@@ -188,6 +188,11 @@ struct InputSource::State {
         error = message;
         return false;
     }
+
+    // A failure of reading the file or decompressing it: once the decompressing thread runs,
+    // it is that thread's to report, and the reading thread takes it when the thread is done.
+    std::string* readError = &error;
+    void readFailure(const std::string& message) { *readError = message; }
 
     bool openPath(const std::string& path);
     bool openPipe(const std::string& path, int pipe);
@@ -280,7 +285,7 @@ ssize_t InputSource::State::fileRead(char* into, std::size_t wanted) {
         got = readSome(fd, into, wanted);
         if (teeInto != nullptr && got >= 0) {
             if (!writeAll(teeInto->copy, into, std::size_t(got), teeInto->copied)) {
-                fail("cannot keep a copy of it to read it again: " + systemError());
+                readFailure("cannot keep a copy of it to read it again: " + systemError());
                 return -1;
             }
             teeInto->copied += got;
@@ -288,7 +293,7 @@ ssize_t InputSource::State::fileRead(char* into, std::size_t wanted) {
         }
     }
     if (got < 0) {
-        fail("read error: " + systemError());
+        readFailure("read error: " + systemError());
         return -1;
     }
     fromFile += got;
@@ -335,11 +340,11 @@ std::ptrdiff_t InputSource::State::inflated(char* into, std::size_t wanted) {
     while (z.avail_out > 0) {
         if (z.avail_in == 0) {
             if (!fillRaw()) {
-                if (!error.empty()) {
+                if (!readError->empty()) {
                     return -1;
                 }
                 if (!memberEnded) {
-                    fail("the compressed data ends early: the file is not whole (was its download cut short?)");
+                    readFailure("the compressed data ends early: the file is not whole (was its download cut short?)");
                     return -1;
                 }
                 break;
@@ -357,7 +362,7 @@ std::ptrdiff_t InputSource::State::inflated(char* into, std::size_t wanted) {
         if (result == Z_STREAM_END) {
             memberEnded = true;
         } else if (result != Z_OK && !(result == Z_BUF_ERROR && z.avail_in == 0)) {
-            fail(std::string("the compressed data is damaged (") + (z.msg != nullptr ? z.msg : "zlib error") + ")");
+            readFailure(std::string("the compressed data is damaged (") + (z.msg != nullptr ? z.msg : "zlib error") + ")");
             return -1;
         }
     }
@@ -371,7 +376,6 @@ void InputSource::State::inflateAhead() {
         const std::ptrdiff_t got = inflated(block.data(), block.size());
         std::unique_lock<std::mutex> guard(lock);
         if (got <= 0) {
-            inflaterError = got < 0 ? error : "";
             inflaterDone = true;
             changed.notify_all();
             return;
@@ -506,6 +510,7 @@ bool InputSource::open(const std::string& path, TextEncoding encoding) {
         if (inflateInit2(&s.z, 15 + 32) != Z_OK) {
             return s.fail("cannot be decompressed: zlib cannot start");
         }
+        s.readError = &s.inflaterError;
         s.inflater = std::thread([&s] { s.inflateAhead(); });
     }
     return s.detectText(encoding);
