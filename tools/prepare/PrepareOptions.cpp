@@ -67,7 +67,8 @@ Options:
                            the encoding of every input's text (default utf-8); rows whose
                            text is not UTF-8 are counted in the summary, with their lines
   --quotes                 read quoted fields in tab-separated files too
-  --no-quotes              read double quotes as text in comma-separated files too
+  --no-quotes              read double quotes as text in comma- and semicolon-separated
+                           files too
   --query-columns USER,TEXT,TIME      header names of the query columns
   --checkout-columns TITLE,TIME       header names of the checkout columns
                                       (ID,TIME with --catalogue)
