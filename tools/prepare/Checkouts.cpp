@@ -51,6 +51,7 @@ bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalog
     table.useColumns(input.columnsUsed() + " (" + input.fileName() + ")");
     catalogue.idColumnName = input.columnName(0);
     while (input.next(table)) {
+        input.checkEncoding(1, table);
         std::string id = trimmed(input.field(0));
         if (catalogue.someId.empty()) {
             catalogue.someId = id;
@@ -61,6 +62,7 @@ bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalog
         error = input.error();
         return false;
     }
+    addEncodingNote(table);
     table.rowsWritten = int64_t(catalogue.titles.size());
     table.writtenWord = "kept";
     return true;
@@ -86,6 +88,7 @@ bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue,
                 return true;
             }
             if (catalogue == nullptr) {
+                input.checkEncoding(0, table);
                 visit(std::string(input.field(0)), *time);
                 return true;
             }
@@ -105,6 +108,7 @@ bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue,
         },
         error);
     times.addNote(table);
+    addEncodingNote(table);
     if (read && catalogue != nullptr && matched == 0 && !unmatchedId.empty()) {
         error = "no checkout item id is in the catalogue: the checkouts' column " + idColumn + " holds ids such as \"" +
                 unmatchedId + "\", the catalogue's column " + catalogue->idColumnName + " ids such as \"" +

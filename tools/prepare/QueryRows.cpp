@@ -52,6 +52,7 @@ bool QueryRowFilter::read(const TableInput& input, Summary::Table& table, QueryR
     if (!time) {
         return false;
     }
+    input.checkEncoding(textColumn, table);
     row.user = user.value;
     row.time = *time;
     row.text = input.field(textColumn);
@@ -67,4 +68,5 @@ void QueryRowFilter::addNotes(Summary::Table& table) const {
                               (negative ? ", the smallest" : ", the largest") + " the program reads");
     }
     times.addNote(table);
+    addEncodingNote(table);
 }

@@ -3,6 +3,7 @@
 #include "AtomicTable.h"
 #include "Checkouts.h"
 #include "ColumnFinder.h"
+#include "InputSource.h"
 #include "OutputFolder.h"
 #include "PrepareOptions.h"
 #include "Progress.h"
@@ -183,6 +184,7 @@ int convert(const PrepareOptions& options) {
     if (!folder.create(options.outFolder, error)) {
         return inputProblem(Summary{}, error);
     }
+    inputCopies::setFolder(options.outFolder);
     int status = exitSuccess;
     try {
         status = convertInto(options, withCheckoutTable);
