@@ -53,6 +53,7 @@ bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalog
     table.useColumns(input.columnsUsed() + " (" + input.fileName() + ")");
     catalogue.idColumnName = input.columnName(0);
     while (input.next(table)) {
+        input.checkEncoding(1, table);
         std::string id = trimmed(input.field(0));
         if (catalogue.someId.empty()) {
             catalogue.someId = id;
@@ -63,6 +64,7 @@ bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalog
         error = input.error();
         return false;
     }
+    addEncodingNote(table);
     table.rowsWritten = int64_t(catalogue.titles.size());
     table.writtenWord = "kept";
     return true;
@@ -88,6 +90,7 @@ bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue,
                 return true;
             }
             if (catalogue == nullptr) {
+                input.checkEncoding(0, table);
                 visit(std::string(input.field(0)), *time);
                 return true;
             }
@@ -107,6 +110,7 @@ bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue,
         },
         error);
     times.addNote(table);
+    addEncodingNote(table);
     if (read && catalogue != nullptr && matched == 0 && !unmatchedId.empty()) {
         error = "no checkout item id is in the catalogue: the checkouts' column " + idColumn + " holds ids such as \"" +
                 unmatchedId + "\", the catalogue's column " + catalogue->idColumnName + " ids such as \"" +

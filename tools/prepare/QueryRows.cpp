@@ -60,6 +60,7 @@ bool QueryRowFilter::read(const TableInput& input, Summary::Table& table, QueryR
     if (!time) {
         return false;
     }
+    input.checkEncoding(textColumn, table);
     row.user = user.value;
     row.userText = userText;
     row.time = *time;
@@ -76,4 +77,5 @@ void QueryRowFilter::addNotes(Summary::Table& table) const {
                               (negative ? ", the smallest" : ", the largest") + " the program reads");
     }
     times.addNote(table);
+    addEncodingNote(table);
 }

@@ -24,9 +24,12 @@ public:
             std::vector<std::string> places;  // "file:line", or file:line "value"
         };
         std::vector<std::pair<std::string, Skip>> skips;  // in order of first occurrence
+        std::vector<std::pair<std::string, Skip>> marks;  // rows kept but worth a word, the same way
 
         // `value`, when given, is quoted after the place (cut short if long).
         void skip(const std::string& reason, const std::string& file, int64_t line, const std::string& value = "");
+        // Counts a row that is kept but not as it was: "with text that is not UTF-8".
+        void mark(const std::string& what, const std::string& file, int64_t line);
         void useColumns(const std::string& description);
         int64_t skipped() const;
     };

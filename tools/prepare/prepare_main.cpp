@@ -4,6 +4,7 @@
 #include "Checkouts.h"
 #include "ColumnFinder.h"
 #include "DateOrderJudge.h"
+#include "InputSource.h"
 #include "OutputFolder.h"
 #include "PrepareOptions.h"
 #include "ProgramFont.h"
@@ -249,6 +250,7 @@ int convert(const PrepareOptions& options) {
     if (!folder.create(options.outFolder, error)) {
         return inputProblem(Summary{}, error);
     }
+    inputCopies::setFolder(options.outFolder);
     int status = exitSuccess;
     try {
         status = convertInto(options, withCheckoutTable);

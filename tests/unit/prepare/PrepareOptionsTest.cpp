@@ -43,6 +43,10 @@ TEST(PrepareOptions, DefaultsAndHelp) {
     EXPECT_EQ(p.options.delimiter, 0);
     EXPECT_EQ(p.options.quoting, Quoting::ByDelimiter);
     EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--quotes"}).options.quoting, Quoting::Always);
+    EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--delimiter", "semicolon"}).options.delimiter, ';');
+    EXPECT_EQ(p.options.encoding, TextEncoding::Utf8);
+    EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--encoding", "cp1252"}).options.encoding, TextEncoding::Cp1252);
+    EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--encoding", "latin1"}).options.encoding, TextEncoding::Latin1);
     EXPECT_EQ(p.options.days, DayNumbering::DayOfMonth);
     EXPECT_EQ(p.options.minQueries, 1);
     EXPECT_EQ(p.options.maxUsers, -1);
@@ -64,7 +68,7 @@ TEST(PrepareOptions, UsageErrorsSayWhatIsWrong) {
         {{"--queries", "--out", "d"}, "--queries needs at least one file"},
         {{"--queries", "a", "--out", "d", "--bogus"}, "unknown option --bogus"},
         {{"--queries", "a", "--out", "d", "stray"}, "unexpected argument \"stray\""},
-        {{"--queries", "a", "--out", "d", "--delimiter", ";"}, "--delimiter takes one of comma, tab, not \";\""},
+        {{"--queries", "a", "--out", "d", "--delimiter", ";"}, "--delimiter takes one of comma, semicolon, tab, not \";\""},
         {{"--queries", "a", "--out", "d", "--day", "week"}, "--day takes one of month, serial, year, not \"week\""},
         {{"--queries", "a", "--out", "d", "--min-queries", "0"}, "--min-queries takes a whole number above 0, not \"0\""},
         {{"--queries", "a", "--out", "d", "--max-users", "-3"}, "--max-users takes a whole number above 0, not \"-3\""},
@@ -72,6 +76,10 @@ TEST(PrepareOptions, UsageErrorsSayWhatIsWrong) {
         {{"--queries", "a", "--out", "d", "--from", "2006-03-02", "--to", "2006-03-01"}, "--from is after --to"},
         {{"--queries", "a", "--out", "d", "--query-columns", "u,t"}, "--query-columns takes 3 names"},
         {{"--queries", "a", "--out", "d", "--catalogue", "c"}, "--catalogue needs --checkouts"},
+        {{"--queries", "a", "--out", "d", "--encoding", "utf-16"}, "--encoding takes one of cp1252, latin1, utf-8"},
+        {{"--queries", "-", "-", "--out", "d"}, "standard input (-) can be read only once"},
+        {{"--queries", "-", "--checkouts", "c", "--catalogue", "-", "--out", "d"},
+         "standard input (-) can be read only once"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
