@@ -118,7 +118,7 @@ TEST(PrepareInputsApp, StandardInputPipesAndFifosAreReadOnceAndRight) {
                                      {in.file("q.tsv"), out.path});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(out.read("varo_data.csv"), expected);
-        EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
+        EXPECT_EQ(out.names(), (std::vector<std::string>{"courier_new.ttf", "tesk_data.csv", "varo_data.csv"}));
     }
     {
         TempFolder out;
@@ -135,7 +135,7 @@ TEST(PrepareInputsApp, StandardInputPipesAndFifosAreReadOnceAndRight) {
                                      {in.file("q.tsv"), out.path, in.file("fifo")}, 20);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(out.read("varo_data.csv"), expected);
-        EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
+        EXPECT_EQ(out.names(), (std::vector<std::string>{"courier_new.ttf", "tesk_data.csv", "varo_data.csv"}));
     }
     TempFolder out;
     const ToolRun twice = runShell("exec \"$0\" --queries - --checkouts - --out \"$2\" < \"$1\"",
