@@ -2,6 +2,9 @@
 # Builds what the benchmarks need, generates a month-sized query log (1,000,000 rows, runs of
 # 10 to 40 rows for the long ones; 100,000 checkouts; fixed seed), runs every benchmark and prints
 # each figure beside its reference as a ratio, from the medians of several runs (BENCH_RUNS, 5).
+# Then the scene at scale: logs of about 1,000, 50,000 and 200,000 systems (100 query rows per
+# system, a checkout per 10 rows; SCALE_SYSTEMS lists the sizes in thousands, "1 50 200"), each
+# timed in its own process by bench_scene and watched from start to first frame.
 # On a shared machine run it alone: flock /tmp/satellites-heavy.lock ./bench.sh
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -10,7 +13,7 @@ runs=${BENCH_RUNS:-5}
 bin="$root/build/bin/release"
 
 tools/install-deps.sh
-tools/build.sh satellites satellites-data bench_floor bench_first_frame bench_loading bench_picking bench_renderer
+tools/build.sh satellites satellites-data bench_floor bench_first_frame bench_loading bench_picking bench_renderer bench_scene
 
 work=$(mktemp -d /tmp/satellites-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -94,3 +97,47 @@ row "whole loading step, 1M rows" "$load_ms ms" "fresh write of its bytes: $fres
 row "peak RSS during the loading step" "$load_peak_kb kB" "RSS after it: $load_after_kb kB" "$(ratio "$load_peak_kb" "$load_after_kb")" "<= 1.2"
 row "peak RSS to first frame, program, 1M rows" "$million_peak_kb kB" "RSS at first frame: $million_rss_kb kB" "$(ratio "$million_peak_kb" "$million_rss_kb")" "<= 1.2"
 row "resident bytes per query row (loading)" "$bytes_per_row B" "-" "-" "-"
+
+# --- the scene at scale: one bench_scene process per log, the empty log first
+scales=${SCALE_SYSTEMS:-1 50 200}
+echo
+echo "scene at scale: logs of ${scales// /k, }k systems and an empty one"
+mkdir -p "$work/scale/empty"
+cp data/courier_new.ttf "$work/scale/empty/"
+: >"$work/scale/empty/varo_data.csv"
+: >"$work/scale/empty/tesk_data.csv"
+for k in $scales; do
+  mkdir -p "$work/scale/$k"
+  "$bin/satellites-data" --queries $((k * 100000)) --checkouts $((k * 10000)) --seed 20062 --out "$work/scale/$k"
+  cp data/courier_new.ttf "$work/scale/$k/"
+done
+# Counter `2` of bench_scene on the log in folder `1`.
+scene() { csv_column "$work/scale/$1.csv" "BM_Scene/iterations:1" "$2"; }
+for d in empty $scales; do
+  SATELLITES_BENCH_FRAMES=${SCALE_FRAMES:-9} SATELLITES_BENCH_TABLES="$work/scale/$d" \
+    tests/with-xvfb.sh "$bin/bench_scene" --benchmark_out="$work/scale/$d.csv" --benchmark_out_format=csv >/dev/null 2>&1
+done
+# Start to first frame of the program itself, on the empty log and the largest but one.
+watch=$(echo $scales | awk '{ print (NF > 1 ? $(NF - 1) : $NF) }')
+tests/with-xvfb.sh bash -c '
+  for i in $(seq '"$runs"'); do
+    echo "empty $("'"$bin"'/bench_first_frame" "'"$bin"'/satellites" --data "'"$work"'/scale/empty")"
+    echo "scale $("'"$bin"'/bench_first_frame" "'"$bin"'/satellites" --data "'"$work"'/scale/'"$watch"'")"
+  done' >"$work/scale_first_frame.txt"
+scale_first() { awk -v who="$1" -v key="$2" '$1 == who { for (i = 2; i < NF; ++i) if ($i == key) print $(i + 1) }' "$work/scale_first_frame.txt" | median; }
+empty_rss=$(scene empty rss_kB)
+echo "load after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+row "figure (one process per log)" "measured" "reference" "ratio" "target"
+first=$(echo $scales | awk '{ print $1 }')
+for k in $scales; do
+  n=$(scene "$k" systems)
+  row "$n systems: frame after a press" "$(scene "$k" selected_frame_ms) ms" "start-view frame: $(scene "$k" start_frame_ms) ms" "$(ratio "$(scene "$k" selected_frame_ms)" "$(scene "$k" start_frame_ms)")" "<= 1.2"
+  row "  start-view frame" "$(scene "$k" start_frame_ms) ms" "$(scene "$first" systems) systems: $(scene "$first" start_frame_ms) ms" "$(ratio "$(scene "$k" start_frame_ms)" "$(scene "$first" start_frame_ms)")" "<= 1.3"
+  row "  one press (the first; later ones)" "$(scene "$k" first_press_ms); $(scene "$k" press_ms) ms" "one frame at 60/s: 16.7 ms" "$(ratio "$(scene "$k" first_press_ms)" 16.667)" "<= 1"
+  row "  memory per system above the empty log" "$(awk -v a="$(scene "$k" rss_kB)" -v b="$empty_rss" -v n="$n" 'BEGIN { printf "%.1f", (a - b) / n }') KiB" "-" "-" "<= 20 KiB"
+  row "  bytes to the driver per selected frame" "$(scene "$k" selected_B_per_frame) B" "-" "-" "text only"
+  row "  setup (tables, systems, normals)" "$(scene "$k" setup_ms) ms" "-" "-" "-"
+done
+row "start to first frame, $watch k-system log" "$(scale_first scale first_frame_ms) ms" "empty log: $(scale_first empty first_frame_ms) ms" "$(ratio "$(scale_first scale first_frame_ms)" "$(scale_first empty first_frame_ms)")" "<= 3"
+row "  peak memory at that frame" "$(scale_first scale peak_rss_kB) kB" "empty log: $(scale_first empty peak_rss_kB) kB" "$(ratio "$(scale_first scale peak_rss_kB)" "$(scale_first empty peak_rss_kB)")" "-"

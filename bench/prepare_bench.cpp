@@ -5,6 +5,8 @@
 //   WcLines          `wc -l` of the sorted log in a child process (the yardstick)
 //   PrepareSorted    the published, sorted log: streamed, one user's rows in memory at a time
 //   PrepareUnsorted  the same lines shuffled: noticed as unsorted, then grouped in memory
+//   PrepareGzip      the sorted log compressed with gzip -6, beside `zcat` of it (x_zcat):
+//                    decompressing is the floor of reading a compressed log
 //   PrepareMatch, PrepareSample, PrepareUnsortedSample (2,000,000 lines): choosing users,
 //                    beside PrepareSortedPlain and PrepareUnsortedPlain on the same log
 //
@@ -51,6 +53,7 @@ const char* const words[] = {"weather", "cheap", "flights", "paris", "recipe", "
 struct Log {
     std::string sorted;
     std::string shuffled;
+    std::string compressed;  // the sorted log, gzipped
     double bytes = 0;
 };
 
@@ -123,6 +126,7 @@ const Log& logOf(long lineCount) {
     Log log;
     log.sorted = folder() + "/sorted-" + std::to_string(lineCount) + ".txt";
     log.shuffled = folder() + "/shuffled-" + std::to_string(lineCount) + ".txt";
+    log.compressed = log.sorted + ".gz";
     // Generated in a child process: a child started later inherits this process's resident
     // size into its peak, which would hide the converter's own.
     const pid_t generator = fork();
@@ -134,7 +138,7 @@ const Log& logOf(long lineCount) {
             std::swap(lines[i - 1], lines[random.next() % i]);
         }
         writeLog(log.shuffled, lines);
-        _exit(0);
+        _exit(std::system(("gzip -6 -c '" + log.sorted + "' > '" + log.compressed + "'").c_str()) == 0 ? 0 : 1);
     }
     int status = 0;
     waitpid(generator, &status, 0);
@@ -190,6 +194,8 @@ void measure(benchmark::State& state, const std::string& input, const std::vecto
     ChildRun total;  // summed over the iterations, the peak the largest
     double wcSeconds = 0;
     double catSeconds = 0;
+    double zcatSeconds = 0;
+    const bool compressed = input == log.compressed;
     for (auto _ : state) {
         const ChildRun run = runChild(args);
         if (!run.succeeded) {
@@ -203,6 +209,7 @@ void measure(benchmark::State& state, const std::string& input, const std::vecto
             state.PauseTiming();
             wcSeconds += runChild({"wc", "-l", input}).seconds;
             catSeconds += runChild({"cat", input}).seconds;
+            zcatSeconds += compressed ? runChild({"zcat", input}).seconds : 0;
             state.ResumeTiming();
         }
     }
@@ -216,6 +223,9 @@ void measure(benchmark::State& state, const std::string& input, const std::vecto
     if (prepare && wcSeconds > 0 && catSeconds > 0) {
         state.counters["x_wc"] = total.seconds / wcSeconds;
         state.counters["x_cat"] = total.seconds / catSeconds;
+    }
+    if (zcatSeconds > 0) {
+        state.counters["x_zcat"] = total.seconds / zcatSeconds;
     }
 }
 
@@ -231,9 +241,14 @@ void PrepareUnsorted(benchmark::State& state) {
     measure(state, logOf(state.range(0)).shuffled, {SATELLITES_PREPARE_TOOL, "--queries"});
 }
 
+void PrepareGzip(benchmark::State& state) {
+    measure(state, logOf(state.range(0)).compressed, {SATELLITES_PREPARE_TOOL, "--queries"});
+}
+
 BENCHMARK(WcLines)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PrepareSorted)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(PrepareUnsorted)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(PrepareGzip)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // Choosing users on a two-million-line log, beside the plain conversion of the same log in the
 // same run: --match looks at every query of every user, --sample holds 1,000 users' queries.

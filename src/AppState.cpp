@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "SceneBlocks.h"
 #include "SystemRuns.h"
 
 // Definition order is construction order: keep it.
@@ -32,4 +33,5 @@ void resetAppStateForTesting() {
     pillars.clear();
     data.clear();
     systems.clear();
+    resetSceneBlocks();
 }

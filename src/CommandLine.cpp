@@ -32,7 +32,8 @@ An interactive 3D view of a web-search query log and a library checkout log.
   --version           the version
 
 Mouse: left drag orbits (rolls outside the centre circle), right drag zooms, middle drag pans,
-a double press returns to the start view, a press selects the nearest system. Escape quits.
+a double press returns to the start view, a press selects the nearest system in front of the
+camera. Escape quits.
 )";
 
 namespace {

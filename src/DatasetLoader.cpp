@@ -1,6 +1,7 @@
 #include "DatasetLoader.h"
 
 #include "AppState.h"
+#include "LoadingProgress.h"
 #include "SystemRuns.h"
 
 #include "ofxCsv.h"
@@ -51,6 +52,11 @@ void forEachRun(const std::vector<Query>& records, Visit visit) {
 }  // namespace
 
 void buildSystems() {
+    LoadingProgress progress;
+    buildSystems(progress);
+}
+
+void buildSystems(LoadingProgress& progress) {
     const auto qualifies = [](std::size_t runLength) { return runMakesSystem(runLength, minQueries); };
 
     // A first pass sizes the containers, so that millions of appended vertices do not move
@@ -67,6 +73,7 @@ void buildSystems() {
 
     // The group handed to each system is a copy of its run.
     forEachRun(data, [&](std::size_t start, std::size_t end) {
+        progress.update("systems", start, data.size());
         if (qualifies(end - start)) {
             systems.emplace_back(data[start].userId, std::vector<Query>(data.begin() + std::ptrdiff_t(start),
                                                                          data.begin() + std::ptrdiff_t(end)));
@@ -76,6 +83,7 @@ void buildSystems() {
 
 void loadDataset(const std::string& queryFile, const std::string& checkoutFile) {
     // Both tables are read before any row is turned into a record.
+    LoadingProgress progress;
     ofxCsv queries;
     ofxCsv checkouts;
     queries.loadFile(queryFile);
@@ -83,6 +91,7 @@ void loadDataset(const std::string& queryFile, const std::string& checkoutFile) 
 
     data.reserve(data.size() + std::size_t(queries.numRows));
     for (int i = 0; i < queries.numRows; ++i) {
+        progress.update("query rows", std::size_t(i), std::size_t(queries.numRows));
         Query q;
         q.userId = queries.getInt(i, 0);
         q.text = queries.getString(i, 1);
@@ -91,16 +100,19 @@ void loadDataset(const std::string& queryFile, const std::string& checkoutFile) 
         data.push_back(std::move(q));
     }
 
-    buildSystems();
+    buildSystems(progress);
+    progress.clear();
     printCount(systems.size(), " systems\n");
 
     // Every pillar rises to the top level: all systems exist by now.
     pillars.reserve(pillars.size() + std::size_t(checkouts.numRows));
     for (int i = 0; i < checkouts.numRows; ++i) {
+        progress.update("checkout rows", std::size_t(i), std::size_t(checkouts.numRows));
         const ofVec3f foot(float(scaledValue(checkouts.getInt(i, 1), dayFactor)), 0,
                            float(scaledValue(checkouts.getInt(i, 2), hourFactor)));
         pillars.emplace_back(foot, checkouts.getString(i, 0), float(globalY));
     }
+    progress.clear();
     printCount(pillars.size(), " pillars\n");
 }
 

@@ -1,6 +1,7 @@
 #include "Picking.h"
 
 #include "AppState.h"
+#include "SceneBlocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +16,12 @@ static_assert(sizeof(ofVec3f) == 3 * sizeof(float), "vertices are read as packed
 
 void pickDistances(const ofVec3f* vertices, int count, const ofMatrix4x4& modelViewProjection,
                    const ofRectangle& viewport, float pointerX, float pointerY, float* distances) {
+    const float(&m)[4][4] = modelViewProjection.m;
     int i = 0;
 #if defined(__SSE2__)
     // Four vertices per step. Every lane performs the scalar operations below in the same order,
     // and the vector divide and square root round exactly as the scalar ones, so each distance is
     // bit for bit the one of the scalar loop.
-    const float(&m)[4][4] = modelViewProjection.m;
     const __m128 m00 = _mm_set1_ps(m[0][0]), m10 = _mm_set1_ps(m[1][0]), m20 = _mm_set1_ps(m[2][0]),
                  m30 = _mm_set1_ps(m[3][0]);
     const __m128 m01 = _mm_set1_ps(m[0][1]), m11 = _mm_set1_ps(m[1][1]), m21 = _mm_set1_ps(m[2][1]),
@@ -29,7 +30,8 @@ void pickDistances(const ofVec3f* vertices, int count, const ofMatrix4x4& modelV
                  m32 = _mm_set1_ps(m[3][2]);
     const __m128 m03 = _mm_set1_ps(m[0][3]), m13 = _mm_set1_ps(m[1][3]), m23 = _mm_set1_ps(m[2][3]),
                  m33 = _mm_set1_ps(m[3][3]);
-    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
+    const __m128 notANumber = _mm_set1_ps(NAN);
     const __m128 width = _mm_set1_ps(viewport.width), height = _mm_set1_ps(viewport.height);
     const __m128 left = _mm_set1_ps(viewport.x), top = _mm_set1_ps(viewport.y);
     const __m128 px = _mm_set1_ps(pointerX), py = _mm_set1_ps(pointerY);
@@ -50,7 +52,8 @@ void pickDistances(const ofVec3f* vertices, int count, const ofMatrix4x4& modelV
         const auto column = [&](__m128 r0, __m128 r1, __m128 r2, __m128 r3) {
             return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, r0), _mm_mul_ps(y, r1)), _mm_mul_ps(z, r2)), r3);
         };
-        const __m128 d = _mm_div_ps(one, column(m03, m13, m23, m33));
+        const __m128 w = column(m03, m13, m23, m33);
+        const __m128 d = _mm_div_ps(one, w);
         const __m128 nx = _mm_mul_ps(column(m00, m10, m20, m30), d);
         const __m128 ny = _mm_mul_ps(column(m01, m11, m21, m31), d);
         const __m128 nz = _mm_mul_ps(column(m02, m12, m22, m32), d);
@@ -59,11 +62,19 @@ void pickDistances(const ofVec3f* vertices, int count, const ofMatrix4x4& modelV
         const __m128 dx = _mm_sub_ps(sx, px);
         const __m128 dy = _mm_sub_ps(sy, py);
         const __m128 planar = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
-        _mm_storeu_ps(distances + i, _mm_add_ps(planar, _mm_mul_ps(nz, nz)));
+        const __m128 distance = _mm_add_ps(planar, _mm_mul_ps(nz, nz));
+        const __m128 inFront = _mm_cmpgt_ps(w, zero);
+        _mm_storeu_ps(distances + i, _mm_or_ps(_mm_and_ps(inFront, distance), _mm_andnot_ps(inFront, notANumber)));
     }
 #endif
     for (; i < count; ++i) {
-        const ofVec3f p = ofCamera::worldToScreen(vertices[i], modelViewProjection, viewport);
+        const ofVec3f& v = vertices[i];
+        // w as worldToScreen sums it, so that the vector lanes above decide alike.
+        if (!(v.x * m[0][3] + v.y * m[1][3] + v.z * m[2][3] + m[3][3] > 0)) {
+            distances[i] = NAN;
+            continue;
+        }
+        const ofVec3f p = ofCamera::worldToScreen(v, modelViewProjection, viewport);
         const float dx = p.x - pointerX;
         const float dy = p.y - pointerY;
         distances[i] = std::sqrt(dx * dx + dy * dy) + p.z * p.z;
@@ -122,7 +133,7 @@ int pickNearestVertex(const ofMesh& mesh, const ofCamera& camera, const ofRectan
             }
         }
     }
-    return best < 0 ? 0 : best;  // all NaN: the first vertex, as a plain scan would give
+    return best;
 }
 
 namespace {
@@ -200,6 +211,25 @@ VertexBlockBounds measureVertexBlocks(const ofMesh& mesh, int blockSize) {
     return bounds;
 }
 
+void appendVertexBlock(VertexBlockBounds& bounds, const ofMesh& mesh, int blockSize) {
+    const int count = mesh.getNumVertices();
+    const int numBlocks = int(bounds.blocks.size());
+    if (blockSize <= 0 || bounds.blockSize != blockSize || count != (numBlocks + 1) * blockSize) {
+        bounds = measureVertexBlocks(mesh, blockSize);
+        return;
+    }
+    bounds.verticesStamp = mesh.getStamps().vertices;
+    bounds.blocks.push_back(ballAround(mesh.getVerticesPointer() + numBlocks * blockSize, blockSize));
+    constexpr int perGroup = VertexBlockBounds::blocksPerGroup;
+    const int group = numBlocks / perGroup, first = group * perGroup;
+    const VertexBlockBound ball = ballAround(bounds.blocks.data() + first, numBlocks + 1 - first);
+    if (group < int(bounds.groups.size())) {
+        bounds.groups[std::size_t(group)] = ball;
+    } else {
+        bounds.groups.push_back(ball);
+    }
+}
+
 namespace {
 
 // Every single-precision step of the projection rounds by at most half an ulp (6e-8 relative) of
@@ -249,6 +279,8 @@ public:
     double operator()(const VertexBlockBound& ball) const {
         if (ball.empty()) return INFINITY;
         const Range w = clip(ball, 3);
+        // Wholly behind the camera plane (or on it): nothing in the ball can be picked.
+        if (w.high <= 0) return INFINITY;
         // Only in front of the camera plane is 1/w monotonic over the ball.
         if (!(w.low > 0) || !std::isfinite(w.high)) return -INFINITY;
         const Range reciprocal = Range{1 / w.high, 1 / w.low}.widened(slack / w.low);
@@ -354,18 +386,19 @@ int pickNearestVertexInBlocks(const ofMesh& mesh, const VertexBlockBounds& bound
         for (int i = 0; i < size; ++i) blockBounds[i] = lowerBound(bounds.blocks[std::size_t(first + i)]);
         visitPromisingFirst(blockBounds, size, nearest, [&](int i) { scanBlock(first + i); });
     };
-    // A group whose ball reaches the camera plane has no bound and is looked into block by block.
+    // A group whose ball straddles the camera plane has no bound and is looked into block by block.
     std::vector<double> groupBounds(bounds.groups.size());
     for (std::size_t g = 0; g < groupBounds.size(); ++g) groupBounds[g] = lowerBound(bounds.groups[g]);
     visitPromisingFirst(groupBounds.data(), int(groupBounds.size()), nearest, scanGroup);
-    return nearest.index < 0 ? 0 : nearest.index;  // all NaN: the first vertex, as the full scan gives
+    return nearest.index;
 }
 
 namespace {
 
-// The bounds of theMesh's system blocks, measured again only when its vertices change.
+// The bounds of theMesh's system blocks: those recorded as the spheres were appended, measured
+// again only when the mesh has changed since.
 const VertexBlockBounds& systemBlocks() {
-    static VertexBlockBounds bounds;
+    VertexBlockBounds& bounds = sceneBlocks().bounds;
     if (bounds.verticesStamp != theMesh.getStamps().vertices || boxVertexCount != bounds.blockSize) {
         bounds = measureVertexBlocks(theMesh, boxVertexCount);
     }

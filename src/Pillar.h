@@ -14,5 +14,8 @@ public:
     std::string title;  // column 0
     float height = 0;   // the number of systems when the record was made: reaches the top level
 
+    // The upper end of the line: at the level of the topmost system.
+    ofVec3f top() const { return ofVec3f(position.x, position.y + height, position.z); }
+
     void draw();
 };

@@ -1,6 +1,7 @@
 #include "SatelliteSystem.h"
 
 #include "AppState.h"
+#include "SceneBlocks.h"
 
 #include <cmath>
 #include <utility>
@@ -47,6 +48,7 @@ SatelliteSystem::SatelliteSystem(int userId, std::vector<Query> queries) : userI
     // Unsigned sum: the index type of the mesh.
     theMesh.addIndices(unit.getIndices().data(), unit.getNumIndices(), unsigned(globalIndexCount));
     globalIndexCount += boxVertexCount;
+    recordSceneBlock();
 }
 
 const ofMesh& SatelliteSystem::unitSphere() {

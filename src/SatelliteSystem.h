@@ -2,13 +2,25 @@
 // query, a centre, a radius, and a wireframe sphere appended to the shared mesh theMesh.
 #pragma once
 
+#include "Pillar.h"
+#include "PillarIndex.h"
 #include "Query.h"
 #include "Satellite.h"
 
 #include "ofMesh.h"
 #include "ofVec3f.h"
 
+#include <string>
 #include <vector>
+
+// What a selected system shows besides its ring: a line from each satellite to the centre, each
+// followed by the pillars standing at that satellite's day and hour, in drawing order (two
+// points per line), and the two heads-up strings.
+struct SelectionPicture {
+    std::vector<ofVec3f> lines;
+    std::string systemsText;
+    std::string pillarsText;
+};
 
 class SatelliteSystem {
 public:
@@ -31,4 +43,11 @@ public:
     // The chain line to the previous system's centre, and, when selected, the ring, the satellite
     // lines, the matching pillars and the heads-up strings.
     void draw(ofVec3f previousCenter);
+
+    // The chain line alone.
+    void drawChainLine(ofVec3f previousCenter) const;
+    // The ring, unfilled, which leaves the fill mode off.
+    void drawRing() const;
+    // The lines and texts of this system when selected; `index` is built over `pillars`.
+    SelectionPicture describeSelection(const std::vector<Pillar>& pillars, const PillarIndex& index) const;
 };

@@ -20,6 +20,15 @@
 ofApp::ofApp(std::optional<int> selectUser, std::string screenshotFile)
     : selectUser(selectUser), screenshotFile(std::move(screenshotFile)) {}
 
+namespace {
+
+// The whole window, the viewport every frame draws the scene in.
+ofRectangle windowViewport() {
+    return ofRectangle(0, 0, float(ofGetWidth()), float(ofGetHeight()));
+}
+
+}  // namespace
+
 void ofApp::setup() {
     ofHideCursor();  // shown again by the first mouse move
     ofEnableSmoothing();
@@ -43,7 +52,7 @@ void ofApp::setup() {
 // Only the loaded data can tell whether the user exists, so a wrong one ends the run here, before
 // the first frame.
 void ofApp::startWithUserSelected() {
-    const std::string error = selectUserAtStart(*selectUser, cam, ofRectangle(0, 0, ofGetWidth(), ofGetHeight()));
+    const std::string error = selectUserAtStart(*selectUser, cam, windowViewport());
     if (error.empty()) return;
     reportUsageError(error);
     endRun(2);
@@ -57,16 +66,10 @@ void ofApp::draw() {
     // Scene coordinates through the orbit camera until cam.end().
     cam.begin(ofGetCurrentViewport());
     ofSetColor(sceneColors::wireframe());
-    theMesh.drawWireframe();
-
-    // The chain: the first system joins the origin, each later one the system before it.
-    ofVec3f previous(0, 0, 0);
-    for (SatelliteSystem& system : systems) {
-        system.draw(previous);
-        previous = system.center;
-        if (system.selected) {
-            for (Satellite& satellite : system.satellites) satellite.draw();
-        }
+    if (auto renderer = ofGetGLProgrammableRenderer()) {
+        sceneBuffers.drawScene(*renderer);
+    } else {
+        drawScenePlainly();
     }
     cam.end();
 
@@ -78,9 +81,24 @@ void ofApp::draw() {
     if (!screenshotFile.empty() && cam.isDistanceSet()) saveScreenshot();
 }
 
+// Every record draws itself: the picture that SceneBuffers draws from its buffers.
+void ofApp::drawScenePlainly() {
+    theMesh.drawWireframe();
+    // The chain: the first system joins the origin, each later one the system before it.
+    ofVec3f previous(0, 0, 0);
+    for (SatelliteSystem& system : systems) {
+        system.draw(previous);
+        previous = system.center;
+        if (system.selected) {
+            for (Satellite& satellite : system.satellites) satellite.draw();
+        }
+    }
+}
+
 void ofApp::saveScreenshot() {
     ofPixels frame;
-    const bool saved = ofReadFramebufferPixels(ofGetWidth(), ofGetHeight(), frame) && ofSavePng(frame, screenshotFile);
+    const bool saved = ofReadFramebufferPixels(ofGetWidth(), ofGetHeight(), frame) &&
+                       ofSavePng(frame, screenshotFile, ofRowOrder::BottomFirst);
     screenshotFile.clear();  // one frame only, whatever became of it
     endRun(saved ? 0 : 1);
 }
@@ -111,9 +129,11 @@ void ofApp::mouseMoved(int, int) {
 
 void ofApp::mouseDragged(int, int, int) {}
 
-// Any button picks: the button only matters to the orbit camera.
+// Any button picks: the button only matters to the orbit camera. The window's size as it is
+// now: a resize in the same batch of events has not reached a frame's viewport yet, and the
+// frame this press is seen in draws with the new size.
 void ofApp::mousePressed(int, int, int) {
-    selectSystemAt(float(mouseX), float(mouseY), cam, ofGetCurrentViewport());
+    selectSystemAt(float(mouseX), float(mouseY), cam, windowViewport());
 }
 
 void ofApp::mouseReleased(int, int, int) {}

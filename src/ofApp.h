@@ -2,6 +2,8 @@
 // AppState; the object itself keeps only what this run was asked to do at its start and end.
 #pragma once
 
+#include "SceneBuffers.h"
+
 #include "ofBaseApp.h"
 
 #include <optional>
@@ -19,6 +21,9 @@ public:
     // --select named a user without a system; 1 when the screenshot could not be written, or was
     // never taken because the window closed first (said on standard error).
     int finishRun() const;
+
+    // The buffers the scene is drawn from.
+    const SceneBuffers& getSceneBuffers() const { return sceneBuffers; }
 
     using ofBaseApp::draw;
     using ofBaseApp::keyPressed;
@@ -47,6 +52,9 @@ public:
 
 private:
     void startWithUserSelected();
+    // The scene inside the camera, each record drawing itself (a renderer other than the
+    // programmable one: nothing to keep buffers in).
+    void drawScenePlainly();
     void saveScreenshot();
     // Closes the window, so that the frame loop ends after the current frame, and keeps `exit`.
     void endRun(int exit);
@@ -54,4 +62,5 @@ private:
     std::optional<int> selectUser;
     std::string screenshotFile;
     int status = 0;
+    SceneBuffers sceneBuffers;
 };

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -19,13 +21,13 @@ namespace {
 const ofRectangle window(0, 0, 770, 1085);
 
 // Where the program's camera puts a world point in its start view: at (0, 0, 939.6376) looking
-// down -Z, the pose the first frames settle in.
-ofVec3f startView(const ofVec3f& world) {
+// down -Z, the pose the first frames settle in (in the window as it opens unless said otherwise).
+ofVec3f startView(const ofVec3f& world, const ofRectangle& viewport = window) {
     ofCamera camera;
     camera.setPosition(0, 0, 939.6376f);
     camera.setNearClip(9.396376f);
     camera.setFarClip(9396.376f);
-    return camera.worldToScreen(world, window);
+    return camera.worldToScreen(world, viewport);
 }
 
 bool near(const AppHarness::Rgb& a, const ofColor& c, int tolerance) {
@@ -68,6 +70,20 @@ struct Fixture {
 constexpr int Fixture::firstDay[];
 constexpr int Fixture::pillarDay[];
 constexpr int Fixture::pillarHour[];
+
+// The fixture's system whose centre, in the start view, lies nearest to (x, y).
+int nearestSystem(float x, float y, const ofRectangle& viewport = window) {
+    int nearest = 0;
+    for (int k = 1; k < Fixture::users; ++k) {
+        const ofVec3f a = startView(Fixture::centre(k), viewport), b = startView(Fixture::centre(nearest), viewport);
+        if (std::hypot(a.x - x, a.y - y) < std::hypot(b.x - x, b.y - y)) nearest = k;
+    }
+    return nearest;
+}
+
+std::string clickedLine(int k) {
+    return "Index clicked: " + std::to_string(k) + "\n";
+}
 
 
 // The settled picture; the test fails when the view keeps changing.
@@ -118,21 +134,31 @@ std::string oneBigSystem() {
     return out.str();
 }
 
-// Two quick left presses, repeated (at most four times) until the view equals `start`; returns
-// the pixels that still differ. The camera samples the buttons once per frame, so on a busy
-// machine a press and its release can fall between two frames and go unseen, or the second
-// press can land after the 200 ms window. A motionless press never moves the view, so a failed
-// attempt leaves nothing behind; a camera that never resets fails every attempt.
+// Two left presses sent in one xdotool call, so that no process start falls between them,
+// repeated until the view equals `start`; returns the pixels that still differ (-1 when the
+// input could not be sent). The camera samples the buttons once per frame: a press must be held
+// over a frame to be seen, and the two presses must fall within 200 ms of the program's clock.
+// Each attempt checks what the program saw: both presses reached it (two more "Index clicked"
+// lines), and the view is the start view again. An attempt that failed is tried again with
+// longer presses and a shorter gap, for a program whose frames come slowly. A motionless press
+// never moves the view, so a failed attempt leaves nothing behind; a camera that never resets
+// fails every attempt.
 int doublePressUntilReset(AppHarness& app, const AppHarness::Image& start) {
+    // Press held, gap between release and next press (seconds): press to press 90 to 140 ms.
+    const char* const timings[][2] = {{"0.05", "0.04"}, {"0.07", "0.03"}, {"0.09", "0.03"}, {"0.11", "0.03"},
+                                      {"0.13", "0.01"}};
     int differing = -1;
-    for (int attempt = 0; attempt < 4 && differing != 0; ++attempt) {
-        for (int i = 0; i < 2; ++i) {
-            if (!app.mouseDown(AppHarness::Left)) return -1;
-            AppHarness::sleepSeconds(0.04);
-            if (!app.mouseUp(AppHarness::Left)) return -1;
-            AppHarness::sleepSeconds(0.03);
+    for (const auto& timing : timings) {
+        const int pressesBefore = app.countInStdout("Index clicked: ");
+        const char* hold = timing[0];
+        const char* gap = timing[1];
+        if (app.runOnDisplay({"xdotool", "mousedown", "1", "sleep", hold, "mouseup", "1", "sleep", gap, "mousedown",
+                              "1", "sleep", hold, "mouseup", "1"}) != 0) {
+            return -1;
         }
-        differing = steadyShot(app).differingPixels(start);
+        if (!app.waitForStdout("Index clicked: ", 10, pressesBefore + 2)) return -1;
+        differing = int(steadyShot(app).differingPixels(start));
+        if (differing == 0) break;
     }
     return differing;
 }
@@ -153,11 +179,13 @@ TEST(CameraPickingApp, ClickOnEachSystemSelectsItAndShowsItsRingLinesAndPillars)
     const ofVec3f noMatch = startView({-24, 0, 852});
     EXPECT_EQ(before.countIn(0, 0, 769, 1084, satelliteHue), 0) << "nothing is selected at start";
 
+    // Each with another button: any button selects.
+    const AppHarness::Button buttons[Fixture::users] = {AppHarness::Left, AppHarness::Middle, AppHarness::Right};
     for (int k = 0; k < Fixture::users; ++k) {
-        SCOPED_TRACE(testing::Message() << "system " << k);
+        SCOPED_TRACE(testing::Message() << "system " << k << ", button " << buttons[k]);
         const ofVec3f centre = startView(Fixture::centre(k));
         ASSERT_TRUE(app.moveMouse(int(std::lround(centre.x)), int(std::lround(centre.y))));
-        ASSERT_TRUE(app.click(AppHarness::Left));
+        ASSERT_TRUE(app.click(buttons[k]));
         ASSERT_TRUE(app.waitForStdout("Index clicked: " + std::to_string(k) + "\n")) << app.stdoutText();
         EXPECT_EQ(app.countInStdout("Index clicked: "), k + 1) << app.stdoutText();
 
@@ -194,6 +222,72 @@ TEST(CameraPickingApp, ClickOnEachSystemSelectsItAndShowsItsRingLinesAndPillars)
     EXPECT_TRUE(app.waitForExit().exited);
 }
 
+// The pointer rests over the window from the start (Xvfb puts it in the middle of its screen
+// before the window exists), and later the window moves under it: no motion is reported either
+// time, and each press must pick at the pointer.
+TEST(CameraPickingApp, APressWithoutMotionPicksWhereThePointerRests) {
+    AppHarness app(AppHarness::Options().withTables(Fixture::queries(), Fixture::checkouts()));
+    ASSERT_TRUE(app.startAndLoad()) << app.lastError();
+    ASSERT_TRUE(app.waitForStdout("3 systems\n")) << app.stdoutText();
+    steadyShot(app);  // the start view is in place
+    const AppHarness::Point pointer = app.pointer();
+    const AppHarness::Geometry g = app.geometry();
+    ASSERT_TRUE(pointer.valid && g.valid);
+
+    const int resting = nearestSystem(float(pointer.x - g.x), float(pointer.y - g.y));
+    ASSERT_NE(resting, 0) << "the pointer rests nearest the system that a press at the origin selects";
+    ASSERT_TRUE(app.click(AppHarness::Left));
+    ASSERT_TRUE(app.waitForStdout("Index clicked: ")) << app.stdoutText();
+    EXPECT_EQ(app.countInStdout(clickedLine(resting)), 1) << app.stdoutText();
+
+    // The window moves so that the resting pointer sits on system 1's centre.
+    const ofVec3f centre = startView(Fixture::centre(1));
+    ASSERT_TRUE(app.moveWindow(pointer.x - int(std::lround(centre.x)), pointer.y - int(std::lround(centre.y))));
+    ASSERT_TRUE(app.click(AppHarness::Left));
+    ASSERT_TRUE(app.waitForStdout("Index clicked: ", 30, 2)) << app.stdoutText();
+    EXPECT_EQ(app.countInStdout(clickedLine(1)), 1) << app.stdoutText();
+
+    ASSERT_TRUE(app.key("Escape"));
+    EXPECT_TRUE(app.waitForExit().exited);
+}
+
+// Whether the process is stopped (by SIGSTOP), from the kernel's record.
+bool stopped(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'T';
+}
+
+// The window halves its width and a press comes in the same batch of events: the press must
+// pick in the window as it now is, not with the viewport of the frame drawn before the resize.
+TEST(CameraPickingApp, APressArrivingWithAResizePicksInTheResizedWindow) {
+    AppHarness app(AppHarness::Options().withTables(Fixture::queries(), Fixture::checkouts()));
+    ASSERT_TRUE(app.startAndLoad()) << app.lastError();
+    ASSERT_TRUE(app.waitForStdout("3 systems\n")) << app.stdoutText();
+    steadyShot(app);
+
+    const ofRectangle narrow(0, 0, 385, 1085);
+    const ofVec3f target = startView(Fixture::centre(1), narrow);
+    ASSERT_NE(nearestSystem(target.x, target.y), 1) << "the old viewport would pick system 1 there too";
+    ASSERT_TRUE(app.moveMouse(int(std::lround(target.x)), int(std::lround(target.y))));
+
+    // Held while both happen, the program takes the resize and the press from one batch.
+    ASSERT_TRUE(app.sendSignal(SIGSTOP));
+    ASSERT_TRUE(AppHarness::waitUntil([&] { return stopped(app.pid()); }, 10));
+    const bool resized = app.resizeWindow(int(narrow.width), int(narrow.height));
+    const bool pressed = app.mouseDown(AppHarness::Left);
+    ASSERT_TRUE(app.sendSignal(SIGCONT));
+    ASSERT_TRUE(resized && pressed);
+    ASSERT_TRUE(app.waitForStdout("Index clicked: ")) << app.stdoutText();
+    ASSERT_TRUE(app.mouseUp(AppHarness::Left));
+    EXPECT_EQ(app.countInStdout(clickedLine(1)), 1) << app.stdoutText();
+
+    ASSERT_TRUE(app.key("Escape"));
+    EXPECT_TRUE(app.waitForExit().exited);
+}
+
 TEST(CameraPickingApp, DragsTurnZoomAndPanAndADoublePressRestoresTheStartView) {
     AppHarness app(AppHarness::Options().withTables(oneBigSystem(), ""));
     ASSERT_TRUE(app.startAndLoad()) << app.lastError();
@@ -215,8 +309,9 @@ TEST(CameraPickingApp, DragsTurnZoomAndPanAndADoublePressRestoresTheStartView) {
     const Blob turned = wireframe(steadyShot(app));
     EXPECT_LT(turned.x, startBlob.x - 20) << "turned from " << startBlob.x << " to " << turned.x;
 
-    // Two presses within 200 ms: back to the start view, pixel for pixel.
-    EXPECT_EQ(doublePressUntilReset(app, start), 0);
+    // Two presses within 200 ms: back to the start view, pixel for pixel. What follows measures
+    // from the start view, so it cannot go on without it.
+    ASSERT_EQ(doublePressUntilReset(app, start), 0);
 
     // Right drag upwards: the camera moves towards the target, the sphere grows.
     drag(app, 385, 900, 0, -300, AppHarness::Right);

@@ -192,6 +192,9 @@ TEST_P(HostileDataApp, SurvivesLoadsByTheRulesAndStillSelects) {
     ASSERT_TRUE(app.waitForWindow());
     const AppHarness::Geometry g = app.geometry();
     ASSERT_TRUE(g.valid);
+    // The first frame is drawn from the origin, with every system behind the camera, where a
+    // press selects nothing: press once the start view is in place.
+    ASSERT_TRUE(app.steadyScreenshot().valid()) << "the picture kept changing";
     ASSERT_TRUE(app.moveMouse(g.width / 2, g.height / 2));
     ASSERT_TRUE(app.mouseDown(AppHarness::Left));
     const bool clicked = app.waitForStdout("Index clicked: ");

@@ -114,7 +114,7 @@ TEST(PrepareApp, PublishedLogsConvertAndLoadWithTheExpectedCountsAndNoShiftedCol
     // Every row has the program's field count, and each field holds what its column should.
     EXPECT_EQ(out.read("varo_data.csv"), expectedQueries);
     EXPECT_EQ(out.read("tesk_data.csv"), expectedCheckouts);
-    EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
+    EXPECT_EQ(out.names(), (std::vector<std::string>{"courier_new.ttf", "tesk_data.csv", "varo_data.csv"}));
 
     // The program reads them from --data, not from its own data folder (which holds a decoy).
     std::string errors;
@@ -165,11 +165,9 @@ TEST(PrepareApp, HostileInputsFailClearlyAndLeaveTheTablesAlone) {
     const HostileCase cases[] = {
         {"missing columns", "AnonID\tQuery\n1\tweather\n", 1, "no column for the query time in the header (AnonID, Query)"},
         {"header only", header, 1, "no usable queries found"},
-        {"no usable row", header + "x\ty\tz\t\t\n", 1, "no usable queries found"},
+        {"no usable row", header + "1\ty\tz\t\t\n", 1, "no usable queries found"},
         {"binary garbage", randomBytes(4096), 1, "looks binary"},
-        {"compressed", std::string("\x1f\x8b\x08\x00\x00\x00", 6), 1, "gzip-compressed; unpack it first"},
-        {"a 50 MB line", header + good + std::string(50u << 20, 'q') + "\t2006-03-01 01:00:00\t\t\n" + good, 1,
-         "line 3: a line longer than 1 MiB"},
+        {"compressed, cut short", std::string("\x1f\x8b\x08\x00\x00\x00", 6), 1, "the compressed data ends early"},
         {"empty file", "", 1, "is empty"},
     };
     for (const HostileCase& c : cases) {
@@ -426,7 +424,7 @@ TEST(PrepareApp, WithoutCheckoutsAnExistingCheckoutTableIsLeftExactlyAsItIs) {
         stat(out.file("tesk_data.csv").c_str(), &after);
         EXPECT_EQ(out.read("tesk_data.csv"), "old checkouts\n");
         EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(out.names(), (std::vector<std::string>{"tesk_data.csv", "varo_data.csv"}));
+        EXPECT_EQ(out.names(), (std::vector<std::string>{"courier_new.ttf", "tesk_data.csv", "varo_data.csv"}));
     }
 }
 

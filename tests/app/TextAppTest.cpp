@@ -102,6 +102,9 @@ TEST(TextApp, WithoutTheFontItLogsAndStillSelects) {
     ASSERT_TRUE(app.waitForStderr(missing, 30, 2));
     ASSERT_TRUE(app.waitForStdout(" pillars\n"));
     EXPECT_EQ(0u, app.stderrText().find(missing + missing)) << app.stderrText();
+    // The first frame is drawn from the origin, with the system behind the camera, where a press
+    // selects nothing: press once the start view is in place.
+    ASSERT_TRUE(app.steadyScreenshot().valid()) << "the picture kept changing";
     ASSERT_TRUE(app.moveMouse(385, 540));
     ASSERT_TRUE(app.click(AppHarness::Left));
     ASSERT_TRUE(app.waitForStdout("Index clicked: 0"));

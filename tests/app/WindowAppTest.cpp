@@ -155,7 +155,7 @@ TEST(WindowApp, ASetUpThatNeverEndsStopsOnTheSecondSigterm) {
     ASSERT_TRUE(app.sendSignal(SIGTERM));
     EXPECT_TRUE(app.waitForExit(2).timedOut) << "ended on the first signal, inside set-up";
     ASSERT_TRUE(app.sendSignal(SIGTERM));
-    const AppHarness::Exit exit = app.waitForExit(5);
+    const AppHarness::Exit exit = app.waitForExit();
     EXPECT_TRUE(exit.signaled && exit.signal == SIGTERM)
         << "exited " << exit.exited << " status " << exit.status << " timed out " << exit.timedOut;
 }
@@ -221,18 +221,78 @@ TEST(WindowApp, CursorStaysHiddenUntilThePointerMovesWithoutAButton) {
     expectCleanExit(app);
 }
 
-TEST(WindowApp, ClickWithoutMotionArrivesAtTheOrigin) {
+// No motion reaches the program while the pointer rests: not at start (Xvfb puts the pointer in
+// the middle of its screen, over the window, before the window exists), and not when the window
+// moves under it. A press must still arrive where the pointer is.
+TEST(WindowApp, APressWithoutMotionArrivesWhereThePointerRests) {
     AppHarness app(probeOptions());
     startAndWait(app, true);
-    EXPECT_EQ(app.countInStdout("probe setup 770 1085\n"), 1) << app.stdoutText();
+    const AppHarness::Point pointer = app.pointer();
+    AppHarness::Geometry g = app.geometry();
+    ASSERT_TRUE(pointer.valid && g.valid);
 
-    // xdotool has not moved the pointer: no position has been reported yet.
-    ASSERT_TRUE(app.click(AppHarness::Left));
-    ASSERT_TRUE(app.waitForStdout("probe mouseReleased")) << app.stdoutText();
-    EXPECT_EQ(app.countInStdout("probe mousePressed 0 0 0 mouse=0,0 held=1\n"), 1) << app.stdoutText();
-    EXPECT_EQ(app.countInStdout("probe mouseReleased 0 0 0 mouse=0,0 held=0\n"), 1) << app.stdoutText();
+    const struct {
+        const char* when;
+        int windowX, windowY;
+    } rows[] = {{"at start", g.x, g.y}, {"after the window moved", g.x - 100, g.y - 50}};
+    int presses = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.when);
+        // (A move to where the window already is would never be seen to complete.)
+        if (row.windowX != g.x || row.windowY != g.y) {
+            ASSERT_TRUE(app.moveWindow(row.windowX, row.windowY));
+        }
+        g = app.geometry();
+        ASSERT_TRUE(g.valid);
+        ASSERT_EQ(g.x, row.windowX);
+        const int x = pointer.x - g.x, y = pointer.y - g.y;
+        ASSERT_TRUE(x > 0 && x < g.width && y > 0 && y < g.height) << x << "," << y;
+        const std::string at = std::to_string(x) + " " + std::to_string(y) + " 0 mouse=" + std::to_string(x) + "," +
+                               std::to_string(y);
+
+        ASSERT_TRUE(app.click(AppHarness::Left));
+        ++presses;
+        ASSERT_TRUE(app.waitForStdout("probe mouseReleased", 30, presses)) << app.stdoutText();
+        EXPECT_EQ(app.countInStdout("probe mousePressed " + at + " held=1\n"), 1) << app.stdoutText();
+        EXPECT_EQ(app.countInStdout("probe mouseReleased " + at + " held=0\n"), 1) << app.stdoutText();
+    }
+    EXPECT_EQ(app.countInStdout("probe mouseMoved"), 0) << "a motion was reported: " << app.stdoutText();
     ASSERT_TRUE(app.key("Escape"));
     expectCleanExit(app);
+}
+
+// Waits until no frame has been drawn for a fifth of a second; false when frames kept coming.
+bool framesStop(AppHarness& app) {
+    for (int tries = 0; tries < 50; ++tries) {
+        const int before = app.countInStdout("probe frame ");
+        AppHarness::sleepSeconds(0.2);
+        if (app.countInStdout("probe frame ") == before) return true;
+    }
+    return false;
+}
+
+// A window nobody sees (unmapped, as a minimised one is) draws nothing until it is shown again,
+// and a termination signal still ends the program while it waits.
+TEST(WindowApp, AHiddenWindowDrawsNothingUntilShownAndStillEndsOnASignal) {
+    AppHarness app(probeOptions());
+    startAndWait(app, true);
+
+    ASSERT_TRUE(app.hideWindow());
+    ASSERT_TRUE(framesStop(app)) << "frames kept coming while hidden";
+    const int hiddenFrames = app.countInStdout("probe frame ");
+    AppHarness::sleepSeconds(0.5);
+    EXPECT_EQ(app.countInStdout("probe frame "), hiddenFrames);
+
+    ASSERT_TRUE(app.showWindow());
+    ASSERT_TRUE(app.waitForStdout("probe frame ", 30, hiddenFrames + 2)) << "no frame once shown again";
+
+    ASSERT_TRUE(app.hideWindow());
+    ASSERT_TRUE(framesStop(app)) << "frames kept coming while hidden";
+    ASSERT_TRUE(app.sendSignal(SIGTERM));
+    const AppHarness::Exit exit = app.waitForExit();
+    EXPECT_TRUE(exit.exited && exit.status == 0)
+        << "exited " << exit.exited << " status " << exit.status << " timed out " << exit.timedOut;
+    EXPECT_EQ(app.countInStdout("probe exit\n"), 1) << app.stdoutText();
 }
 
 TEST(WindowApp, PressesArriveWithThePointerAndHeldStateReachesTheNextUpdate) {

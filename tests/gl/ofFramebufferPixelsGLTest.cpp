@@ -1,4 +1,4 @@
-// Reading a drawn frame back: every pixel as the window holds it, top row first, and a
+// Reading a drawn frame back: every pixel as the window holds it, bottom row first, and a
 // multisampled window's samples averaged as the window averages them to show the frame.
 #include "GLContext.h"
 
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(FramebufferPixelsGLTest, ReadsEveryPixelTopRowFirstAsRGB) {
+TEST_F(FramebufferPixelsGLTest, ReadsEveryPixelBottomRowFirstAsRGB) {
     beginFrame();
     drawCornersAndTriangle();
     glPixelStorei(GL_PACK_ALIGNMENT, 8);
@@ -39,13 +39,18 @@ TEST_F(FramebufferPixelsGLTest, ReadsEveryPixelTopRowFirstAsRGB) {
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     EXPECT_EQ(alignment, 8) << "the caller's pack alignment is kept";
 
-    // The same values as a plain RGBA read of the back buffer, alpha left out.
+    // The same values as a plain RGBA read of the back buffer (top row first), alpha left out.
     const std::vector<unsigned char> rgba = readAll();
     std::vector<unsigned char> expected;
-    for (std::size_t i = 0; i < rgba.size(); i += 4) expected.insert(expected.end(), &rgba[i], &rgba[i + 3]);
+    for (int y = height() - 1; y >= 0; --y) {
+        for (std::size_t i = std::size_t(y) * std::size_t(width()) * 4; i < std::size_t(y + 1) * std::size_t(width()) * 4; i += 4) {
+            expected.insert(expected.end(), &rgba[i], &rgba[i + 3]);
+        }
+    }
     EXPECT_EQ(std::vector<unsigned char>(pixels.getPixels(), pixels.getPixels() + pixels.size()), expected);
-    EXPECT_EQ(pixels[0], 255);  // top-left: red
-    EXPECT_EQ(pixels[pixels.size() - 1], 255);  // bottom-right: blue
+    const std::size_t lastRow = std::size_t(height() - 1) * std::size_t(width()) * 3;
+    EXPECT_EQ(pixels[lastRow], 255);  // top-left: red
+    EXPECT_EQ(pixels[std::size_t(width()) * 3 - 1], 255);  // bottom-right: blue
 
     endFrame();
 
@@ -77,7 +82,10 @@ TEST_F(MultisampledFramebufferPixelsGLTest, AveragesTheSamplesAlongEdgesAndKeeps
     EXPECT_EQ(drawBinding, 0);
     endFrame();
 
-    const auto at = [&](int x, int y) { return &pixels[(std::size_t(y) * std::size_t(width()) + std::size_t(x)) * 3]; };
+    // (x, y) from the top left; the rows come bottom first.
+    const auto at = [&](int x, int y) {
+        return &pixels[(std::size_t(height() - 1 - y) * std::size_t(width()) + std::size_t(x)) * 3];
+    };
     EXPECT_EQ(at(0, 0)[0], 255);
     EXPECT_EQ(at(width() - 1, height() - 1)[2], 255);
     EXPECT_EQ(at(200, 300)[0], 0);      // inside the triangle

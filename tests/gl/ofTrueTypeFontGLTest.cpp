@@ -2,6 +2,10 @@
 
 #include "ofTrueTypeFont.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 const std::string FONT = std::string(SATELLITES_SOURCE_DIR) + "/data/courier_new.ttf";
 }
@@ -163,4 +167,34 @@ TEST_F(ofTrueTypeFontGL, DrawnGlyphPixelsFollowTheBitmapsCoverage) {
         }
         EXPECT_EQ(0, mismatches);
     }
+}
+
+// A text far longer and wider than the window, drawn at once (lines wholly out of view left
+// out) and inside the caller's own bind and unbind (every line sent): the same pixels, from a
+// small part of the quads.
+TEST_F(ofTrueTypeFontGL, LinesOutOfViewAreLeftOutWithoutChangingAPixel) {
+    ofTrueTypeFont font;
+    ASSERT_TRUE(font.loadFont(FONT, 12, true, true, false, 0, 72));
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += std::string(std::size_t(i % 170), 'W') + " line " + std::to_string(i) + "\n";
+    }
+    const auto drawn = [&](bool bindFirst, int& quads) {
+        beginFrame();
+        ofSetColor(40, 40, 40);
+        if (bindFirst) font.bind();
+        font.drawString(text, 10, -20000);
+        quads = font.getStringMesh().getNumVertices() / 4;
+        if (bindFirst) font.unbind();
+        std::vector<unsigned char> pixels = readFramebuffer();
+        endFrame();
+        return pixels;
+    };
+    int culledQuads = 0, allQuads = 0;
+    const std::vector<unsigned char> culled = drawn(false, culledQuads);
+    const std::vector<unsigned char> all = drawn(true, allQuads);
+    EXPECT_EQ(culled, all);
+    EXPECT_NE(std::count(all.begin(), all.end(), 40), 0) << "some text is in view";
+    EXPECT_GT(culledQuads, 0);
+    EXPECT_LT(culledQuads * 10, allQuads);
 }

@@ -210,6 +210,9 @@ Commit commitTogether(const std::vector<AtomicTable*>& tables, std::string& erro
         return Commit::Written;
     }
     const std::string& folder = tables.front()->folder;
+    // A signal amid the swaps would undo some tables and not others: it waits until all are in
+    // place or all are back.
+    const signalCleanup::Deferred deferred;
     std::vector<TableSwap> swaps;
     for (AtomicTable* table : tables) {
         swaps.push_back(TableSwap{table, ""});

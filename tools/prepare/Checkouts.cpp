@@ -1,5 +1,6 @@
 #include "Checkouts.h"
 
+#include "CheckoutsPerHour.h"
 #include "RowTimeFilter.h"
 #include "TableInput.h"
 #include "TextCleaner.h"
@@ -8,6 +9,7 @@
 #include <Poco/String.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -51,6 +53,7 @@ bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalog
     table.useColumns(input.columnsUsed() + " (" + input.fileName() + ")");
     catalogue.idColumnName = input.columnName(0);
     while (input.next(table)) {
+        input.checkEncoding(1, table);
         std::string id = trimmed(input.field(0));
         if (catalogue.someId.empty()) {
             catalogue.someId = id;
@@ -61,6 +64,7 @@ bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalog
         error = input.error();
         return false;
     }
+    addEncodingNote(table);
     table.rowsWritten = int64_t(catalogue.titles.size());
     table.writtenWord = "kept";
     return true;
@@ -86,6 +90,7 @@ bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue,
                 return true;
             }
             if (catalogue == nullptr) {
+                input.checkEncoding(0, table);
                 visit(std::string(input.field(0)), *time);
                 return true;
             }
@@ -105,6 +110,7 @@ bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue,
         },
         error);
     times.addNote(table);
+    addEncodingNote(table);
     if (read && catalogue != nullptr && matched == 0 && !unmatchedId.empty()) {
         error = "no checkout item id is in the catalogue: the checkouts' column " + idColumn + " holds ids such as \"" +
                 unmatchedId + "\", the catalogue's column " + catalogue->idColumnName + " ids such as \"" +
@@ -120,6 +126,10 @@ bool convertCheckouts(const PrepareOptions& options, const Catalogue* catalogue,
                       int64_t bytesBefore, int64_t& leftOut, std::string& error) {
     std::string line;
     leftOut = 0;
+    std::optional<CheckoutsPerHour> perHour;
+    if (options.checkoutsPerHour > 0) {
+        perHour.emplace(std::size_t(options.checkoutsPerHour), options.seed);
+    }
     const bool read = readCheckoutRows(
         options, catalogue, table, progress, bytesBefore,
         [&](const std::string& title, int64_t time) {
@@ -131,6 +141,10 @@ bool convertCheckouts(const PrepareOptions& options, const Catalogue* catalogue,
             line.clear();
             appendCleanText(title, line);
             line += "," + std::to_string(dh.day) + "," + std::to_string(dh.hour) + "\n";
+            if (perHour) {
+                perHour->offer(dh, line);
+                return;
+            }
             out.write(line);
             ++table.rowsWritten;
         },
@@ -138,6 +152,16 @@ bool convertCheckouts(const PrepareOptions& options, const Catalogue* catalogue,
     if (keptDayHours != nullptr) {
         table.notes.push_back(std::to_string(leftOut) +
                               " checkouts left out by --checkouts-for-kept-users (no kept query on their day and hour)");
+    }
+    if (perHour) {
+        for (const std::string& kept : perHour->take()) {
+            out.write(kept);
+            ++table.rowsWritten;
+        }
+        table.notes.push_back(std::to_string(perHour->leftOut()) + " checkouts left out by --checkouts-per-hour " +
+                              std::to_string(options.checkoutsPerHour) + " (a uniform draw of each day and hour, seed " +
+                              std::to_string(options.seed) + ")");
+        leftOut += perHour->leftOut();
     }
     return read;
 }

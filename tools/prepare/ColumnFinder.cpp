@@ -13,14 +13,20 @@ struct Keywords {
     std::vector<std::string> exact;      // the name is one of these
     std::vector<std::string> contained;  // the name contains one of these
     std::vector<std::string> suffixes;   // the name ends in one of these
+    // The name says it identifies something else when it contains one of these and no keyword:
+    // a query_id or SessionID is never the user, whatever its values look like.
+    std::vector<std::string> others;
 };
 
 const Keywords& keywordsFor(ColumnRole role) {
-    static const Keywords user{{"user", "uid", "userid"}, {"user", "uid"}, {"id"}};
-    static const Keywords text{{"query", "text", "search"}, {"query", "text", "search"}, {}};
-    static const Keywords time{{"time", "date", "datetime", "timestamp"}, {"time", "date"}, {}};
-    static const Keywords title{{"title"}, {"title"}, {}};
-    static const Keywords itemId{{"id", "item", "barcode", "bib"}, {"id", "item", "barcode", "bib"}, {}};
+    static const Keywords user{{"user", "uid", "userid"},
+                               {"user", "uid"},
+                               {"id"},
+                               {"query", "item", "doc", "session", "search", "click", "request", "result"}};
+    static const Keywords text{{"query", "text", "search"}, {"query", "text", "search"}, {}, {}};
+    static const Keywords time{{"time", "date", "datetime", "timestamp"}, {"time", "date"}, {}, {}};
+    static const Keywords title{{"title"}, {"title"}, {}, {}};
+    static const Keywords itemId{{"id", "item", "barcode", "bib"}, {"id", "item", "barcode", "bib"}, {}, {}};
     switch (role) {
     case ColumnRole::User:
         return user;
@@ -48,14 +54,18 @@ bool anyOf(const std::vector<std::string>& words, const std::function<bool(const
 int score(const std::string& name, const ColumnRequest& request) {
     const Keywords& keywords = keywordsFor(request.role);
     int tier = 0;
+    const auto named = [&](const std::string& w) { return contains(name, w); };
+    if (anyOf(keywords.others, named) && !anyOf(keywords.contained, named)) {
+        return 0;
+    }
     if (anyOf(keywords.exact, [&](const std::string& w) { return name == w; })) {
         tier = 3;
-    } else if (anyOf(keywords.contained, [&](const std::string& w) { return contains(name, w); })) {
+    } else if (anyOf(keywords.contained, named)) {
         tier = 2;
     } else if (anyOf(keywords.suffixes, [&](const std::string& w) { return Poco::endsWith(name, w); })) {
         tier = 1;
     }
-    if (tier > 0 && anyOf(request.preferred, [&](const std::string& w) { return contains(name, w); })) {
+    if (tier > 0 && anyOf(request.preferred, named)) {
         tier += 4;
     }
     return tier;
@@ -122,15 +132,60 @@ std::vector<std::size_t> resolutionOrder(const std::vector<ColumnRequest>& reque
     return order;
 }
 
-// The columns the user named for one request: "date+time" names two.
-bool namedSet(const std::vector<std::string>& names, const std::string& given, ColumnSet& set) {
+// "#2, #4 and #5" with `last` " and ".
+std::string positions(const std::vector<std::size_t>& columns, const std::string& last) {
+    std::string text;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == columns.size() ? last : ", ") + "#" + std::to_string(columns[i] + 1);
+    }
+    return text;
+}
+
+// Throws ColumnChoiceNeeded when a column of `set` shares its name with another: which of them
+// the user means, only the user can say.
+void checkNamesAreUnique(const std::vector<std::string>& names, const ColumnSet& set, const ColumnRequest& request,
+                         const std::string& choosingOption) {
+    for (int column : set) {
+        std::vector<std::size_t> same;
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            if (names[c] == names[std::size_t(column)]) {
+                same.push_back(c);
+            }
+        }
+        if (same.size() > 1) {
+            throw ColumnChoiceNeeded((same.size() == 2 ? std::string("two") : std::to_string(same.size())) +
+                                     " columns are named \"" + names[std::size_t(column)] + "\" (" +
+                                     positions(same, " and ") + "): name the one to use for the " +
+                                     request.description + " by its position, " + positions(same, " or ") +
+                                     ", with " + choosingOption);
+        }
+    }
+}
+
+// The columns the user named for one request: "date+time" names two, "#2" the second column.
+// False with `error` set when one is not in the header.
+bool namedSet(const std::vector<std::string>& header, const std::vector<std::string>& names, const std::string& given,
+              const ColumnRequest& request, const std::string& choosingOption, ColumnSet& set, std::string& error) {
     const Poco::StringTokenizer parts(given, "+", Poco::StringTokenizer::TOK_TRIM);
     for (const std::string& part : parts) {
+        if (part.size() > 1 && part[0] == '#' && part.find_first_not_of("0123456789", 1) == std::string::npos) {
+            const std::size_t position = part.size() < 10 ? std::size_t(std::stoul(part.substr(1))) : 0;
+            if (position == 0 || position > names.size()) {
+                error = "no column " + part + " (for the " + request.description + "): the header has " +
+                        std::to_string(names.size()) + " columns (" + listOf(header) + ")";
+                return false;
+            }
+            set.push_back(int(position - 1));
+            continue;
+        }
         const auto it = std::find(names.begin(), names.end(), normalizedColumnName(part));
         if (it == names.end()) {
+            error = "no column named \"" + given + "\" (for the " + request.description + ") in the header (" +
+                    listOf(header) + ")";
             return false;
         }
         set.push_back(int(it - names.begin()));
+        checkNamesAreUnique(names, {set.back()}, request, choosingOption);
     }
     return !set.empty();
 }
@@ -160,7 +215,8 @@ std::vector<std::string> roleKeywordsIn(ColumnRole role, std::string_view name) 
 
 std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& header,
                                                 const std::vector<ColumnRequest>& requests,
-                                                const std::vector<std::string>& named, std::string& error) {
+                                                const std::vector<std::string>& named, std::string& error,
+                                                const std::string& choosingOption) {
     std::vector<std::string> names;
     for (const std::string& h : header) {
         names.push_back(normalizedColumnName(h));
@@ -171,9 +227,7 @@ std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& 
         const ColumnRequest& request = requests[r];
         if (!named.empty()) {
             ColumnSet set;
-            if (!namedSet(names, named[r], set)) {
-                error = "no column named \"" + named[r] + "\" (for the " + request.description + ") in the header (" +
-                        listOf(header) + ")";
+            if (!namedSet(header, names, named[r], request, choosingOption, set, error)) {
                 return {};
             }
             found[r].push_back(set);
@@ -191,6 +245,7 @@ std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& 
         }
         for (const Candidate& c : all) {
             if (c.rank == best) {
+                checkNamesAreUnique(names, c.columns, request, choosingOption);
                 found[r].push_back(c.columns);
                 for (int column : c.columns) {
                     taken[std::size_t(column)] = true;

@@ -19,7 +19,8 @@ std::string normalizedColumnName(std::string_view name);
 
 // What a header name must look like to serve a role.
 enum class ColumnRole {
-    User,    // "user", "uid" or "userid"; containing "user" or "uid"; ending in "id"
+    User,    // "user", "uid" or "userid"; containing "user" or "uid"; ending in "id", but not
+             // naming a query, item, document, session, search, click, request or result
     Text,    // "query", "text" or "search"; containing one
     Time,    // "time", "date", "datetime" or "timestamp"; containing "time" or "date"
     Title,   // "title"; containing it
@@ -40,17 +41,20 @@ using ColumnSet = std::vector<int>;
 // For each request, in order, the column sets that serve it best by name (leftmost first): one
 // set when the name decides. Times are found first, so "QueryTime" is never the query; no column
 // serves two requests. With `named` (one name per request, "date+time" for two columns) those
-// names are looked up instead. Empty result with `error` set when a column is missing.
+// names are looked up instead; "#2" names the second column. Empty result with `error` set when
+// a column is missing. Throws ColumnChoiceNeeded when a column found or named shares its name
+// with another: the user names one by its position with `choosingOption`.
 std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& header,
                                                 const std::vector<ColumnRequest>& requests,
-                                                const std::vector<std::string>& named, std::string& error);
+                                                const std::vector<std::string>& named, std::string& error,
+                                                const std::string& choosingOption = "the column option");
 
 // The keywords of `role` that the header name `name` contains: what a column keyed the same
 // way would share ("BibNum" -> "bib").
 std::vector<std::string> roleKeywordsIn(ColumnRole role, std::string_view name);
 
-// Raised when columns rank equal by name and their values do not tell them apart either: the
-// user has to name one.
+// Raised when columns rank equal by name and their values do not tell them apart either, or
+// share one name: the user has to name one.
 class ColumnChoiceNeeded : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

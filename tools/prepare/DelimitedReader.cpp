@@ -1,7 +1,7 @@
 #include "DelimitedReader.h"
 
+#include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,50 +16,88 @@ constexpr int endOfInput = -1;
 constexpr std::size_t blockBytes = 16;
 
 // One bit for each of the sixteen bytes at `p` that ends a field or calls for a closer look: the
-// delimiter, a line end, or `quote` (the delimiter again where quotes do not quote). Fields are
+// delimiter, a line end, a NUL, or `quote` (the delimiter again where quotes do not quote). Fields are
 // a dozen bytes long: a library search per field costs more in calls than in searching.
-inline unsigned fieldEndMask(const char* p, char delimiter, char quote) {
+// `high` gains the bits of the bytes above 0x7F, which only a text beyond ASCII holds.
+inline unsigned fieldEndMask(const char* p, char delimiter, char quote, unsigned& high) {
 #if defined(__SSE2__)
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    high |= unsigned(_mm_movemask_epi8(block));
     const __m128i hits = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(delimiter)), _mm_cmpeq_epi8(block, _mm_set1_epi8(quote))),
-        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))));
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))),
+                     _mm_cmpeq_epi8(block, _mm_setzero_si128())));
     return unsigned(_mm_movemask_epi8(hits));
 #else
     unsigned mask = 0;
     for (std::size_t i = 0; i < blockBytes; ++i) {
         const char c = p[i];
-        mask |= unsigned(c == delimiter || c == quote || c == '\n' || c == '\r') << i;
+        mask |= unsigned(c == delimiter || c == quote || c == '\n' || c == '\r' || c == '\0') << i;
+        high |= unsigned(static_cast<unsigned char>(c) >> 7) << i;
     }
     return mask;
 #endif
 }
 
+// A file whose first bytes hold a NUL is binary, not a log with one bad row.
+constexpr std::size_t binaryCheckBytes = 512;
+
+// "UTF-16LE" or "UTF-16BE" when the first bytes are ASCII text in UTF-16 (every other byte NUL),
+// "" otherwise.
+std::string utf16Without(const char* bytes, std::size_t size) {
+    std::size_t zeros[2] = {};
+    const std::size_t pairs = std::min<std::size_t>(size, 64) / 2;
+    for (std::size_t i = 0; i < 2 * pairs; ++i) {
+        zeros[i % 2] += bytes[i] == '\0' ? 1 : 0;
+    }
+    if (pairs < 2) {
+        return "";
+    }
+    if (zeros[0] == 0 && 4 * zeros[1] >= 3 * pairs) {
+        return "UTF-16LE";
+    }
+    if (zeros[1] == 0 && 4 * zeros[0] >= 3 * pairs) {
+        return "UTF-16BE";
+    }
+    return "";
+}
+
+// Why a first line without a tab, comma or semicolon cannot be read, and what to do, as far as
+// the line tells.
+std::string noDelimiterAdvice(std::string_view firstLine) {
+    const std::string base = "its first line has no tab, comma or semicolon";
+    const auto pipes = std::count(firstLine.begin(), firstLine.end(), '|');
+    if (pipes > 0) {
+        return base + ", but " + std::to_string(pipes) +
+               " '|': columns are read apart by tabs, commas or semicolons; where no text holds a '|', "
+               "tr '|' '\\t' turns it into tab-separated text";
+    }
+    if (firstLine.find(' ') != std::string_view::npos) {
+        return base + ": columns apart by spaces cannot be told from the spaces inside a query; export the file "
+                      "tab- or comma-separated";
+    }
+    return base + " (\"" + std::string(firstLine.substr(0, 40)) +
+           "\"): a header line names the columns, the user, the query and the time; add one if the file has none";
+}
+
 }  // namespace
 
 char detectDelimiter(std::string_view headerLine) {
-    std::size_t tabs = 0;
-    std::size_t commas = 0;
+    // In order of precedence where counts tie.
+    const char delimiters[] = {'\t', ',', ';'};
+    std::size_t counts[3] = {};
     bool inQuotes = false;
     for (char c : headerLine) {
         if (c == '"') {
             inQuotes = !inQuotes;
-        } else if (!inQuotes && c == '\t') {
-            ++tabs;
-        } else if (!inQuotes && c == ',') {
-            ++commas;
+            continue;
+        }
+        for (std::size_t d = 0; d < 3 && !inQuotes; ++d) {
+            counts[d] += c == delimiters[d] ? 1 : 0;
         }
     }
-    if (tabs == 0 && commas == 0) {
-        return 0;
-    }
-    return tabs >= commas ? '\t' : ',';
-}
-
-DelimitedReader::~DelimitedReader() {
-    if (file != nullptr) {
-        std::fclose(file);
-    }
+    const std::size_t most = std::size_t(std::max_element(counts, counts + 3) - counts);
+    return counts[most] == 0 ? 0 : delimiters[most];
 }
 
 bool DelimitedReader::fail(const std::string& message) {
@@ -67,32 +105,27 @@ bool DelimitedReader::fail(const std::string& message) {
     return false;
 }
 
-bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode) {
-    path = filePath;
-    file = std::fopen(filePath.c_str(), "rb");
-    if (file == nullptr) {
-        return fail(std::string("cannot be opened: ") + std::strerror(errno));
-    }
-    struct stat info {};
-    if (fstat(fileno(file), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            return fail("is a folder, not a file");
-        }
-        totalBytes = info.st_size;
+bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode, TextEncoding encoding) {
+    path = filePath == "-" ? "standard input" : filePath;
+    if (!source.open(filePath, encoding)) {
+        return fail(source.error());
     }
     buffer.resize(bufferBytes + blockBytes);
     if (!fill() && failed()) {
         return false;
     }
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
-    if (end >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b) {
-        return fail("is gzip-compressed; unpack it first (gunzip " + path + ")");
-    }
-    const void* nul = std::memchr(buffer.data(), 0, end);
+    const std::size_t firstLine = std::string_view(buffer.data(), end).find_first_of("\r\n");
+    const void* nul = std::memchr(buffer.data(), 0, std::min(end, std::max(binaryCheckBytes, firstLine)));
     if (nul != nullptr) {
+        const std::string utf16 = utf16Without(buffer.data(), end);
+        if (!utf16.empty()) {
+            return fail("looks like UTF-16 text without a byte order mark; convert it to UTF-8 first (iconv -f " +
+                        utf16 + " -t UTF-8 " + path + " > " + path + ".txt)");
+        }
         return fail("looks binary (a NUL byte at offset " +
                     std::to_string(static_cast<const char*>(nul) - buffer.data()) +
-                    "), not tab- or comma-separated text");
+                    "); what is read is tab-, comma- or semicolon-separated text, plain or gzip-compressed");
     }
     if (end >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         pos = 3;
@@ -110,26 +143,25 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
         }
         delim = detectDelimiter(rest.substr(0, lineEnd));
         if (delim == 0) {
-            return fail("cannot tell tab- from comma-separated: its first line has neither; "
-                        "give --delimiter tab or --delimiter comma");
+            return fail(noDelimiterAdvice(rest.substr(0, lineEnd)));
         }
     }
-    quoting = quotingMode == Quoting::Always || (quotingMode == Quoting::ByDelimiter && delim == ',');
+    quoting = quotingMode == Quoting::Always || (quotingMode == Quoting::ByDelimiter && delim != '\t');
     return true;
 }
 
+// Reads until the buffer is full or the input ends: a short read is not the end of a pipe.
 bool DelimitedReader::fill() {
-    if (eof) {
-        return false;
-    }
-    end = std::fread(buffer.data(), 1, bufferBytes, file);
     pos = 0;
-    if (end < bufferBytes) {
-        if (std::ferror(file)) {
+    end = 0;
+    while (!eof && end < bufferBytes) {
+        const std::ptrdiff_t got = source.read(buffer.data() + end, bufferBytes - end);
+        if (got < 0) {
             eof = true;
-            return fail(std::string("read error: ") + std::strerror(errno));
+            return fail(source.error());
         }
-        eof = true;
+        end += std::size_t(got);
+        eof = got == 0;
     }
     return end > 0;
 }
@@ -173,6 +205,8 @@ bool DelimitedReader::readQuoted(std::string& field) {
         } else if (c == '\r' || c == '\n') {
             endLine(c);
             c = '\n';
+        } else if (c == '\0') {
+            recordProblem = Problem::NulByte;
         }
         field.push_back(char(c));
         if (recordBytes > maxRecordBytes) {
@@ -195,17 +229,21 @@ bool DelimitedReader::readField(std::string& field, int& terminator) {
     }
     while (c != delim && c != '\n' && c != '\r' && c != endOfInput) {
         field.push_back(char(c));
+        if (c == '\0') {
+            recordProblem = Problem::NulByte;
+        }
         // The rest of the field as far as the buffer holds it, in one append.
         const std::size_t start = pos;
-        while (pos < end && buffer[pos] != delim && buffer[pos] != '\n' && buffer[pos] != '\r') {
+        while (pos < end && buffer[pos] != delim && buffer[pos] != '\n' && buffer[pos] != '\r' && buffer[pos] != '\0') {
             ++pos;
         }
         field.append(buffer.data() + start, pos - start);
         consumed += (long long)(pos - start);
         recordBytes += pos - start;
         if (recordBytes > maxRecordBytes) {
-            return fail("line " + std::to_string(recordStartLine) +
-                        ": a line longer than 1 MiB; this does not look like a log of short texts");
+            recordProblem = Problem::TooLong;
+            terminator = '\n';
+            return skipRestOfLine();
         }
         c = get();
     }
@@ -218,6 +256,23 @@ bool DelimitedReader::readField(std::string& field, int& terminator) {
     return true;
 }
 
+// Passes over what is left of the current line, however long, and its line end.
+bool DelimitedReader::skipRestOfLine() {
+    while (pos < end || fill()) {
+        std::size_t i = pos;
+        while (i < end && buffer[i] != '\n' && buffer[i] != '\r') {
+            ++i;
+        }
+        consumed += (long long)(i - pos);
+        pos = i;
+        if (pos < end) {
+            endLine(get());
+            return true;
+        }
+    }
+    return !failed();
+}
+
 // Most records lie whole in the buffer and hold no quote and no lone CR: those are split here,
 // sixteen bytes at a time, and not copied. False leaves the record to readRecord.
 bool DelimitedReader::splitBufferedRecord(std::vector<std::string_view>& fields) {
@@ -228,8 +283,9 @@ bool DelimitedReader::splitBufferedRecord(std::vector<std::string_view>& fields)
     const char quote = quoting ? '"' : delimiter;
     fields.clear();
     const char* fieldStart = start;
+    unsigned high = 0;  // also of bytes past the record: at worst a record is checked for nothing
     for (const char* block = start; block < bufferEnd; block += blockBytes) {
-        unsigned mask = fieldEndMask(block, delimiter, quote);
+        unsigned mask = fieldEndMask(block, delimiter, quote, high);
         if (bufferEnd - block < std::ptrdiff_t(blockBytes)) {
             mask &= (1u << (bufferEnd - block)) - 1;
         }
@@ -250,6 +306,8 @@ bool DelimitedReader::splitBufferedRecord(std::vector<std::string_view>& fields)
             const std::size_t recordLength = std::size_t(newline + 1 - start);
             recordStartLine = line++;
             recordBytes = recordLength;
+            recordProblem = Problem::None;
+            recordMayBeBeyondAscii = high != 0;
             pos += recordLength;
             consumed += (long long)recordLength;
             return true;
@@ -261,6 +319,8 @@ bool DelimitedReader::splitBufferedRecord(std::vector<std::string_view>& fields)
 bool DelimitedReader::readRecord(std::vector<std::string_view>& fields) {
     recordStartLine = line;
     recordBytes = 0;
+    recordProblem = Problem::None;
+    recordMayBeBeyondAscii = true;
     std::size_t count = 0;
     int terminator = 0;
     do {

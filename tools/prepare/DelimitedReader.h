@@ -7,39 +7,50 @@
 // byte order mark at the start is dropped. Blank lines are skipped.
 #pragma once
 
+#include "InputSource.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The delimiter a header line uses: '\t' or ',' (whichever occurs more often outside quotes),
-// or 0 when it has neither.
+// The delimiter a header line uses: '\t', ',' or ';' (whichever occurs most often outside
+// quotes, in that order where they tie), or 0 when it has none of them.
 char detectDelimiter(std::string_view headerLine);
 
-// Whether double quotes quote. Comma-separated exports quote titles that hold commas; tab-separated
+// Whether double quotes quote. Comma- and semicolon-separated exports quote titles that hold the
+// delimiter; tab-separated
 // query logs do not quote at all, and a query such as `"harry potter` would otherwise swallow
 // the lines after it.
 enum class Quoting {
-    ByDelimiter,  // quotes quote in comma-separated files only
+    ByDelimiter,  // quotes quote in comma- and semicolon-separated files
     Always,
     Never,
 };
 
 class DelimitedReader {
 public:
-    // A record longer than this is taken for a sign that the file is not a log of short texts
-    // (or that a quote is never closed), and reading stops instead of buffering without bound.
+    // A record longer than this is not a row of a log of short texts: it is handed out marked
+    // TooLong and the rest of its line passed over. A quoted field this long means a quote is
+    // never closed, and reading stops, since where the next record starts is then unknown.
     static constexpr std::size_t maxRecordBytes = std::size_t(1) << 20;
 
+    // What is wrong with a record handed out marked: its fields are not to be used.
+    enum class Problem {
+        None,
+        NulByte,  // a NUL byte, which no text holds
+        TooLong,  // longer than maxRecordBytes; the rest of its line is passed over unread
+    };
+
     DelimitedReader() = default;
-    ~DelimitedReader();
     DelimitedReader(const DelimitedReader&) = delete;
     DelimitedReader& operator=(const DelimitedReader&) = delete;
 
-    // Opens `path`. `delimiter` 0 means detect it from the first line. False with error() set
-    // when the file cannot be opened, looks binary or compressed, or has no usable first line.
-    bool open(const std::string& path, char delimiter, Quoting quoting);
+    // Opens `path` ("-": standard input; see InputSource for what is read). `delimiter` 0 means
+    // detect it from the first line. False with error() set when the file cannot be opened, is
+    // binary from its start, or has no usable first line.
+    bool open(const std::string& path, char delimiter, Quoting quoting,
+              TextEncoding encoding = TextEncoding::Utf8);
 
     // The next non-blank record; false at the end of the input or when reading fails
     // (failed() then tells, and error() says why). The views stay valid until the next call:
@@ -48,11 +59,15 @@ public:
     // The same, copied.
     bool next(std::vector<std::string>& fields);
 
+    Problem problem() const { return recordProblem; }  // of the last record
+    // False when the last record is plain ASCII for sure: its text needs no check of its UTF-8.
+    bool mayBeBeyondAscii() const { return recordMayBeBeyondAscii; }
     char delimiter() const { return delim; }
     bool quotesQuote() const { return quoting; }
     long long recordLine() const { return recordStartLine; }  // 1-based first line of the last record
-    long long bytesRead() const { return consumed; }
-    long long fileSize() const { return totalBytes; }
+    long long bytesRead() const { return consumed; }  // of the text, decompressed and decoded
+    long long bytesFromFile() const { return source.bytesFromFile(); }  // for progress
+    long long fileSize() const { return source.fileSize(); }  // 0 for a pipe
     bool failed() const { return !errorText.empty(); }
     const std::string& error() const { return errorText; }
 
@@ -63,12 +78,13 @@ private:
     void endLine(int c);
     bool readField(std::string& field, int& terminator);
     bool readQuoted(std::string& field);
+    bool skipRestOfLine();
     bool splitBufferedRecord(std::vector<std::string_view>& fields);
     bool readRecord(std::vector<std::string_view>& fields);
     bool fail(const std::string& message);
 
-    std::FILE* file = nullptr;
-    std::string path;
+    InputSource source;
+    std::string path;  // for messages
     std::vector<char> buffer;
     std::size_t pos = 0;
     std::size_t end = 0;
@@ -78,8 +94,9 @@ private:
     long long line = 1;
     long long recordStartLine = 0;
     long long consumed = 0;
-    long long totalBytes = 0;
     std::size_t recordBytes = 0;
+    Problem recordProblem = Problem::None;
+    bool recordMayBeBeyondAscii = true;
     std::string errorText;
     std::vector<std::string> copiedFields;  // a record read character by character
     std::vector<std::string_view> views;    // for the copying next()

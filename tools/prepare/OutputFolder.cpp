@@ -1,41 +1,57 @@
 #include "OutputFolder.h"
 
-#include "FileSystem.h"
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
+namespace fs = std::filesystem;
 
 OutputFolder::~OutputFolder() {
-    for (const Created& folder : created) {
-        signalCleanup::forget(folder.cleanup);
-    }
+    signalCleanup::forget(cleanup);
 }
 
 bool OutputFolder::create(const std::string& path, std::string& error) {
-    // Each prefix of the path that ends before a '/', then the whole path.
-    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-        const std::string prefix = path.substr(0, end);
-        if (platform::makeFolder(prefix)) {
-            created.push_back(Created{prefix, signalCleanup::removeFolder(prefix)});
-        } else {
-            struct stat info {};
-            if (errno != EEXIST || stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-                error = "cannot create " + path + ": " + (errno == EEXIST ? prefix + " is not a folder" : std::strerror(errno));
-                removeCreated();
-                return false;
-            }
+    // The folders that do not exist yet are those the run makes: from the first missing one on
+    // the way down to `path`.
+    const fs::path target = fs::path(path).lexically_normal();
+    fs::path missing;
+    std::error_code problem;
+    for (fs::path p = target.has_filename() ? target : target.parent_path(); !p.empty(); p = p.parent_path()) {
+        if (fs::exists(fs::symlink_status(p, problem))) {
+            break;
         }
-        if (end == std::string::npos) {
-            return true;
+        missing = p;
+        if (p == p.parent_path()) {
+            break;
         }
     }
+    if (!fs::create_directories(target, problem) && problem) {
+        error = "cannot create " + path + ": " + problem.message();
+        return false;
+    }
+    if (!fs::is_directory(target, problem)) {
+        error = "cannot create " + path + ": it is not a folder";
+        return false;
+    }
+    if (!missing.empty()) {
+        deepest = (target.has_filename() ? target : target.parent_path()).string();
+        outermost = missing.string();
+        cleanup = signalCleanup::removeFolders(deepest, outermost);
+    }
+    return true;
 }
 
 void OutputFolder::removeCreated() {
-    while (!created.empty()) {
-        platform::removeFolder(created.back().path.c_str());
-        signalCleanup::forget(created.back().cleanup);
-        created.pop_back();
+    if (deepest.empty()) {
+        return;
     }
+    std::error_code ignored;
+    for (fs::path p = deepest;; p = p.parent_path()) {
+        if (!fs::remove(p, ignored) || p == fs::path(outermost)) {
+            break;
+        }
+    }
+    signalCleanup::forget(cleanup);
+    cleanup = -1;
+    deepest.clear();
 }

@@ -6,7 +6,6 @@
 #include "SignalCleanup.h"
 
 #include <string>
-#include <vector>
 
 class OutputFolder {
 public:
@@ -21,9 +20,7 @@ public:
     void removeCreated();
 
 private:
-    struct Created {
-        std::string path;
-        signalCleanup::Step cleanup;
-    };
-    std::vector<Created> created;  // outermost first
+    std::string deepest;    // the folder asked for, when this run made it
+    std::string outermost;  // the first folder on its way that this run made
+    signalCleanup::Step cleanup = -1;
 };

@@ -6,6 +6,8 @@
 #include <Poco/RegularExpression.h>
 #include <Poco/StringTokenizer.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -18,16 +20,21 @@ const char* const prepareHelpText = R"(Usage: satellites-prepare --queries FILE.
 Converts published logs into the two tables the satellites program reads, varo_data.csv
 (queries) and tesk_data.csv (checkouts), written into DIR. Then run: satellites --data DIR
 
-Inputs are tab- or comma-separated text with a header line (UTF-8; a byte order mark is
-dropped). In comma-separated files quoted fields are read as RFC 4180 has them; tab-separated
-files, as query logs are published, do not quote, and their quotes are text. A row may lack
-trailing fields when every column used is there.
+Inputs are tab-, comma- or semicolon-separated text with a header line, plain or
+gzip-compressed (known by its first bytes, whatever its name); FILE - is standard input, and a
+pipe or FIFO is read once (a copy that no folder shows, in DIR's file system, serves a second
+pass). Text is UTF-8 unless --encoding says otherwise; a byte order mark is dropped, and one of
+UTF-16 is read as UTF-16. In comma- and semicolon-separated files quoted fields are read as RFC
+4180 has them; tab-separated files, as query logs are published, do not quote, and their quotes
+are text. A row may lack trailing fields when every column used is there.
 
 Columns are found by their header names, compared without case, spaces or underscores. A name
 that is a keyword beats one that contains it, which beats one that only ends like it:
   queries:   user id ("user", "uid", "userid"; containing "user" or "uid"; else ending in
-             "id"), query text ("query", "text", "search"), time ("time", "date", "datetime",
-             "timestamp"; containing "time" or "date"; one containing "query" first)
+             "id", but never a name saying it identifies a query, item, document, session,
+             search, click, request or result), query text ("query", "text", "search"),
+             time ("time", "date", "datetime", "timestamp"; containing "time" or "date";
+             one containing "query" first)
   checkouts: title ("title") or, with --catalogue, item id ("id", "item", "barcode", "bib";
              one sharing the catalogue id's keyword first); time as above, one containing
              "checkout" first
@@ -35,15 +42,24 @@ that is a keyword beats one that contains it, which beats one that only ends lik
 A date and a time of day in two columns whose names differ only in "date" and "time"
 (CheckoutDate, CheckoutTime) are read together. Where names tie, the first 1000 rows decide
 (a user id is a whole number, a time reads, a catalogue's id names one row, a checkout's id is
-in the catalogue); where they cannot, the run stops and names both columns. The summary names
-the columns used in each file.
+in the catalogue); where they cannot, the run stops and names both columns. Two columns of one
+name are never told apart silently: name one by its position (#2). A user column whose ids are
+mostly not whole numbers (UUIDs, hashes, names) is refused. The summary names the columns used
+in each file.
 
-Times may be written 2011-03-01 07:17:12 (with or without the T, seconds and a fraction, hours
-of one or two digits) or 01/05/2011 9:15:00 AM (month first, with AM or PM). An ISO time may
-carry a zone (Z, +02:00, -0700): it is left out, and the day and hour are the wall-clock time
-as written, the time of day the user saw, also when files come from different zones. A date
-that is not on the calendar (month or day 0, 0000-00-00, 30 February) or a clock time past
-23:59:59 does not read.
+Times may be written 2011-03-01 07:17:12 or 2011/03/01 07:17:12 (with or without the T,
+seconds and a fraction, hours of one or two digits), 01/05/2011 9:15:00 AM (the year last), or
+as seconds or milliseconds since 1970. An ISO time may carry a zone (Z, +02:00, -0700): it is
+left out, and the day and hour are the wall-clock time as written, the time of day the user saw,
+also when files come from different zones. Seconds since 1970 are read as UTC (--utc-offset
+places them on a local clock). With the year last, the values decide whether the day or the
+month comes first (13/05/2011 can only be day first); until one tells, the month is taken first
+with AM/PM, as US exports write it, and the summary says so; a later value showing the day first
+stops the run and names --date-order. A 24-hour clock after such a date reads once the order is
+known. A date that is not on the calendar (month or day 0, 0000-00-00, 30 February) or a clock
+time past 23:59:59 does not read; a date before 1900 (0001-01-01) is an export's "no date" and
+its row is skipped. A time that does not read says why where it can: a date without a time of
+day, a two-digit year, a spreadsheet's serial number.
 
 Options:
   --queries FILE...        query logs, read in the order given
@@ -53,15 +69,21 @@ Options:
   --out DIR                folder for the two tables (created if missing)
   --force                  replace tables already in DIR (otherwise they are left alone);
                            without --checkouts a checkout table in DIR is never touched
-  --delimiter tab|comma    the delimiter of every input (default: found from each header)
+  --delimiter tab|comma|semicolon
+                           the delimiter of every input (default: found from each header)
+  --encoding utf-8|latin1|cp1252
+                           the encoding of every input's text (default utf-8); rows whose
+                           text is not UTF-8 are counted in the summary, with their lines
   --quotes                 read quoted fields in tab-separated files too
-  --no-quotes              read double quotes as text in comma-separated files too
+  --no-quotes              read double quotes as text in comma- and semicolon-separated
+                           files too
   --query-columns USER,TEXT,TIME      header names of the query columns
   --checkout-columns TITLE,TIME       header names of the checkout columns
                                       (ID,TIME with --catalogue)
                            a time in two columns is named DATE+TIME in either, e.g.
                            --checkout-columns Title,CheckoutDate+CheckoutTime
   --catalogue-columns ID,TITLE        header names of the catalogue columns
+                           a column may be named by its position instead: #2 is the second
   --day month|year|serial  the day the tables hold: day of the month (default), day of the
                            year, or days since the earliest record
   --keep-clicks            keep one query per clicked result; by default rows repeating the
@@ -75,6 +97,15 @@ Options:
                            table lists users by id
   --from YYYY-MM-DD        drop records before this day (queries and checkouts)
   --to YYYY-MM-DD          drop records after this day
+  --date-order dmy|mdy     dates with the year last have the day (dmy) or the month (mdy)
+                           first; by default their values decide (see above)
+  --utc-offset +HH:MM      place times written as seconds since 1970 (UTC) on the clock of
+                           this offset, e.g. -05:00
+  --renumber-users         users whose ids are not whole numbers (UUIDs, names): every user
+                           is numbered 1, 2, ... in the order of the ids, and DIR/users.csv
+                           (number,user) keeps the key, written with the tables
+  --checkouts-per-hour N   keep at most N checkouts of each day and hour, a uniform draw of
+                           them (the same for the same --seed on every machine)
   --help                   this text
   --version                the version
 
@@ -96,7 +127,7 @@ then --sample among the users that pass them, then --max-users among those:
                            (all of them when fewer pass), drawn in one pass over the input;
                            it holds N users' queries in memory
   --seed S                 which sample: the same seed and input give the same users
-                           (default 1)
+                           (default 1); also the draw of --checkouts-per-hour
   --checkouts-for-kept-users
                            keep only the checkouts on the day and hour of a kept query: the
                            program draws no other for any user, so what it shows for every
@@ -112,16 +143,20 @@ Texts are made safe for the program's reader: commas, tabs, line breaks and othe
 characters become spaces, a text starting with '#' gets a leading space (the reader skips
 lines starting with '#'), invalid UTF-8 becomes U+FFFD.
 
-Rows with the wrong number of fields, a time that cannot be read, a user id that is not a
-whole number or is beyond the 32 bits the program reads (-2147483648 to 2147483647), or a
-placeholder query are skipped; a summary on standard error counts rows read, written and
-skipped, with the first line numbers of each kind (and the value, for times and user ids).
+Rows with the wrong number of fields, a NUL byte, a line over 1 MiB, a time that cannot be
+read, a user id that is not a whole number or is beyond the 32 bits the program reads
+(-2147483648 to 2147483647), or a placeholder query are skipped; a summary on standard error
+counts rows read, written and skipped, with the first line numbers of each kind (and the
+value, for times and user ids), and the rows whose text is not UTF-8.
 
-The two tables are replaced together or not at all; a replaced table keeps its mode.
+The two tables are replaced together or not at all; a replaced table keeps its mode. Something
+that is not a file where a table goes (a folder) is refused, with --force too. A DIR that holds
+no courier_new.ttf gets a copy of the font the program uses, with the tables: the program shows
+no text without it.
 
 Exit status: 0 tables written; 1 an input cannot be read or holds nothing usable, or DIR cannot
-be created or written (no table is written or changed); 2 a usage error, or columns that only
-the user can choose between.
+be created or written (no table is written or changed); 2 a usage error, or columns or an
+order of day and month that only the user can choose.
 )";
 
 namespace {
@@ -216,6 +251,28 @@ struct Parser {
         return out ? true : error(option + " takes a date written YYYY-MM-DD, not \"" + text + "\"");
     }
 
+    // +HH:MM or -HH:MM, at most 14 hours as zones go.
+    bool utcOffset(const std::string& option) {
+        PrepareOptions& o = result.options;
+        std::string text;
+        if (!value(option, text)) {
+            return false;
+        }
+        const bool shaped = text.size() == 6 && (text[0] == '+' || text[0] == '-') && text[3] == ':' &&
+                            std::isdigit(static_cast<unsigned char>(text[1])) &&
+                            std::isdigit(static_cast<unsigned char>(text[2])) &&
+                            std::isdigit(static_cast<unsigned char>(text[4])) &&
+                            std::isdigit(static_cast<unsigned char>(text[5]));
+        const int hours = shaped ? std::stoi(text.substr(1, 2)) : 0;
+        const int minutes = shaped ? std::stoi(text.substr(4, 2)) : 0;
+        if (!shaped || minutes > 59 || hours * 60 + minutes > 14 * 60) {
+            return error(option + " takes +HH:MM or -HH:MM (at most 14:00), not \"" + text + "\"");
+        }
+        o.utcOffsetSeconds = (text[0] == '-' ? -1 : 1) * int64_t(hours * 3600 + minutes * 60);
+        o.utcOffsetText = text;
+        return true;
+    }
+
     bool choice(const std::string& option, const std::map<std::string, std::function<void()>>& choices) {
         std::string text;
         if (!value(option, text)) {
@@ -297,7 +354,24 @@ struct Parser {
         if (arg == "--from") return date(arg, o.from);
         if (arg == "--to") return date(arg, o.to);
         if (arg == "--delimiter") {
-            return choice(arg, {{"tab", [&] { o.delimiter = '\t'; }}, {"comma", [&] { o.delimiter = ','; }}});
+            return choice(arg, {{"tab", [&] { o.delimiter = '\t'; }},
+                                {"comma", [&] { o.delimiter = ','; }},
+                                {"semicolon", [&] { o.delimiter = ';'; }}});
+        }
+        if (arg == "--encoding") {
+            return choice(arg, {{"utf-8", [&] { o.encoding = TextEncoding::Utf8; }},
+                                {"latin1", [&] { o.encoding = TextEncoding::Latin1; }},
+                                {"cp1252", [&] { o.encoding = TextEncoding::Cp1252; }}});
+        }
+        if (arg == "--date-order") {
+            return choice(arg, {{"dmy", [&] { o.dateOrder = DateOrder::DayFirst; }},
+                                {"mdy", [&] { o.dateOrder = DateOrder::MonthFirst; }}});
+        }
+        if (arg == "--utc-offset") return utcOffset(arg);
+        if (arg == "--checkouts-per-hour") return number(arg, o.checkoutsPerHour);
+        if (arg == "--renumber-users") {
+            o.renumberUsers = true;
+            return true;
         }
         if (arg == "--day") {
             return choice(arg, {{"month", [&] { o.days = DayNumbering::DayOfMonth; }},
@@ -340,7 +414,14 @@ struct Parser {
             return error("--checkout-columns needs --checkouts");
         }
         if (o.from && o.to && *o.from > *o.to) return error("--from is after --to");
-        if (o.seedGiven && o.sample < 0) return error("--seed needs --sample");
+        std::vector<std::string> inputs = o.queryFiles;
+        inputs.insert(inputs.end(), o.checkoutFiles.begin(), o.checkoutFiles.end());
+        inputs.push_back(o.catalogueFile);
+        if (std::count(inputs.begin(), inputs.end(), "-") > 1) {
+            return error("standard input (-) can be read only once: give it for one input");
+        }
+        if (o.seedGiven && o.sample < 0 && o.checkoutsPerHour < 0) return error("--seed needs --sample or --checkouts-per-hour");
+        if (o.checkoutsPerHour > 0 && o.checkoutFiles.empty()) return error("--checkouts-per-hour needs --checkouts");
         if (o.checkoutsForKeptUsers && o.checkoutFiles.empty()) {
             return error("--checkouts-for-kept-users needs --checkouts");
         }

@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+class UserNumbering;
+
 struct PrepareOptions {
     std::vector<std::string> queryFiles;      // --queries: one or more
     std::vector<std::string> checkoutFiles;   // --checkouts
     std::string catalogueFile;                // --catalogue: titles by item id
     std::string outFolder;                    // --out
-    char delimiter = 0;                       // --delimiter: '\t' or ','; 0 detects per file
+    char delimiter = 0;                       // --delimiter: '\t', ',' or ';'; 0 detects per file
     Quoting quoting = Quoting::ByDelimiter;   // --quotes, --no-quotes: RFC 4180 quoting in every file or none
+    TextEncoding encoding = TextEncoding::Utf8;  // --encoding utf-8|latin1|cp1252: of every input
     std::vector<std::string> queryColumns;    // --query-columns user,text,time
     std::vector<std::string> checkoutColumns; // --checkout-columns title,time (id,time with a catalogue)
     std::vector<std::string> catalogueColumns;// --catalogue-columns id,title
@@ -26,6 +29,11 @@ struct PrepareOptions {
     std::optional<int64_t> from;              // --from YYYY-MM-DD, first day kept
     std::optional<int64_t> to;                // --to YYYY-MM-DD, last day kept
     bool force = false;                       // --force: replace existing tables
+    std::optional<DateOrder> dateOrder;       // --date-order dmy|mdy: dates with the year last
+    int64_t utcOffsetSeconds = 0;             // --utc-offset +HH:MM: for seconds since 1970
+    std::string utcOffsetText;                // as given, for the summary
+    bool renumberUsers = false;               // --renumber-users: users numbered 1, 2, ... (users.csv)
+    int64_t checkoutsPerHour = -1;            // --checkouts-per-hour N; -1 keeps all
 
     // Reading
     bool keepPlaceholders = false;            // --keep-placeholders: "-" and empty queries count
@@ -41,6 +49,10 @@ struct PrepareOptions {
     uint64_t seed = 1;                        // --seed S: which sample
     bool seedGiven = false;
     bool checkoutsForKeptUsers = false;       // --checkouts-for-kept-users
+
+    // Set by the run, not the command line: the numbers --renumber-users gives (null while
+    // they are being collected).
+    const UserNumbering* userNumbers = nullptr;
 };
 
 struct ParsedCommandLine {

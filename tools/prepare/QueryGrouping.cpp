@@ -96,7 +96,7 @@ public:
     KeptQueries& kept() { return keptQueries; }
 
     void addNotes() {
-        table.notes.push_back(std::to_string(usersWritten) + " users written");
+        table.notes.push_back(std::to_string(usersWritten) + " users kept");
         if (mergedClicks > 0) {
             table.notes.push_back(std::to_string(mergedClicks) +
                                   " click rows merged into their query (--keep-clicks keeps them)");

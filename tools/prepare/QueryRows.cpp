@@ -1,5 +1,7 @@
 #include "QueryRows.h"
 
+#include "UserNumbering.h"
+
 #include <Poco/String.h>
 
 #include <limits>
@@ -22,6 +24,8 @@ bool isPlaceholderQuery(std::string_view text) {
 QueryRowFilter::QueryRowFilter(const PrepareOptions& options)
     : inputs(inputSettings(options, options.queryColumns, "--query-columns USER,TEXT,TIME")),
       keepPlaceholders(options.keepPlaceholders),
+      renumberUsers(options.renumberUsers),
+      userNumbers(options.userNumbers),
       times(options) {}
 
 const std::vector<ColumnRequest>& QueryRowFilter::requests() {
@@ -30,7 +34,11 @@ const std::vector<ColumnRequest>& QueryRowFilter::requests() {
 
 bool QueryRowFilter::read(const TableInput& input, Summary::Table& table, QueryRow& row) {
     const std::string_view userText = input.field(userColumn);
-    const UserId user = parseUserId(userText);
+    UserId user = renumberUsers ? UserId{UserId::Status::Read, 0} : parseUserId(userText);
+    if (userNumbers != nullptr) {
+        // Every id of a usable row was numbered in the pass before.
+        user.value = userNumbers->number(userText).value_or(0);
+    }
     if (user.status == UserId::Status::NotWholeNumber) {
         table.skip("user id is not a whole number", input.fileName(), input.line(), std::string(userText));
         return false;
@@ -52,7 +60,9 @@ bool QueryRowFilter::read(const TableInput& input, Summary::Table& table, QueryR
     if (!time) {
         return false;
     }
+    input.checkEncoding(textColumn, table);
     row.user = user.value;
+    row.userText = userText;
     row.time = *time;
     row.text = input.field(textColumn);
     return true;
@@ -67,4 +77,5 @@ void QueryRowFilter::addNotes(Summary::Table& table) const {
                               (negative ? ", the smallest" : ", the largest") + " the program reads");
     }
     times.addNote(table);
+    addEncodingNote(table);
 }

@@ -20,6 +20,7 @@ struct QueryRow {
     int32_t user = 0;
     int64_t time = 0;  // seconds since 1970 (see TimeParser)
     std::string_view text;  // as read, valid only during the visit; cleaned when written
+    std::string_view userText;  // the user id as read, valid only during the visit
 };
 
 // Checks the query files' rows one at a time, counting in the summary what it skips.
@@ -40,6 +41,8 @@ public:
 private:
     TableInput::Settings inputs;
     bool keepPlaceholders;
+    bool renumberUsers;
+    const UserNumbering* userNumbers;
     RowTimeFilter times;
     std::string firstBeyondRange;
 };

@@ -10,7 +10,7 @@
 namespace signalCleanup {
 namespace {
 
-enum Kind : int { none, file, rename, folder };
+enum Kind : int { none, file, rename, folders };
 
 // Fixed storage: a signal handler may not allocate.
 constexpr std::size_t maxSteps = 16;
@@ -24,6 +24,26 @@ std::array<Slot, maxSteps> slots;
 volatile std::sig_atomic_t order[maxSteps];  // slot numbers in registration order
 volatile std::sig_atomic_t used = 0;
 
+// Removes `deepest` and each folder above it through `outermost` until one is not empty; no
+// allocation, as it runs in the handler.
+void removeEmptyFolders(const char* deepest, const char* outermost) {
+    static std::array<char, maxPathBytes> path;
+    std::memcpy(path.data(), deepest, std::strlen(deepest) + 1);
+    const std::size_t stop = std::strlen(outermost);
+    for (std::size_t length = std::strlen(path.data()); length >= stop;) {
+        if (!platform::removeFolder(path.data())) {
+            return;
+        }
+        while (length > stop && path[length - 1] != '/') {
+            --length;
+        }
+        if (length <= stop) {
+            return;
+        }
+        path[--length] = '\0';
+    }
+}
+
 void undoSteps() {
     for (std::sig_atomic_t i = used; i-- > 0;) {
         const Slot& slot = slots[std::size_t(order[i])];
@@ -34,8 +54,8 @@ void undoSteps() {
         case rename:
             renameBack(slot.first.data(), slot.second.data());
             break;
-        case folder:
-            platform::removeFolder(slot.first.data());
+        case folders:
+            removeEmptyFolders(slot.first.data(), slot.second.data());
             break;
         default:
             break;
@@ -47,19 +67,12 @@ void installHandlers() {
     platform::onInterruption(undoSteps);
 }
 
-// Holds the handled signals back while the list changes, so the handler never sees half a step.
-class Blocked {
-public:
-    Blocked() { platform::holdInterruptions(); }
-    ~Blocked() { platform::releaseInterruptions(); }
-};
-
 Step add(Kind kind, const std::string& first, const std::string& second = "") {
     installHandlers();
     if (first.size() >= maxPathBytes || second.size() >= maxPathBytes || used == std::sig_atomic_t(maxSteps)) {
         return -1;
     }
-    Blocked blocked;
+    const Deferred deferred;
     std::size_t free = 0;
     while (slots[free].kind != none) {
         ++free;
@@ -91,15 +104,24 @@ Step restore(const std::string& from, const std::string& to) {
     return add(rename, from, to);
 }
 
-Step removeFolder(const std::string& path) {
-    return add(folder, path);
+Step removeFolders(const std::string& deepest, const std::string& outermost) {
+    return add(folders, deepest, outermost);
+}
+
+// Also keeps the handler from seeing half a step while the list changes.
+Deferred::Deferred() {
+    platform::holdInterruptions();
+}
+
+Deferred::~Deferred() {
+    platform::releaseInterruptions();
 }
 
 void forget(Step step) {
     if (step < 0) {
         return;
     }
-    Blocked blocked;
+    const Deferred deferred;
     slots[std::size_t(step)].kind = none;
     std::sig_atomic_t kept = 0;
     for (std::sig_atomic_t i = 0; i < used; ++i) {

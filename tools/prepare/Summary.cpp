@@ -8,25 +8,34 @@ namespace {
 
 constexpr std::size_t quotedBytes = 40;
 
-}  // namespace
-
-void Summary::Table::skip(const std::string& reason, const std::string& file, int64_t line, const std::string& value) {
-    auto it = skips.begin();
-    while (it != skips.end() && it->first != reason) {
+void count(std::vector<std::pair<std::string, Summary::Table::Skip>>& kinds, const std::string& reason,
+           const std::string& file, int64_t line, const std::string& value) {
+    auto it = kinds.begin();
+    while (it != kinds.end() && it->first != reason) {
         ++it;
     }
-    if (it == skips.end()) {
-        skips.emplace_back(reason, Skip{});
-        it = skips.end() - 1;
+    if (it == kinds.end()) {
+        kinds.emplace_back(reason, Summary::Table::Skip{});
+        it = kinds.end() - 1;
     }
     ++it->second.count;
-    if (it->second.places.size() < placesKept) {
+    if (it->second.places.size() < Summary::placesKept) {
         std::string place = file + ":" + std::to_string(line);
         if (!value.empty()) {
             place += " \"" + cleanText(value.substr(0, quotedBytes)) + (value.size() > quotedBytes ? "...\"" : "\"");
         }
         it->second.places.push_back(place);
     }
+}
+
+}  // namespace
+
+void Summary::Table::skip(const std::string& reason, const std::string& file, int64_t line, const std::string& value) {
+    count(skips, reason, file, line, value);
+}
+
+void Summary::Table::mark(const std::string& what, const std::string& file, int64_t line) {
+    count(marks, what, file, line, "");
 }
 
 void Summary::Table::useColumns(const std::string& description) {
@@ -63,6 +72,14 @@ const Summary::Table* Summary::find(const std::string& name) const {
     return nullptr;
 }
 
+void Summary::nothingWritten() {
+    for (Table& t : tables) {
+        if (t.writtenWord == "written") {
+            t.writtenWord = "converted";
+        }
+    }
+}
+
 void Summary::print(std::ostream& out) const {
     for (const Table& t : tables) {
         for (const std::string& used : t.columns) {
@@ -73,6 +90,13 @@ void Summary::print(std::ostream& out) const {
         for (const auto& [reason, skip] : t.skips) {
             out << "  skipped " << skip.count << " (" << reason << "), first at";
             for (const std::string& place : skip.places) {
+                out << ' ' << place;
+            }
+            out << '\n';
+        }
+        for (const auto& [what, marked] : t.marks) {
+            out << "  " << marked.count << " rows " << what << ", first at";
+            for (const std::string& place : marked.places) {
                 out << ' ' << place;
             }
             out << '\n';

@@ -24,9 +24,12 @@ public:
             std::vector<std::string> places;  // "file:line", or file:line "value"
         };
         std::vector<std::pair<std::string, Skip>> skips;  // in order of first occurrence
+        std::vector<std::pair<std::string, Skip>> marks;  // rows kept but worth a word, the same way
 
         // `value`, when given, is quoted after the place (cut short if long).
         void skip(const std::string& reason, const std::string& file, int64_t line, const std::string& value = "");
+        // Counts a row that is kept but not as it was: "with text that is not UTF-8".
+        void mark(const std::string& what, const std::string& file, int64_t line);
         void useColumns(const std::string& description);
         int64_t skipped() const;
     };
@@ -34,6 +37,8 @@ public:
     Table& table(const std::string& name);
     const Table* find(const std::string& name) const;
     void print(std::ostream& out) const;
+    // For a run that wrote nothing: rows "written" to a table are only "converted".
+    void nothingWritten();
 
 private:
     std::vector<Table> tables;

@@ -1,5 +1,6 @@
 #include "TableInput.h"
 
+#include "TextCleaner.h"
 #include "TimeParser.h"
 #include "UserId.h"
 
@@ -10,6 +11,8 @@
 #include <unordered_set>
 
 namespace {
+
+const char* const notUtf8 = "with text that is not UTF-8";
 
 // A whole number, in the user ids' range or beyond it.
 bool isWholeNumber(const std::string& text) {
@@ -34,9 +37,9 @@ double distinctShare(const std::vector<std::string>& values) {
 bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>& requests,
                       const Settings& settings) {
     filePath = path;
-    name = Poco::Path(path).getFileName();
+    name = path == "-" ? "stdin" : Poco::Path(path).getFileName();
     requested = requests;
-    if (!reader.open(path, settings.delimiter, settings.quoting)) {
+    if (!reader.open(path, settings.delimiter, settings.quoting, settings.encoding)) {
         return false;
     }
     if (!reader.next(headerFields)) {
@@ -45,11 +48,33 @@ bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>&
         }
         return false;
     }
+    if (reader.problem() != DelimitedReader::Problem::None) {
+        errorText = path + ": its first line is longer than 1 MiB or holds a NUL byte: it is not a header line";
+        return false;
+    }
     std::string why;
-    std::vector<std::vector<ColumnSet>> found = findColumns(headerFields, requests, settings.namedColumns, why);
+    std::vector<std::vector<ColumnSet>> found;
+    try {
+        found = findColumns(headerFields, requests, settings.namedColumns, why, settings.choosingOption);
+    } catch (const ColumnChoiceNeeded& e) {
+        throw ColumnChoiceNeeded(filePath + ": " + e.what());
+    }
     if (found.empty()) {
         errorText = path + ": " + why;
+        const bool looksLikeData = std::any_of(headerFields.begin(), headerFields.end(), [](const std::string& f) {
+            return isWholeNumber(f) || parseRecordTime(f).has_value();
+        });
+        if (looksLikeData) {
+            errorText += "; the first line looks like a row of data: a file without a header line needs one added, "
+                         "naming the columns";
+        }
         return false;
+    }
+    const bool tied = std::any_of(found.begin(), found.end(), [](const auto& sets) { return sets.size() > 1; });
+    const bool withUsers = std::any_of(requests.begin(), requests.end(),
+                                       [](const ColumnRequest& r) { return r.role == ColumnRole::User; });
+    if (tied || withUsers) {
+        readSample();
     }
     settleTies(found, settings);
     for (const std::vector<ColumnSet>& sets : found) {
@@ -58,19 +83,53 @@ bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>&
             fieldsNeeded = std::max(fieldsNeeded, std::size_t(column) + 1);
         }
     }
-    return !reader.failed();
+    return !reader.failed() && (settings.anyUserIds || userIdsAreNumbers());
 }
 
-void TableInput::settleTies(std::vector<std::vector<ColumnSet>>& found, const Settings& settings) {
-    const bool tied = std::any_of(found.begin(), found.end(), [](const auto& sets) { return sets.size() > 1; });
-    if (!tied) {
-        return;
-    }
+void TableInput::readSample() {
     SampledRow sampled;
     while (sample.size() < sampleRows && reader.next(sampled.fields)) {
         sampled.line = reader.recordLine();
+        sampled.problem = reader.problem();
+        if (sampled.problem != DelimitedReader::Problem::None) {
+            sampled.fields.clear();
+        }
         sample.push_back(sampled);
     }
+}
+
+// A few odd ids among numbers are rows to skip; a column mostly of other ids (UUIDs, hashes,
+// names) would leave no user, or keep the few that happen to be digits, so it is refused.
+bool TableInput::userIdsAreNumbers() {
+    for (std::size_t r = 0; r < requested.size(); ++r) {
+        if (requested[r].role != ColumnRole::User) {
+            continue;
+        }
+        const std::size_t column = std::size_t(columns[r][0]);
+        std::size_t filled = 0;
+        std::size_t other = 0;
+        const SampledRow* first = nullptr;
+        for (const SampledRow& sampled : sample) {
+            if (column >= sampled.fields.size() || Poco::trim(sampled.fields[column]).empty()) {
+                continue;
+            }
+            ++filled;
+            if (!isWholeNumber(sampled.fields[column])) {
+                first = first == nullptr ? &sampled : first;
+                ++other;
+            }
+        }
+        if (2 * other > filled) {
+            errorText = filePath + ": the user ids in column " + headerFields[column] + " are not whole numbers (\"" +
+                        cleanText(first->fields[column].substr(0, 60)) + "\" on line " + std::to_string(first->line) +
+                        "); add --renumber-users to number the users 1, 2, ... in the order of their ids";
+            return false;
+        }
+    }
+    return true;
+}
+
+void TableInput::settleTies(std::vector<std::vector<ColumnSet>>& found, const Settings& settings) {
     for (std::size_t r = 0; r < found.size(); ++r) {
         std::vector<ColumnSet>& sets = found[r];
         if (sets.size() < 2) {
@@ -139,6 +198,8 @@ bool TableInput::fetch() {
     if (sampleNext < sample.size()) {
         row.assign(sample[sampleNext].fields.begin(), sample[sampleNext].fields.end());
         currentLine = sample[sampleNext].line;
+        rowProblem = sample[sampleNext].problem;
+        rowMayBeBeyondAscii = true;
         ++sampleNext;
         return true;
     }
@@ -149,6 +210,8 @@ bool TableInput::fetch() {
         return false;
     }
     currentLine = reader.recordLine();
+    rowProblem = reader.problem();
+    rowMayBeBeyondAscii = reader.mayBeBeyondAscii();
     return true;
 }
 
@@ -156,7 +219,13 @@ bool TableInput::next(Summary::Table& table, Progress* progress, int64_t bytesBe
     while (fetch()) {
         ++table.rowsRead;
         if (progress != nullptr) {
-            progress->update(bytesBefore + reader.bytesRead(), table.rowsRead);
+            progress->update(bytesBefore + reader.bytesFromFile(), table.rowsRead);
+        }
+        if (rowProblem != DelimitedReader::Problem::None) {
+            table.skip(rowProblem == DelimitedReader::Problem::NulByte ? "a NUL byte: not text"
+                                                                       : "a line longer than 1 MiB",
+                       name, currentLine);
+            continue;
         }
         // Exports drop trailing empty fields; what is missing then is nothing the run uses.
         if (row.size() == headerFields.size() || (row.size() < headerFields.size() && row.size() >= fieldsNeeded)) {
@@ -171,6 +240,20 @@ std::optional<int64_t> TableInput::time(std::size_t request) const {
     const ColumnSet& set = columns[request];
     return set.size() == 2 ? parseRecordTime(row[std::size_t(set[0])], row[std::size_t(set[1])])
                            : parseRecordTime(row[std::size_t(set[0])]);
+}
+
+void TableInput::markNotUtf8(Summary::Table& table) const {
+    table.mark(notUtf8, name, currentLine);
+}
+
+void addEncodingNote(Summary::Table& table) {
+    const bool marked = std::any_of(table.marks.begin(), table.marks.end(),
+                                    [](const auto& mark) { return mark.first == notUtf8; });
+    if (marked) {
+        table.notes.push_back("such text is written with U+FFFD for each byte that is not UTF-8; a file in Latin-1 "
+                              "or Windows-1252 (curly quotes, the euro sign) reads right with --encoding latin1 or "
+                              "--encoding cp1252");
+    }
 }
 
 std::string TableInput::text(std::size_t request) const {
@@ -199,7 +282,9 @@ TableInput::Settings inputSettings(const PrepareOptions& options, const std::vec
     TableInput::Settings settings;
     settings.delimiter = options.delimiter;
     settings.quoting = options.quoting;
+    settings.encoding = options.encoding;
     settings.namedColumns = namedColumns;
     settings.choosingOption = choosingOption;
+    settings.anyUserIds = options.renumberUsers;
     return settings;
 }

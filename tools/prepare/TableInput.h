@@ -13,6 +13,7 @@
 #include "PrepareOptions.h"
 #include "Progress.h"
 #include "Summary.h"
+#include "TextCleaner.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,8 +27,10 @@ public:
     struct Settings {
         char delimiter = 0;
         Quoting quoting = Quoting::ByDelimiter;
+        TextEncoding encoding = TextEncoding::Utf8;
         std::vector<std::string> namedColumns;  // empty: find by common names
         std::string choosingOption;             // "--query-columns USER,TEXT,TIME", for messages
+        bool anyUserIds = false;                // user ids are numbered by the run (--renumber-users)
         // How well sampled item ids fit, from 0 to 1, where names tie; empty: how many of them
         // are distinct (a catalogue's key names one row each).
         std::function<double(const std::vector<std::string>& values)> itemIdFit;
@@ -36,7 +39,8 @@ public:
     // rows read to settle a tie of names before any row is handed out
     static constexpr std::size_t sampleRows = 1000;
 
-    // False with error() set when the file cannot be read, has no header or lacks a column.
+    // False with error() set when the file cannot be read, has no header or lacks a column, or
+    // when its user column holds ids that are mostly not whole numbers.
     // Throws ColumnChoiceNeeded when the columns cannot be told apart.
     bool open(const std::string& path, const std::vector<ColumnRequest>& requests, const Settings& settings);
 
@@ -51,6 +55,13 @@ public:
     std::optional<int64_t> time(std::size_t request) const;
     // What the i-th requested column holds, for messages: the date and time joined by a space.
     std::string text(std::size_t request) const;
+    // Counts the current row in `table` when the text of the i-th requested column is not UTF-8
+    // (it is written with U+FFFD).
+    void checkEncoding(std::size_t request, Summary::Table& table) const {
+        if (rowMayBeBeyondAscii && !isValidUtf8(field(request))) {
+            markNotUtf8(table);
+        }
+    }
     // The header name of the i-th requested column: "CheckoutDate+CheckoutTime" for two.
     std::string columnName(std::size_t request) const;
     // The columns used, for the summary: "user=AnonID text=Query time=QueryTime".
@@ -58,18 +69,22 @@ public:
 
     int64_t line() const { return currentLine; }
     const std::string& path() const { return filePath; }
-    const std::string& fileName() const { return name; }
+    const std::string& fileName() const { return name; }  // "stdin" for standard input
     int64_t size() const { return reader.fileSize(); }
     bool failed() const { return reader.failed(); }
     const std::string& error() const { return errorText.empty() ? reader.error() : errorText; }
 
 private:
     struct SampledRow {
-        std::vector<std::string> fields;
+        std::vector<std::string> fields;  // none for a row with a problem
         int64_t line = 0;
+        DelimitedReader::Problem problem = DelimitedReader::Problem::None;
     };
 
     bool fetch();
+    void markNotUtf8(Summary::Table& table) const;
+    void readSample();
+    bool userIdsAreNumbers();
     void settleTies(std::vector<std::vector<ColumnSet>>& found, const Settings& settings);
     double fit(const ColumnRequest& request, const ColumnSet& set, const Settings& settings) const;
     std::string setName(const ColumnSet& set) const;
@@ -83,6 +98,8 @@ private:
     std::size_t fieldsNeeded = 0;
     std::vector<std::string_view> row;
     int64_t currentLine = 0;
+    DelimitedReader::Problem rowProblem = DelimitedReader::Problem::None;
+    bool rowMayBeBeyondAscii = true;
     std::vector<SampledRow> sample;
     std::size_t sampleNext = 0;
     std::string errorText;
@@ -92,6 +109,9 @@ private:
 // file and the option that names them.
 TableInput::Settings inputSettings(const PrepareOptions& options, const std::vector<std::string>& namedColumns,
                                    const std::string& choosingOption);
+
+// Says in `table`, when rows were counted by checkEncoding, which option reads such text.
+void addEncodingNote(Summary::Table& table);
 
 // Reads `files` in turn, finding `requests` in each header (and naming them in the summary), and
 // calls `visit(const TableInput&)` for every usable row until it returns false. Progress counts

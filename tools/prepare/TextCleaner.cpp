@@ -114,6 +114,25 @@ std::string cleanText(std::string_view text) {
     return out;
 }
 
+bool isValidUtf8From(std::string_view text, std::size_t i) {
+    constexpr uint64_t highBits = ~uint64_t(0) / 255 * 0x80;
+    while (i < text.size()) {
+        // ASCII, the most of every log, eight bytes at a time.
+        if (i + 8 <= text.size() && (eightBytes(text.data() + i) & highBits) == 0) {
+            i += 8;
+        } else if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+        } else {
+            const std::size_t length = validSequenceLength(text.substr(i));
+            if (length == 0) {
+                return false;
+            }
+            i += length;
+        }
+    }
+    return true;
+}
+
 bool isKeptAsWritten(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return isPlainAscii(static_cast<unsigned char>(c)); });
 }

@@ -27,6 +27,20 @@ char* writeCleanText(std::string_view text, char* out);
 
 std::string cleanText(std::string_view text);
 
+// Whether `text` from `from` on is well-formed UTF-8; the part beyond ASCII.
+bool isValidUtf8From(std::string_view text, std::size_t from);
+
+// Whether `text` is well-formed UTF-8 (what cleaning leaves without a U+FFFD). Inline, since it
+// is asked of every row and most texts are short and plain ASCII.
+inline bool isValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            return isValidUtf8From(text, i);
+        }
+    }
+    return true;
+}
+
 // True when every byte of `text` is copied as it is (printable ASCII other than the comma), so
 // that cleaning changes nothing but the space before a leading '#'.
 bool isKeptAsWritten(std::string_view text);

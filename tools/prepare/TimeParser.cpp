@@ -87,19 +87,33 @@ struct Date {
     int year = 0;
     int month = 0;
     int day = 0;
-    bool monthFirst = false;  // written 03/01/2011, which US exports pair with a 12-hour clock
+    bool yearLast = false;  // 03/01/2011: the order of day and month, and the clock, as SlashDates say
 };
 
-// 2011-03-01 or 03/01/2011.
-bool readDate(Cursor& in, Date& date) {
-    Cursor iso = in;
-    if (iso.number(4, 4, date.year) && iso.accept('-')) {
-        in = iso;
-        return in.number(1, 2, date.month) && in.accept('-') && in.number(1, 2, date.day);
+// Two numbers of one or two digits separated by a slash, and the slash after them.
+bool readDayAndMonth(Cursor& in, int& first, int& second) {
+    return in.number(1, 2, first) && in.accept('/') && in.number(1, 2, second) && in.accept('/');
+}
+
+// 2011-03-01, 2011/03/01 or 03/01/2011.
+bool readDate(Cursor& in, Date& date, DateOrder order) {
+    Cursor yearFirst = in;
+    if (yearFirst.number(4, 4, date.year)) {
+        const char separator = yearFirst.accept('-') ? '-' : yearFirst.accept('/') ? '/' : 0;
+        if (separator != 0) {
+            in = yearFirst;
+            return in.number(1, 2, date.month) && in.accept(separator) && in.number(1, 2, date.day);
+        }
     }
-    date.monthFirst = true;
-    return in.number(1, 2, date.month) && in.accept('/') && in.number(1, 2, date.day) && in.accept('/') &&
-           in.number(4, 4, date.year);
+    date.yearLast = true;
+    int first = 0;
+    int second = 0;
+    if (!readDayAndMonth(in, first, second) || !in.number(4, 4, date.year)) {
+        return false;
+    }
+    date.month = order == DateOrder::MonthFirst ? first : second;
+    date.day = order == DateOrder::MonthFirst ? second : first;
+    return true;
 }
 
 // A zone after an ISO time: Z, +02:00, +0200 or +02. Read and left out (see TimeParser.h).
@@ -120,7 +134,7 @@ bool skipZone(Cursor& in) {
 }
 
 // 7:17, 07:17:12, 07:17:12.250, each with a zone or with AM/PM; seconds since midnight. A 12-hour
-// clock is required after a month-first date.
+// clock is required after a date with the year last unless SlashDates allow any.
 bool readClock(Cursor& in, bool twelveHourRequired, int& secondsOfDay) {
     int hour = 0;
     int minute = 0;
@@ -238,44 +252,111 @@ std::optional<int64_t> readFixedWidth(std::string_view text) {
 }
 
 // Every form but the fixed width. Kept out of line, so that the fixed width's path stays short.
-[[gnu::noinline]] std::optional<int64_t> readAnyForm(std::string_view text) {
+[[gnu::noinline]] std::optional<int64_t> readAnyForm(std::string_view text, SlashDates slashes) {
     Cursor in(text);
     Date date;
     int secondsOfDay = 0;
-    if (!readDate(in, date)) {
+    if (!readDate(in, date, slashes.order)) {
         return std::nullopt;
     }
-    const bool separated = date.monthFirst ? in.acceptSpaces() : (in.accept('T') || in.acceptSpaces());
-    if (!separated || !readClock(in, date.monthFirst, secondsOfDay)) {
+    const bool separated = date.yearLast ? in.acceptSpaces() : (in.accept('T') || in.acceptSpaces());
+    if (!separated || !readClock(in, date.yearLast && !slashes.anyClock, secondsOfDay)) {
         return std::nullopt;
     }
     return combine(date, secondsOfDay);
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 }  // namespace
 
-std::optional<int64_t> parseRecordTime(std::string_view text) {
+const char* const timeFormsRead =
+    "times read: 2011-03-01 07:17:12 (or 2011/03/01; T, seconds, a fraction and a zone optional), "
+    "03/01/2011 9:15 AM (--date-order dmy|mdy: day or month first), seconds or milliseconds since 1970";
+
+std::optional<int64_t> parseRecordTime(std::string_view text, SlashDates slashes) {
     if (const std::optional<int64_t> time = readFixedWidth(text)) {
         return time;
     }
-    return readAnyForm(text);
+    return readAnyForm(text, slashes);
 }
 
-std::optional<int64_t> parseRecordTime(std::string_view dateText, std::string_view timeText) {
+std::optional<int64_t> parseRecordTime(std::string_view dateText, std::string_view timeText, SlashDates slashes) {
     Cursor dateIn(dateText);
     Cursor timeIn(timeText);
     Date date;
     int secondsOfDay = 0;
-    if (!readDate(dateIn, date) || !dateIn.atEnd() || !readClock(timeIn, date.monthFirst, secondsOfDay)) {
+    if (!readDate(dateIn, date, slashes.order) || !dateIn.atEnd() ||
+        !readClock(timeIn, date.yearLast && !slashes.anyClock, secondsOfDay)) {
         return std::nullopt;
     }
     return combine(date, secondsOfDay);
+}
+
+std::optional<std::pair<int, int>> slashDateNumbers(std::string_view text) {
+    Cursor in(text);
+    std::pair<int, int> numbers;
+    int year = 0;
+    if (!readDayAndMonth(in, numbers.first, numbers.second) || !in.number(4, 4, year)) {
+        return std::nullopt;
+    }
+    return numbers;
+}
+
+std::optional<int64_t> parseEpochTime(std::string_view text) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const bool seconds = whole.size() == 9 || whole.size() == 10;
+    const bool milliseconds = (whole.size() == 12 || whole.size() == 13) && point == std::string_view::npos;
+    if (!(seconds || milliseconds) || !allDigits(whole) ||
+        (point != std::string_view::npos && !allDigits(text.substr(point + 1)))) {
+        return std::nullopt;
+    }
+    int64_t value = 0;
+    for (char c : whole) {
+        value = value * 10 + (c - '0');
+    }
+    return seconds ? value : value / 1000;
+}
+
+std::string unreadTimeReason(std::string_view text, const std::string& records, SlashDates slashes) {
+    Cursor in(text);
+    Date date;
+    if (readDate(in, date, DateOrder::MonthFirst)) {
+        if (in.atEnd()) {
+            return "no time of day; the program places " + records + " by hour";
+        }
+        int secondsOfDay = 0;
+        const bool twelveHour = text.find_first_of("Mm") != std::string_view::npos;
+        if (date.yearLast && !slashes.anyClock && !twelveHour && in.acceptSpaces() &&
+            readClock(in, false, secondsOfDay)) {
+            return "a date with the year last and a 24-hour clock could have the day or the month first; name "
+                   "the order with --date-order dmy or --date-order mdy";
+        }
+        return "";
+    }
+    Cursor twoDigits(text);
+    int first = 0;
+    int second = 0;
+    int year = 0;
+    if ((readDayAndMonth(twoDigits, first, second) && twoDigits.number(2, 2, year)) ||
+        (Cursor(text).number(2, 2, year) && text.size() > 2 && text.find('-') == 2)) {
+        return "a two-digit year; export the dates with the year in full";
+    }
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    if (whole.size() == 5 && allDigits(whole) && (point == std::string_view::npos || allDigits(text.substr(point + 1)))) {
+        return "a spreadsheet's serial number of days; format the column as a date and time before exporting";
+    }
+    return "";
 }
 
 std::optional<int64_t> parseDate(std::string_view text) {
     Cursor in(text);
     Date date;
-    if (!readDate(in, date) || date.monthFirst || !in.atEnd()) {
+    if (!readDate(in, date, DateOrder::MonthFirst) || date.yearLast || !in.atEnd()) {
         return std::nullopt;
     }
     return combine(date, 0);
@@ -283,13 +364,8 @@ std::optional<int64_t> parseDate(std::string_view text) {
 
 namespace {
 
-int64_t floorDiv(int64_t a, int64_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
-// The calendar day of `dayIndex` (days since 1970) as the tables number it.
-int calendarDay(int64_t dayIndex, DayNumbering numbering) {
-    const std::chrono::sys_days day{std::chrono::days{dayIndex}};
+// The calendar day of `day` as the tables number it.
+int calendarDay(std::chrono::sys_days day, DayNumbering numbering) {
     const std::chrono::year_month_day date{day};
     if (numbering == DayNumbering::DayOfMonth) {
         return int(unsigned(date.day()));
@@ -297,26 +373,31 @@ int calendarDay(int64_t dayIndex, DayNumbering numbering) {
     return int((day - std::chrono::sys_days{date.year() / std::chrono::January / 1}).count()) + 1;
 }
 
+std::chrono::sys_days dayOf(int64_t seconds) {
+    return std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds{seconds}});
+}
+
 }  // namespace
 
 DayHour dayAndHour(int64_t seconds, DayNumbering numbering, int64_t earliest) {
-    const int64_t dayIndex = floorDiv(seconds, secondsPerDay);
+    const std::chrono::sys_days day = dayOf(seconds);
+    const std::chrono::hh_mm_ss clock{std::chrono::sys_seconds{std::chrono::seconds{seconds}} - day};
     DayHour result;
-    result.hour = int((seconds - dayIndex * secondsPerDay) / 3600);
+    result.hour = int(clock.hours().count());
     if (numbering == DayNumbering::Serial) {
-        result.day = int(dayIndex - floorDiv(earliest, secondsPerDay));
+        result.day = int((day - dayOf(earliest)).count());
         return result;
     }
     // A user's queries come in time order, mostly several on one day: the calendar is asked
     // once per day.
-    thread_local int64_t lastDayIndex = std::numeric_limits<int64_t>::min();
+    thread_local std::chrono::sys_days lastDay{std::chrono::days{std::numeric_limits<int32_t>::min()}};
     thread_local DayNumbering lastNumbering = DayNumbering::Serial;
-    thread_local int lastDay = 0;
-    if (dayIndex != lastDayIndex || numbering != lastNumbering) {
-        lastDay = calendarDay(dayIndex, numbering);
-        lastDayIndex = dayIndex;
+    thread_local int lastCalendarDay = 0;
+    if (day != lastDay || numbering != lastNumbering) {
+        lastCalendarDay = calendarDay(day, numbering);
+        lastDay = day;
         lastNumbering = numbering;
     }
-    result.day = lastDay;
+    result.day = lastCalendarDay;
     return result;
 }

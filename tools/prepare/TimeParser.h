@@ -2,8 +2,10 @@
 //
 // Accepted (surrounding blanks ignored; hours of one or two digits):
 //   2011-03-01 07:17:12   2011-03-01T07:17:12   either without seconds, either with a fraction,
-//                         either with a zone: Z, +02:00, -0700, +02
-//   01/05/2011 09:15:00 AM   (month/day/year, 12-hour clock; seconds optional; am/pm any case)
+//                         either with a zone: Z, +02:00, -0700, +02; 2011/03/01 alike
+//   01/05/2011 09:15:00 AM   (month/day/year, or day/month/year as SlashDates say; 12-hour clock
+//                            unless the order is known; seconds optional; am/pm any case)
+// Seconds or milliseconds since 1970 are read by parseEpochTime.
 // A zone is read and left out: the day and hour are the wall-clock time as written, the time of
 // day the user saw, which a study of daily rhythm wants.
 // A date that is not on the calendar (month 0, day 0, 30 February, 0000-00-00) or a clock time
@@ -14,14 +16,41 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+enum class DateOrder { MonthFirst, DayFirst };
+
+// How a date written with slashes and the year last (05/06/2011) is read: which number is the
+// month, and whether a 24-hour clock may follow. US exports write the month first with AM/PM;
+// with a 24-hour clock the order is left to be known, not assumed.
+struct SlashDates {
+    DateOrder order = DateOrder::MonthFirst;
+    bool anyClock = false;
+};
 
 // Seconds since 1970-01-01 00:00 of the time written in `text`, or nothing when the text is not
 // one of the accepted forms or names no real date and time.
-std::optional<int64_t> parseRecordTime(std::string_view text);
+std::optional<int64_t> parseRecordTime(std::string_view text, SlashDates slashes = {});
 
 // The same, from a date and a time of day written in two columns: `date` in either date form
 // ("2011-03-01", "03/01/2011"), `time` as above without the date ("7:17:12", "09:15 PM").
-std::optional<int64_t> parseRecordTime(std::string_view date, std::string_view time);
+std::optional<int64_t> parseRecordTime(std::string_view date, std::string_view time, SlashDates slashes = {});
+
+// The first two numbers of a date written with slashes and the year last ("05/06/2011 ..."), or
+// nothing when `text` does not start with one.
+std::optional<std::pair<int, int>> slashDateNumbers(std::string_view text);
+
+// Seconds since 1970 written as a number: 9 or 10 digits (with any fraction) are seconds, 12 or
+// 13 milliseconds. Nothing for any other text.
+std::optional<int64_t> parseEpochTime(std::string_view text);
+
+// Why `text`, which parseRecordTime does not read, is no time the converter reads, for a form
+// known to be meant as one (a date alone, a two-digit year, a spreadsheet's serial number);
+// empty otherwise. `records` names what the rows are ("queries"); `slashes` are those it was read with.
+std::string unreadTimeReason(std::string_view text, const std::string& records, SlashDates slashes);
+
+// The forms read, for messages about times that are not.
+extern const char* const timeFormsRead;
 
 // A calendar date, YYYY-MM-DD, as the start of that day in the same seconds.
 std::optional<int64_t> parseDate(std::string_view text);

@@ -1,18 +1,12 @@
 #include "UserId.h"
 
+#include <Poco/String.h>
+
 #include <charconv>
 #include <limits>
 #include <optional>
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
-}
 
 // Up to nine plain digits, the way logs write ids: always within 32 bits.
 std::optional<int32_t> readShortDigits(std::string_view text) {
@@ -30,16 +24,11 @@ std::optional<int32_t> readShortDigits(std::string_view text) {
     return value;
 }
 
-}  // namespace
-
-UserId parseUserId(std::string_view text) {
+// Every other form: blanks around it, a sign, ten or more digits. Out of line, so that the
+// short digits' path stays short.
+[[gnu::noinline]] UserId parseOtherId(std::string_view text) {
     UserId id;
-    if (const std::optional<int32_t> value = readShortDigits(text)) {
-        id.status = UserId::Status::Read;
-        id.value = *value;
-        return id;
-    }
-    const std::string_view digits = trimmed(text);
+    const std::string digits = Poco::trim(std::string(text));
     const char* first = digits.data();
     const char* last = digits.data() + digits.size();
     // from_chars takes a minus sign but not a plus.
@@ -59,4 +48,13 @@ UserId parseUserId(std::string_view text) {
     id.status = UserId::Status::Read;
     id.value = int32_t(value);
     return id;
+}
+
+}  // namespace
+
+UserId parseUserId(std::string_view text) {
+    if (const std::optional<int32_t> value = readShortDigits(text)) {
+        return UserId{UserId::Status::Read, *value};
+    }
+    return parseOtherId(text);
 }

@@ -3,6 +3,7 @@
 #include "UserId.h"
 
 #include <Poco/String.h>
+#include <Poco/StringTokenizer.h>
 
 #include <fstream>
 #include <optional>
@@ -25,17 +26,19 @@ std::string notAnId(const std::string& field) {
 }  // namespace
 
 bool parseUserList(std::string_view list, std::vector<int32_t>& ids, std::string& error) {
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t comma = std::min(list.find(',', start), list.size());
-        const std::string field(list.substr(start, comma - start));
+    // Split as the column options are; an empty field stays, and is no id.
+    const Poco::StringTokenizer fields(std::string(list), ",");
+    if (fields.count() == 0) {
+        error = notAnId("");
+        return false;
+    }
+    for (const std::string& field : fields) {
         const std::optional<int32_t> id = userIdIn(field);
         if (!id) {
             error = notAnId(field);
             return false;
         }
         ids.push_back(*id);
-        start = comma + 1;
     }
     return true;
 }

@@ -3,19 +3,24 @@
 #include "AtomicTable.h"
 #include "Checkouts.h"
 #include "ColumnFinder.h"
+#include "DateOrderJudge.h"
+#include "InputSource.h"
 #include "OutputFolder.h"
 #include "PrepareOptions.h"
+#include "ProgramFont.h"
 #include "Progress.h"
 #include "QueryGrouping.h"
 #include "QueryRows.h"
 #include "Summary.h"
 #include "UserIdList.h"
+#include "UserNumbering.h"
 #include "Version.h"
 
 #include <algorithm>
 #include <iostream>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace {
@@ -33,15 +38,28 @@ int usageError(const std::string& message) {
     return exitUsage;
 }
 
-int inputProblem(const Summary& summary, const std::string& message) {
+int inputProblem(Summary summary, const std::string& message) {
+    summary.nothingWritten();
     summary.print(std::cerr);
     std::cerr << program << ": " << message << "\n" << program << ": no table written\n";
     return exitInputProblem;
 }
 
+// What only the user can settle (which column, which order of day and month): nothing written.
+int choiceNeeded(const std::exception& e) {
+    std::cerr << program << ": " << e.what() << "\n" << program << ": no table written\n";
+    return exitUsage;
+}
+
 bool exists(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0;
+}
+
+// A folder (or a device, a pipe) where a table goes is not a table to replace.
+bool existsAndIsNoFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 // Without --checkouts an existing checkout table is left alone; only a folder without one gets
@@ -50,19 +68,32 @@ bool writesCheckouts(const PrepareOptions& options) {
     return !options.checkoutFiles.empty() || !exists(options.outFolder + "/" + checkoutTable);
 }
 
-// Why the run may not go on: a table it would replace without --force.
-std::string refusal(const PrepareOptions& options, bool withCheckoutTable) {
+// Why the run may not go on: a table it would replace without --force (a usage error), or
+// something that is not a file where a table goes (an output problem).
+struct Refusal {
+    std::string message;
+    bool usage = true;
+};
+
+Refusal refusal(const PrepareOptions& options, bool withCheckoutTable) {
     std::vector<const char*> written = {queryTable};
     if (withCheckoutTable) {
         written.push_back(checkoutTable);
     }
+    if (options.renumberUsers) {
+        written.push_back(userKeyTable);
+    }
     for (const char* name : written) {
         const std::string path = options.outFolder + "/" + name;
+        if (existsAndIsNoFile(path)) {
+            return {path + " is a folder or another kind of file, not a table; move it away or choose another --out",
+                    false};
+        }
         if (!options.force && exists(path)) {
-            return path + " exists; add --force to replace it";
+            return {path + " exists; add --force to replace it"};
         }
     }
-    return "";
+    return {};
 }
 
 // Days counted from the earliest record need that record before anything is written: one
@@ -83,7 +114,7 @@ bool findEarliest(const PrepareOptions& options, const Catalogue* catalogue, int
 }
 
 // Reads the inputs and writes the tables into the existing out folder; the exit status.
-int convertInto(const PrepareOptions& options, bool withCheckoutTable) {
+int convertInto(PrepareOptions options, bool withCheckoutTable) {
     const int64_t queryBytes = totalBytes(options.queryFiles);
     Progress progress(queryBytes + totalBytes(options.checkoutFiles));
     Summary summary;
@@ -107,6 +138,13 @@ int convertInto(const PrepareOptions& options, bool withCheckoutTable) {
             return fail(options.catalogueFile + ": no usable rows");
         }
         catalogueUsed = &catalogue;
+    }
+    UserNumbering userNumbers;
+    if (options.renumberUsers) {
+        if (!userNumbers.collect(options, error)) {
+            return fail(error);
+        }
+        options.userNumbers = &userNumbers;
     }
     int64_t earliest = 0;
     if (options.days == DayNumbering::Serial && !findEarliest(options, catalogueUsed, earliest, error)) {
@@ -148,7 +186,25 @@ int convertInto(const PrepareOptions& options, bool withCheckoutTable) {
         }
         kept.forecast.addPillars(checkoutCounts.rowsWritten);
     }
-    const Commit commit = commitTogether(tables, error);
+    std::vector<AtomicTable*> committed = tables;
+    AtomicTable userKey;
+    if (options.renumberUsers) {
+        if (!userKey.create(options.outFolder, userKeyTable)) {
+            return fail(userKey.error());
+        }
+        userNumbers.write(userKey);
+        committed.push_back(&userKey);
+    }
+    AtomicTable font;
+    bool fontStaged = false;
+    std::string fontSaid;
+    if (!stageProgramFont(options.outFolder, font, fontStaged, fontSaid, error)) {
+        return fail(error);
+    }
+    if (fontStaged) {
+        committed.push_back(&font);
+    }
+    const Commit commit = commitTogether(committed, error);
     if (commit == Commit::NothingWritten) {
         return fail(error);
     }
@@ -164,6 +220,17 @@ int convertInto(const PrepareOptions& options, bool withCheckoutTable) {
     } else {
         std::cerr << "\n" << program << ": left " << options.outFolder << "/" << checkoutTable << " as it was (no --checkouts)\n";
     }
+    if (!options.renumberUsers && exists(options.outFolder + "/" + userKeyTable)) {
+        std::cerr << program << ": warning: " << options.outFolder << "/" << userKeyTable
+                  << " is the key of an earlier run with --renumber-users, not of these tables\n";
+    }
+    if (options.renumberUsers) {
+        std::cerr << program << ": numbered " << userNumbers.size() << " users 1 to " << userNumbers.size()
+                  << " in the order of their ids (--renumber-users); the key is " << userKey.finalPath() << "\n";
+    }
+    if (!fontSaid.empty()) {
+        std::cerr << program << ": " << fontSaid << "\n";
+    }
     if (!error.empty()) {
         std::cerr << program << ": warning: " << error << "\n";
     }
@@ -174,21 +241,23 @@ int convertInto(const PrepareOptions& options, bool withCheckoutTable) {
 int convert(const PrepareOptions& options) {
     // Decided once, before the folder is touched: what is refused and what is written agree.
     const bool withCheckoutTable = writesCheckouts(options);
-    const std::string refused = refusal(options, withCheckoutTable);
-    if (!refused.empty()) {
-        return usageError(refused);
+    const Refusal refused = refusal(options, withCheckoutTable);
+    if (!refused.message.empty()) {
+        return refused.usage ? usageError(refused.message) : inputProblem(Summary{}, refused.message);
     }
     OutputFolder folder;
     std::string error;
     if (!folder.create(options.outFolder, error)) {
         return inputProblem(Summary{}, error);
     }
+    inputCopies::setFolder(options.outFolder);
     int status = exitSuccess;
     try {
         status = convertInto(options, withCheckoutTable);
     } catch (const ColumnChoiceNeeded& e) {
-        std::cerr << program << ": " << e.what() << "\n" << program << ": no table written\n";
-        status = exitUsage;
+        status = choiceNeeded(e);
+    } catch (const DateOrderNeeded& e) {
+        status = choiceNeeded(e);
     } catch (const std::bad_alloc&) {
         // Unwound: the temporary files are gone. Only an unsorted query log is held whole.
         status = inputProblem(Summary{}, "out of memory; a query log that is not sorted by user is grouped in "

@@ -169,12 +169,28 @@ void ofAppGLFWWindow::runAppViaInfiniteLoop(ofBaseApp* app) {
         if (glfwWindowShouldClose(windowP)) {
             break;
         }
+        if (!isShown()) {
+            waitWhileHidden();
+            continue;
+        }
         ofNotifyUpdate();
         display();
     }
     glfwDestroyWindow(windowP);
     windowP = nullptr;
     glfwTerminate();
+}
+
+bool ofAppGLFWWindow::isShown() const {
+    return glfwGetWindowAttrib(windowP, GLFW_VISIBLE) && !glfwGetWindowAttrib(windowP, GLFW_ICONIFIED);
+}
+
+void ofAppGLFWWindow::waitWhileHidden() {
+    // A frame nobody sees is not drawn: sleep until an event comes (the window shown again,
+    // input, a close). A termination signal caught on the main thread cuts the wait short; one
+    // caught on another thread is seen when the wait times out.
+    constexpr double longestWaitSeconds = 0.1;
+    glfwWaitEventsTimeout(longestWaitSeconds);
 }
 
 void ofAppGLFWWindow::display() {
@@ -430,24 +446,36 @@ void ofAppGLFWWindow::mouse_cb(GLFWwindow*, int glfwButton, int action, int) {
             held[glfwButton] = button;
         }
     }
-    // The position is the last one the cursor callback reported, not one read now.
+    // The pointer is read now: no motion is reported while it rests, so the last reported
+    // position is stale when the window opened or moved under a still pointer. Notifying with it
+    // makes it the last position.
+    int px = ofGetMouseX(), py = ofGetMouseY();
+    if (windowP != nullptr) {
+        double x = 0, y = 0;
+        glfwGetCursorPos(windowP, &x, &y);
+        px = instance->toFramebufferPixels(x);
+        py = instance->toFramebufferPixels(y);
+    }
     if (action == GLFW_PRESS) {
-        ofNotifyMousePressed(ofGetMouseX(), ofGetMouseY(), button);
+        ofNotifyMousePressed(px, py, button);
         instance->mouseButtonHeld = true;
     } else if (action == GLFW_RELEASE) {
-        ofNotifyMouseReleased(ofGetMouseX(), ofGetMouseY(), button);
+        ofNotifyMouseReleased(px, py, button);
         instance->mouseButtonHeld = false;
     }
     instance->lastMouseButton = button;
+}
+
+int ofAppGLFWWindow::toFramebufferPixels(double screenCoordinate) const {
+    return int(screenCoordinate * pixelScale);
 }
 
 void ofAppGLFWWindow::motion_cb(GLFWwindow*, double x, double y) {
     if (instance == nullptr) {
         return;
     }
-    const int scale = instance->pixelScale;
-    const int px = int(x * scale);
-    const int py = int(y * scale);
+    const int px = instance->toFramebufferPixels(x);
+    const int py = instance->toFramebufferPixels(y);
     if (instance->mouseButtonHeld) {
         ofNotifyMouseDragged(px, py, instance->lastMouseButton);
     } else {

@@ -82,6 +82,12 @@ public:
 
 private:
     void display();
+    // Neither iconified nor unmapped: a frame drawn now can be seen.
+    bool isShown() const;
+    // Waits for events instead of drawing while the window is not shown.
+    void waitWhileHidden();
+    // A pointer coordinate from GLFW (screen coordinates) in framebuffer pixels, truncated.
+    int toFramebufferPixels(double screenCoordinate) const;
 
     int numSamples = 4;          // multisample count requested
     int redBits = 8;             // colour buffer depths requested

@@ -4,8 +4,6 @@
 
 #include "ofLog.h"
 
-#include <algorithm>
-#include <cstddef>
 
 namespace {
 
@@ -71,14 +69,6 @@ bool ofReadFramebufferPixels(int width, int height, ofPixels& pixels) {
     if (error != GL_NO_ERROR) {
         ofLogError("ofReadFramebufferPixels") << "glReadPixels failed: OpenGL error 0x" << std::hex << error;
         return false;
-    }
-
-    // OpenGL's first row is the bottom one.
-    const std::size_t stride = std::size_t(width) * 3;
-    unsigned char* rows = pixels.getPixels();
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-        std::swap_ranges(rows + std::size_t(top) * stride, rows + std::size_t(top + 1) * stride,
-                         rows + std::size_t(bottom) * stride);
     }
     return true;
 }

@@ -643,6 +643,14 @@ void ofGLProgrammableRenderer::drawElements(ofVbo& vbo, int drawMode, int amt) {
     vbo.drawElements(drawMode, amt);
 }
 
+void ofGLProgrammableRenderer::drawElementsPerBaseVertex(ofVbo& vbo, ofPolyRenderMode renderType,
+                                                         ofPrimitiveMode primitive, const int* baseVertices,
+                                                         int drawCount) {
+    glPolygonMode(GL_FRONT_AND_BACK, ofGetGLPolyMode(renderType));
+    vbo.drawElementsPerBaseVertex(int(ofGetGLPrimitiveMode(primitive)), baseVertices, drawCount);
+    glPolygonMode(GL_FRONT_AND_BACK, fillMode == OF_FILLED ? GL_FILL : GL_LINE);
+}
+
 void ofGLProgrammableRenderer::draw(ofMesh& mesh, ofPolyRenderMode renderType, bool useColors, bool useTextures,
                                     bool useNormals) {
     if (mesh.getNumVertices() == 0) return;

@@ -93,6 +93,11 @@ public:
     // Draws an already filled vertex buffer.
     void draw(ofVbo& vbo, int drawMode, int first, int total);
     void drawElements(ofVbo& vbo, int drawMode, int amt);
+    // Draws the buffer's whole index list once per base vertex (see
+    // ofVbo::drawElementsPerBaseVertex) in the given polygon mode, which it then puts back as
+    // the style has it, as a mesh draw does.
+    void drawElementsPerBaseVertex(ofVbo& vbo, ofPolyRenderMode renderType, ofPrimitiveMode primitive,
+                                   const int* baseVertices, int drawCount);
 
     // --- view, viewport, orientation ---
     void pushView() override;

@@ -7,6 +7,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 ofVbo::~ofVbo() {
     clear();
 }
@@ -225,6 +227,20 @@ void ofVbo::drawElements(int drawMode, int amt) {
     if (vertId == 0 || indexId == 0) return;
     bind();
     glDrawElements(drawMode, amt, GL_UNSIGNED_INT, nullptr);
+    unbind();
+}
+
+void ofVbo::drawElementsPerBaseVertex(int drawMode, const int* baseVertices, int drawCount) {
+    if (vertId == 0 || indexId == 0 || drawCount <= 0) return;
+    if (drawCounts.size() < std::size_t(drawCount)) {
+        drawCounts.resize(std::size_t(drawCount), 0);
+        drawOffsets.resize(std::size_t(drawCount), nullptr);
+    }
+    // Every draw reads the whole index list from its start.
+    std::fill(drawCounts.begin(), drawCounts.begin() + drawCount, totalIndices);
+    bind();
+    glMultiDrawElementsBaseVertex(drawMode, drawCounts.data(), GL_UNSIGNED_INT, drawOffsets.data(), drawCount,
+                                  baseVertices);
     unbind();
 }
 

@@ -11,6 +11,7 @@
 #include "ofVec3f.h"
 
 #include <cstdint>
+#include <vector>
 
 class ofVbo {
 public:
@@ -74,6 +75,10 @@ public:
     void draw(int drawMode, int first, int total);
     // glDrawElements over `amt` unsigned-int indices between bind and unbind.
     void drawElements(int drawMode, int amt);
+    // The whole index list drawn once per entry of `baseVertices`, each time offset by that
+    // entry (glMultiDrawElementsBaseVertex), between bind and unbind: many copies of one shape
+    // kept in one vertex buffer, with a single copy of its indices.
+    void drawElementsPerBaseVertex(int drawMode, const int* baseVertices, int drawCount);
 
     // Deletes every buffer and the vertex array.
     void clear();
@@ -92,5 +97,8 @@ private:
                   heldTexCoords = unknownStamp, heldIndices = unknownStamp;
     int totalVerts = 0;
     int totalIndices = 0;
+    // The counts and offsets of a multi-draw, kept to spare an allocation per draw.
+    std::vector<int> drawCounts;
+    std::vector<const void*> drawOffsets;
     bool bUsingColors = false, bUsingNormals = false, bUsingTexCoords = false, bUsingIndices = false;
 };

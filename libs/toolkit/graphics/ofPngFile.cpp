@@ -4,9 +4,12 @@
 
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -16,9 +19,33 @@ bool fail(const std::string& path, const std::string& reason) {
     return false;
 }
 
+// Encodes `image` into `file` and closes it; 0 or the errno of what failed, -1 when libpng
+// failed (image.message says why). Buffered bytes reach the file only on the flush and the
+// close: a full disk shows there.
+int encodeAndClose(png_image& image, std::FILE* file, const ofPixels& pixels, ofRowOrder rows, bool sync) {
+    const png_int_32 stride = png_int_32(pixels.getWidth() * pixels.getNumChannels());
+    const bool encoded = png_image_write_to_stdio(&image, file, 0, pixels.getPixels(),
+                                                  rows == ofRowOrder::BottomFirst ? -stride : stride, nullptr) != 0;
+    int error = 0;
+    if (encoded && (std::fflush(file) != 0 || std::ferror(file) || (sync && fsync(fileno(file)) != 0))) {
+        error = errno != 0 ? errno : EIO;
+    }
+    if (std::fclose(file) != 0 && error == 0) error = errno;
+    return encoded ? error : -1;
+}
+
+// The mode a file written to `target` gets: the mode of the one it replaces, or what a plain
+// write gives.
+mode_t modeFor(const struct stat* replaced) {
+    if (replaced != nullptr) return replaced->st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
 }  // namespace
 
-bool ofSavePng(const ofPixels& pixels, const std::string& path) {
+bool ofSavePng(const ofPixels& pixels, const std::string& path, ofRowOrder rows) {
     static const png_uint_32 formats[] = {PNG_FORMAT_GRAY, PNG_FORMAT_GA, PNG_FORMAT_RGB, PNG_FORMAT_RGBA};
     const int channels = pixels.getNumChannels();
     if (!pixels.isAllocated()) return fail(path, "no pixels");
@@ -31,18 +58,40 @@ bool ofSavePng(const ofPixels& pixels, const std::string& path) {
     image.height = png_uint_32(pixels.getHeight());
     image.format = formats[channels - 1];
 
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return fail(path, std::strerror(errno));
-    const bool encoded = png_image_write_to_stdio(&image, file, 0, pixels.getPixels(), 0, nullptr) != 0;
-    // Buffered bytes reach the disk only on the flush and the close: a full disk shows there.
-    int error = 0;
-    if (encoded && (std::fflush(file) != 0 || std::ferror(file))) error = errno != 0 ? errno : EIO;
     struct stat info {};
-    const bool regularFile = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-    if (std::fclose(file) != 0 && error == 0) error = errno;
-    if (encoded && error == 0) return true;
+    const bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) return fail(path, std::strerror(EISDIR));
+    if (exists && !S_ISREG(info.st_mode)) {
+        std::FILE* device = std::fopen(path.c_str(), "wb");
+        if (device == nullptr) return fail(path, std::strerror(errno));
+        const int error = encodeAndClose(image, device, pixels, rows, false);
+        return error == 0 || fail(path, error < 0 ? image.message : std::strerror(error));
+    }
 
-    // Only a file of our own making: a device such as /dev/full stays.
-    if (regularFile) std::remove(path.c_str());
-    return fail(path, encoded ? std::strerror(error) : image.message);
+    // Beside the file a link names, so that the rename replaces that file and keeps the link.
+    std::string target = path;
+    if (exists) {
+        char resolved[PATH_MAX];
+        if (realpath(path.c_str(), resolved) != nullptr) target = resolved;
+    }
+    const std::size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string aside = folder + "." + name + ".partial-XXXXXX";
+    const int fd = mkstemp(aside.data());
+    if (fd < 0) return fail(path, std::strerror(errno));
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        close(fd);
+        unlink(aside.c_str());
+        return fail(path, std::strerror(error));
+    }
+    int error = fchmod(fd, modeFor(exists ? &info : nullptr)) == 0 ? 0 : errno;
+    const int written = encodeAndClose(image, file, pixels, rows, true);
+    if (error == 0) error = written;
+    if (error == 0 && std::rename(aside.c_str(), target.c_str()) != 0) error = errno;
+    if (error == 0) return true;
+    unlink(aside.c_str());
+    return fail(path, error < 0 ? image.message : std::strerror(error));
 }

@@ -9,6 +9,7 @@
 
 #include "ofBlendState.h"
 #include "ofFontLookup.h"
+#include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
 #include "ofLatin9.h"
 #include "ofLog.h"
@@ -470,10 +471,20 @@ void ofTrueTypeFont::drawString(std::string s, float x, float y) {
         ofLogError(MODULE) << "drawString(): font not allocated: line " << 1094 << " in " << __FILE__;
         return;
     }
-    bool alreadyBound = bBound;
-    if (!alreadyBound) bind();
-    createStringMesh(s, x, y);
-    if (!alreadyBound) unbind();
+    if (bBound) {
+        // Drawn at unbind(), perhaps under other matrices: every line goes in.
+        createStringMesh(s, x, y);
+        return;
+    }
+    bind();
+    // Drawn right away under the current matrices: lines wholly out of view need not be sent.
+    if (auto renderer = ofGetGLProgrammableRenderer()) {
+        const ofViewVolume view(renderer->getMatrixStack().getModelViewProjectionMatrix());
+        createStringMesh(s, x, y, ofIsVFlipped(), &view);
+    } else {
+        createStringMesh(s, x, y);
+    }
+    unbind();
 }
 
 void ofTrueTypeFont::bind() {
@@ -505,21 +516,87 @@ void ofTrueTypeFont::createStringMesh(const std::string& s, float x, float y) {
 }
 
 void ofTrueTypeFont::createStringMesh(const std::string& s, float x, float y, bool vFlipped) {
-    if (glyphs.size() < size_t(numCharacters) || numCharacters <= SPACE_ADVANCE_GLYPH) return;
-    float direction = vFlipped ? 1.f : -1.f;
-    float penX = x, penY = y;
-    for (unsigned char b : s) {
-        int p = int(b) - 33;
+    createStringMesh(s, x, y, vFlipped, nullptr);
+}
+
+namespace {
+
+// Calls glyph(p, penX) for each glyph of the line [begin, end) of s laid out from x, with the
+// pen advanced as the layout advances it; characters beyond the font are skipped, spaces advance.
+template <class Glyph>
+void forEachGlyph(const std::string& s, std::size_t begin, std::size_t end, float x, int numCharacters,
+                  const std::vector<charProps>& glyphs, float letterSpacing, float spaceAdvance, Glyph glyph) {
+    float penX = x;
+    for (std::size_t i = begin; i < end; ++i) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        const int p = int(b) - 33;
         if (p >= numCharacters) continue;
-        if (b == '\n') {
-            penY += lineHeight * direction;
-            penX = x;
-        } else if (b == ' ') {
-            penX += float(glyphs[SPACE_ADVANCE_GLYPH].advance) * letterSpacing * spaceFactor;
+        if (b == ' ') {
+            penX += spaceAdvance;
         } else if (p >= 0) {
-            drawChar(p, penX, penY, vFlipped);
+            glyph(p, penX);
             penX += float(glyphs[size_t(p)].advance) * letterSpacing;
         }
+    }
+}
+
+}  // namespace
+
+void ofTrueTypeFont::createStringMesh(const std::string& s, float x, float y, bool vFlipped,
+                                      const ofViewVolume* view) {
+    if (glyphs.size() < size_t(numCharacters) || numCharacters <= SPACE_ADVANCE_GLYPH) return;
+    const float direction = vFlipped ? 1.f : -1.f;
+    const float spaceAdvance = float(glyphs[SPACE_ADVANCE_GLYPH].advance) * letterSpacing * spaceFactor;
+    // What any glyph can reach from its pen, and how far the pen moves per character: a box
+    // that holds a line of n characters whatever they are, for passing over most lines of a
+    // long text without looking at their characters.
+    float stepLow = std::min(0.f, spaceAdvance), stepHigh = std::max(0.f, spaceAdvance);
+    float reachLeft = 0, reachRight = 0, reachLow = 0, reachHigh = 0;
+    for (int p = 0; p < numCharacters; ++p) {
+        const charProps& r = glyphs[size_t(p)];
+        const float step = float(r.advance) * letterSpacing;
+        stepLow = std::min(stepLow, step);
+        stepHigh = std::max(stepHigh, step);
+        reachLeft = std::min({reachLeft, r.quadLeft, r.quadRight});
+        reachRight = std::max({reachRight, r.quadLeft, r.quadRight});
+        const float bottom = vFlipped ? r.quadBottom : -r.quadBottom, top = vFlipped ? r.quadTop : -r.quadTop;
+        reachLow = std::min({reachLow, bottom, top});
+        reachHigh = std::max({reachHigh, bottom, top});
+    }
+    float penY = y;
+    for (std::size_t begin = 0;;) {
+        const std::size_t newline = s.find('\n', begin);
+        const std::size_t end = newline == std::string::npos ? s.size() : newline;
+        bool outside = false;
+        if (view) {
+            // Widened by a pixel and more than the rounding of the pen's float sums.
+            const double n = double(end - begin);
+            const double left = double(x) + n * stepLow + reachLeft, right = double(x) + n * stepHigh + reachRight;
+            const double slack = 1 + 1e-4 * (std::fabs(left) + std::fabs(right));
+            outside = view->rectangleOutside(float(left - slack), float(double(penY) + reachLow - 1),
+                                             float(right + slack), float(double(penY) + reachHigh + 1));
+        }
+        if (view && !outside) {
+            // The box of the line's quads, with the corners drawChar gives them.
+            float left = INFINITY, right = -INFINITY, low = INFINITY, high = -INFINITY;
+            forEachGlyph(s, begin, end, x, numCharacters, glyphs, letterSpacing, spaceAdvance, [&](int p, float penX) {
+                const charProps& r = glyphs[size_t(p)];
+                const float bottom = (vFlipped ? r.quadBottom : -r.quadBottom) + penY;
+                const float top = (vFlipped ? r.quadTop : -r.quadTop) + penY;
+                left = std::min(left, penX + r.quadLeft);
+                right = std::max(right, penX + r.quadRight);
+                low = std::min({low, bottom, top});
+                high = std::max({high, bottom, top});
+            });
+            outside = left > right || view->rectangleOutside(left, low, right, high);
+        }
+        if (!outside) {
+            forEachGlyph(s, begin, end, x, numCharacters, glyphs, letterSpacing, spaceAdvance,
+                         [&](int p, float penX) { drawChar(p, penX, penY, vFlipped); });
+        }
+        if (newline == std::string::npos) break;
+        penY += lineHeight * direction;
+        begin = newline + 1;
     }
 }
 

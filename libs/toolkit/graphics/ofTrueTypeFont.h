@@ -15,6 +15,7 @@
 #include "ofPixels.h"
 #include "ofRectangle.h"
 #include "ofTexture.h"
+#include "ofViewVolume.h"
 
 #include <string>
 #include <vector>
@@ -89,6 +90,9 @@ public:
     // (screen space); the three-argument forms ask the renderer (ofIsVFlipped()).
     void createStringMesh(const std::string& s, float x, float y);
     void createStringMesh(const std::string& s, float x, float y, bool vFlipped);
+    // Same, leaving out the lines whose glyphs all lie outside `view` (null: none is left out).
+    // The lines kept are laid out exactly as without it.
+    void createStringMesh(const std::string& s, float x, float y, bool vFlipped, const ofViewVolume* view);
     void drawChar(int c, float x, float y);
     void drawChar(int c, float x, float y, bool vFlipped);
 

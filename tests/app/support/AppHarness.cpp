@@ -555,6 +555,22 @@ bool AppHarness::moveMouse(int x, int y) {
                          std::to_string(x), std::to_string(y)}) == 0;
 }
 
+AppHarness::Point AppHarness::pointer() {
+    Point point;
+    std::string out;
+    if (runOnDisplay({"xdotool", "getmouselocation", "--shell"}, &out) != 0) {
+        return point;
+    }
+    const std::size_t x = out.find("X="), y = out.find("Y=");
+    if (x == std::string::npos || y == std::string::npos) {
+        return point;
+    }
+    point.x = std::atoi(out.c_str() + x + 2);
+    point.y = std::atoi(out.c_str() + y + 2);
+    point.valid = true;
+    return point;
+}
+
 bool AppHarness::mouseDown(Button button) {
     return runOnDisplay({"xdotool", "mousedown", std::to_string(int(button))}) == 0;
 }
@@ -581,6 +597,24 @@ bool AppHarness::keyDown(const std::string& keys) {
 
 bool AppHarness::keyUp(const std::string& keys) {
     return focusWindow() && runOnDisplay({"xdotool", "keyup", keys}) == 0;
+}
+
+bool AppHarness::moveWindow(int x, int y) {
+    return runOnDisplay({"xdotool", "windowmove", "--sync", std::to_string(window), std::to_string(x),
+                         std::to_string(y)}) == 0;
+}
+
+bool AppHarness::resizeWindow(int width, int height) {
+    return runOnDisplay({"xdotool", "windowsize", "--sync", std::to_string(window), std::to_string(width),
+                         std::to_string(height)}) == 0;
+}
+
+bool AppHarness::hideWindow() {
+    return runOnDisplay({"xdotool", "windowunmap", "--sync", std::to_string(window)}) == 0;
+}
+
+bool AppHarness::showWindow() {
+    return runOnDisplay({"xdotool", "windowmap", "--sync", std::to_string(window)}) == 0;
 }
 
 bool AppHarness::closeWindow() {

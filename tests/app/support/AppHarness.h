@@ -178,6 +178,12 @@ public:
 
     // Pointer and keyboard. Positions are relative to the window's top-left corner.
     bool moveMouse(int x, int y);
+    // Where the pointer is on the screen (absolute); `valid` false when it could not be read.
+    struct Point {
+        int x = 0, y = 0;
+        bool valid = false;
+    };
+    Point pointer();
     bool mouseDown(Button button);
     bool mouseUp(Button button);
     bool click(Button button);
@@ -187,6 +193,13 @@ public:
     bool keyUp(const std::string& keys);
     // Asks the window to close, as a window manager's close button does.
     bool closeWindow();
+    // The window moved (absolute position) or resized (inner size), as a user or a window manager
+    // would; each returns once the X server has applied it.
+    bool moveWindow(int x, int y);
+    bool resizeWindow(int width, int height);
+    // The window unmapped (as a minimised one is) and mapped again.
+    bool hideWindow();
+    bool showWindow();
 
     bool sendSignal(int signum);
     bool running();

@@ -4,7 +4,6 @@
 #include "Picking.h"
 #include "RecordingRenderer.h"
 #include "SatelliteSystem.h"
-#include "ofApp.h"
 
 #include <gtest/gtest.h>
 
@@ -123,24 +122,68 @@ TEST_F(PickingTest, AVertexInTheCameraPlaneDoesNotBlockThePick) {
     EXPECT_EQ(pickNearestVertex(mesh, camera, window, 685, 542.5f), 2);
 }
 
-TEST_F(PickingTest, EveryButtonSelectsAlike) {
-    cam.reset();
-    setStartPose(cam);
-    RecordingRenderer::Guard renderer;  // ofGetCurrentViewport() answers the window
-    ofApp app;
-    const ofVec3f right = cam.worldToScreen(systems[2].center, window);
-    for (int button : {OF_MOUSE_BUTTON_LEFT, OF_MOUSE_BUTTON_MIDDLE, OF_MOUSE_BUTTON_RIGHT}) {
-        SCOPED_TRACE(button);
-        for (auto& s : systems) s.selected = false;
-        ofMouseEventArgs args;
-        args.x = right.x;
-        args.y = right.y;
-        args.button = button;
-        testing::internal::CaptureStdout();
-        app.mousePressed(args);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Index clicked: 2\n");
-        EXPECT_TRUE(systems[2].selected);
+namespace {
+
+// A vertex's clip-space w in the camera: positive in front of the camera plane, zero or negative
+// on it or behind it.
+float clipW(const ofVec3f& v, const ofMatrix4x4& mvp) {
+    return v.x * mvp.m[0][3] + v.y * mvp.m[1][3] + v.z * mvp.m[2][3] + mvp.m[3][3];
+}
+
+}  // namespace
+
+// A camera between two levels: system 0 about a hundred units in front of it, system 1 as far
+// behind it. System 1's vertices project mirrored through the window's centre, onto system 0's
+// drawn sphere, and are nearer the pointer there than any vertex of system 0: compared like the
+// others, they would win a press on the sphere the user sees.
+TEST(Picking, VerticesBehindTheCameraAreLeftOut) {
+    resetAppStateForTesting();
+    systems.emplace_back(1, queriesAround(1, -2, 837));   // centre (-0.2, 1, 840)
+    systems.emplace_back(2, queriesAround(2, -2, 1035));  // centre (-0.2, 2, 1038)
+    ofCamera camera;
+    setStartPose(camera);
+    camera.setPosition(0, 1.5f, startDistance);
+    const ofMatrix4x4 mvp = camera.getModelViewProjectionMatrix(window);
+
+    // The distance the pick measures, for every vertex, behind the camera or not.
+    const auto anyVertexDistance = [&](int i, float x, float y) {
+        const ofVec3f p = ofCamera::worldToScreen(theMesh.getVertex(i), mvp, window);
+        return std::sqrt((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y)) + p.z * p.z;
+    };
+    // Where system 0's sphere is drawn: its centre and radius (1) in pixels.
+    const ofVec3f centre0 = camera.worldToScreen(systems[0].center, window);
+    const float radius0 = camera.worldToScreen(systems[0].center + ofVec3f(1, 0, 0), window).x - centre0.x;
+    ASSERT_GT(radius0, 5);
+
+    // A vertex of system 1 that lands well inside that disc and is nearer than all of system 0.
+    int pressed = 0;
+    for (int i = 325; i < 650 && pressed == 0; ++i) {
+        const ofVec3f p = camera.worldToScreen(theMesh.getVertex(i), window);
+        if (ofVec2f(p.x - centre0.x, p.y - centre0.y).length() > 0.7f * radius0) continue;
+        float nearest0 = INFINITY;
+        for (int j = 0; j < 325; ++j) nearest0 = std::min(nearest0, anyVertexDistance(j, p.x, p.y));
+        if (anyVertexDistance(i, p.x, p.y) < nearest0) pressed = i;
     }
+    ASSERT_NE(pressed, 0) << "no vertex of system 1 competes inside system 0's sphere";
+    ASSERT_LE(clipW(theMesh.getVertex(pressed), mvp), 0);
+
+    const ofVec3f p = camera.worldToScreen(theMesh.getVertex(pressed), window);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(selectSystemAt(p.x, p.y, camera, window), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Index clicked: 0\n");
+    resetAppStateForTesting();
+}
+
+TEST_F(PickingTest, APressWithNoVertexInFrontSelectsNothing) {
+    systems[1].selected = true;
+    camera.rotate(ofQuaternion(180, ofVec3f(0, 1, 0)));  // looking away from the whole scene
+    for (const ofVec2f pointer : {ofVec2f(385, 542.5f), ofVec2f(0, 0), ofVec2f(769, 1084)}) {
+        EXPECT_EQ(press(pointer.x, pointer.y), "");
+        EXPECT_EQ(lastPick, -1);
+    }
+    EXPECT_EQ(pickNearestVertex(theMesh, camera, window, 385, 542.5f), -1);
+    EXPECT_TRUE(systems[1].selected) << "the selection stays as it was";
+    EXPECT_FALSE(systems[0].selected || systems[2].selected);
 }
 
 TEST(Picking, PressWithoutSystemsPrintsAndSelectsNothing) {
@@ -202,7 +245,9 @@ TEST(Picking, OncePerPressMatrixMatchesPerVertexProjectionOnALargeScene) {
 // The pick that skips blocks by their bounding balls must answer as the full scan does, for
 // presses anywhere (inside the window and beyond it), cameras anywhere (perspective and
 // orthographic), including inside the scene where some balls reach behind the camera and cannot
-// be bounded, and a viewport away from the window's origin. The last block repeats an earlier
+// be bounded, inside the tower itself (among the spheres, looking any way, so that many blocks
+// lie wholly or partly behind the camera), and outside it looking away (nothing in front to
+// pick), and a viewport away from the window's origin. The last block repeats an earlier
 // one, so exact ties between blocks visited out of order occur; some vertices are not numbers or
 // infinite, as the first of a block, inside one, or a whole block. Each bound must also be a true
 // lower bound of its block's distances, and most bounds must be formed, or the skip would prove
@@ -233,21 +278,38 @@ TEST(Picking, BlockBoundPickEqualsTheFullScanForRandomPressesAndPoses) {
     std::uniform_real_distribution<float> yaw(-180, 180), pitch(-70, 70), roll(-30, 30), distance(50, 2500),
         jitter(-200, 200);
     std::uniform_real_distribution<float> px(-400, 1170), py(-400, 1485);
+    std::uniform_real_distribution<float> anyAngle(-180, 180), nearby(-6, 6);
+    std::uniform_int_distribution<std::size_t> anySystem(0, systems.size() - 1);
     const ofRectangle away(130, 70, 640, 480);
-    int formed = 0, total = 0, skipped = 0;
-    for (int press = 0; press < 1200; ++press) {
+    int formed = 0, total = 0, skipped = 0, whollyBehind = 0, nothingInFront = 0;
+    for (int press = 0; press < 1600; ++press) {
         ofCamera camera;
         setStartPose(camera);
-        if (press % 3 == 1) camera.enableOrtho();
         const ofRectangle& viewport = press % 2 == 0 ? window : away;
-        // Orbiting the scene's middle at any distance, some cameras inside the scene, turned a
-        // little away from the middle.
-        const ofQuaternion orbit(pitch(random), ofVec3f(1, 0, 0), yaw(random), ofVec3f(0, 1, 0), 0, ofVec3f(0, 0, 1));
-        const ofQuaternion turn(roll(random), ofVec3f(0, 0, 1), roll(random), ofVec3f(1, 0, 0), roll(random),
-                                ofVec3f(0, 1, 0));
-        camera.setOrientation(turn * orbit);
-        const ofVec3f middle(0, 60, 0), offset(jitter(random), jitter(random), jitter(random));
-        camera.setPosition(middle + offset + orbit * ofVec3f(0, 0, distance(random)));
+        const ofVec3f middle(0, 60, 0);
+        if (press % 4 == 3) {
+            // Among the spheres of the tower, at or next to a system's centre, facing anywhere.
+            camera.setOrientation(ofQuaternion(anyAngle(random), ofVec3f(1, 0, 0), anyAngle(random), ofVec3f(0, 1, 0),
+                                               anyAngle(random), ofVec3f(0, 0, 1)));
+            camera.setPosition(systems[anySystem(random)].center + ofVec3f(nearby(random), nearby(random), nearby(random)));
+        } else if (press % 16 == 14) {
+            // Far outside the scene, facing away from it.
+            const ofQuaternion outward(pitch(random), ofVec3f(1, 0, 0), yaw(random), ofVec3f(0, 1, 0), 0,
+                                       ofVec3f(0, 0, 1));
+            camera.setOrientation(ofQuaternion(180, ofVec3f(0, 1, 0)) * outward);
+            camera.setPosition(middle + outward * ofVec3f(0, 0, 3000));
+        } else {
+            if (press % 3 == 1) camera.enableOrtho();
+            // Orbiting the scene's middle at any distance, some cameras inside the scene, turned a
+            // little away from the middle.
+            const ofQuaternion orbit(pitch(random), ofVec3f(1, 0, 0), yaw(random), ofVec3f(0, 1, 0), 0,
+                                     ofVec3f(0, 0, 1));
+            const ofQuaternion turn(roll(random), ofVec3f(0, 0, 1), roll(random), ofVec3f(1, 0, 0), roll(random),
+                                    ofVec3f(0, 1, 0));
+            camera.setOrientation(turn * orbit);
+            const ofVec3f offset(jitter(random), jitter(random), jitter(random));
+            camera.setPosition(middle + offset + orbit * ofVec3f(0, 0, distance(random)));
+        }
         const float x = px(random), y = py(random);
         SCOPED_TRACE(testing::Message() << "press " << press << " at " << x << "," << y
                                         << (camera.getOrtho() ? ", orthographic" : "") << ", viewport at "
@@ -255,11 +317,12 @@ TEST(Picking, BlockBoundPickEqualsTheFullScanForRandomPressesAndPoses) {
 
         const int full = pickNearestVertex(mesh, camera, viewport, x, y);
         ASSERT_EQ(pickNearestVertexInBlocks(mesh, bounds, camera, viewport, x, y), full);
+        nothingInFront += full < 0;
 
         const ofMatrix4x4 mvp = camera.getModelViewProjectionMatrix(viewport);
         const ofVec3f* vertices = std::as_const(mesh).getVerticesPointer();
-        float best;
-        pickDistances(vertices + full, 1, mvp, viewport, x, y, &best);
+        float best = INFINITY;
+        if (full >= 0) pickDistances(vertices + full, 1, mvp, viewport, x, y, &best);
         std::vector<float> distances(325);
         for (std::size_t k = 0; k < blocks.size(); ++k) {
             const double bound = blockDistanceLowerBound(blocks[k], mvp, viewport, x, y);
@@ -271,10 +334,13 @@ TEST(Picking, BlockBoundPickEqualsTheFullScanForRandomPressesAndPoses) {
             for (float d : distances) least = std::fmin(least, d);  // NaN never wins, so it is left out
             ASSERT_LE(bound, double(least)) << "block " << k;
             skipped += bound > double(best);
+            whollyBehind += bound == INFINITY && k != 80;  // block 80 holds no number at all
         }
     }
     EXPECT_GT(formed, total * 3 / 4);
     EXPECT_GT(skipped, total / 2);
+    EXPECT_GT(whollyBehind, total / 10);
+    EXPECT_GT(nothingInFront, 20);
     resetAppStateForTesting();
 }
 

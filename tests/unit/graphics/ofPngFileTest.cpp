@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,6 +49,50 @@ TEST(ofSavePng, EveryChannelCountComesBackValueForValue) {
         EXPECT_EQ(height, 3);
         EXPECT_EQ(values, std::vector<unsigned char>(pixels.getPixels(), pixels.getPixels() + pixels.size()));
     }
+}
+
+// A write that fails part-way (here the file size limit) leaves the file it would replace.
+TEST(ofSavePng, AFailedWriteKeepsTheFileItWouldReplace) {
+    TempFolder folder;
+    const std::string path = folder.write("shot.png", "the old picture\n");
+    ofPixels noise;
+    noise.allocate(256, 256, 3);
+    uint32_t state = 1;
+    for (std::size_t i = 0; i < noise.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise[i] = static_cast<unsigned char>(state >> 24);  // does not compress below the limit
+    }
+    rlimit before {};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const rlimit small{4096, before.rlim_max};
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    const bool saved = ofSavePng(noise, path);
+    const std::string said = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(said.find("couldn't write " + path), std::string::npos) << said;
+    EXPECT_EQ(folder.read("shot.png"), "the old picture\n");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"shot.png"});
+
+    ASSERT_TRUE(ofSavePng(noise, path));
+    int width = 0, height = 0;
+    EXPECT_EQ(decode(path, 3, width, height), std::vector<unsigned char>(noise.getPixels(), noise.getPixels() + noise.size()));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"shot.png"});
+}
+
+// Rows as OpenGL reads them, the bottom one first, are written upright.
+TEST(ofSavePng, RowsBottomFirstAreWrittenUpright) {
+    TempFolder folder;
+    ofPixels pixels;
+    pixels.allocate(3, 2, 1);
+    const unsigned char bottomFirst[] = {1, 2, 3, 4, 5, 6};
+    std::copy(std::begin(bottomFirst), std::end(bottomFirst), pixels.getPixels());
+    ASSERT_TRUE(ofSavePng(pixels, folder.file("p.png"), ofRowOrder::BottomFirst));
+    int width = 0, height = 0;
+    EXPECT_EQ(decode(folder.file("p.png"), 1, width, height), (std::vector<unsigned char>{4, 5, 6, 1, 2, 3}));
 }
 
 TEST(ofSavePng, AFileThatCannotBeWrittenIsAnErrorNamingItAndItsReason) {

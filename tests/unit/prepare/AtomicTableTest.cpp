@@ -10,7 +10,27 @@
 #include <csignal>
 #include <cstring>
 #include <iterator>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Set in a child process: removing an old table's backup raises SIGTERM right after, the moment
+// between the first table's commit being final and the second's.
+bool signalAfterABackupIsRemoved = false;
+
+}  // namespace
+
+// Every unlink of this test program passes here, so a signal can be delivered inside a commit.
+extern "C" int unlink(const char* path) {
+    const int result = unlinkat(AT_FDCWD, path, 0);
+    if (signalAfterABackupIsRemoved && std::strstr(path, ".old-") != nullptr) {
+        raise(SIGTERM);
+    }
+    return result;
+}
 
 namespace {
 
@@ -108,6 +128,34 @@ TEST(AtomicTable, TablesCommittedTogetherAreAllReplacedOrNone) {
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.csv", "b.csv"}));
     EXPECT_EQ(folder.read("a.csv"), "c\n");
     EXPECT_EQ(folder.read("b.csv"), "d\n");
+}
+
+// Both tables replace old ones; the signal comes after the first old table is gone for good.
+TEST(AtomicTable, ASignalDuringTheCommitLeavesBothTablesNewOrBothOld) {
+    TempFolder folder;
+    folder.write("a.csv", "old a\n");
+    folder.write("b.csv", "old b\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicTable a;
+        AtomicTable b;
+        if (a.create(folder.path, "a.csv") && b.create(folder.path, "b.csv")) {
+            a.write("new a\n");
+            b.write("new b\n");
+            signalAfterABackupIsRemoved = true;
+            std::string error;
+            commitTogether({&a, &b}, error);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.csv", "b.csv"}));
+    const std::string a = folder.read("a.csv");
+    const std::string b = folder.read("b.csv");
+    EXPECT_TRUE((a == "new a\n" && b == "new b\n") || (a == "old a\n" && b == "old b\n")) << a << b;
 }
 
 TEST(AtomicTable, AFolderThatCannotBeWrittenIsAnError) {

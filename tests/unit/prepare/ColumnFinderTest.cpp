@@ -38,6 +38,11 @@ TEST(ColumnFinder, FindsColumnsByCommonNames) {
         {"row id before user id", {"id", "user_id", "query", "timestamp"}, queryRequests, {{1}, {2}, {3}}},
         // The exact keyword beats a name that contains it.
         {"query id before query", {"query_id", "user_id", "query", "timestamp"}, queryRequests, {{1}, {2}, {3}}},
+        // A name that says what else it identifies is never the user, however its values look.
+        {"client id beside a query id", {"client_id", "query_id", "query", "timestamp"}, queryRequests,
+         {{0}, {2}, {3}}},
+        {"item, document and session ids beside an account id",
+         {"item_id", "DocID", "session id", "SearchID", "account_id", "text", "time"}, queryRequests, {{4}, {5}, {6}}},
         {"checkout time after a due date", {"Title", "Due Date", "Checkout Date Time"}, checkoutRequests, {{0}, {2}}},
         {"date and time in two columns", {"Title", "CheckoutDate", "CheckoutTime", "DueDate"}, checkoutRequests,
          {{0}, {1, 2}}},
@@ -92,8 +97,40 @@ TEST(ColumnFinder, NamedColumnsAndMissingOnes) {
     EXPECT_TRUE(findColumns({"BibNum", "CheckoutDateTime"}, {title, checkoutRequests[1]}, {}, error).empty());
     EXPECT_EQ(error, "no column for the title in the header (BibNum, CheckoutDateTime); add --catalogue");
 
+    EXPECT_TRUE(findColumns({"query_id", "session_id", "doc_id", "query", "time"}, queryRequests, {}, error).empty());
+    EXPECT_EQ(error, "no column for the user id in the header (query_id, session_id, doc_id, query, time)");
+
+    // A column named by its position, alone or as a date and a time of day.
+    EXPECT_EQ(settled(findColumns({"u", "q", "d", "t"}, queryRequests, {"#1", "Q", "#3+#4"}, error)),
+              (std::vector<ColumnSet>{{0}, {1}, {2, 3}}));
+    EXPECT_TRUE(findColumns({"u", "q", "t"}, queryRequests, {"#1", "#2", "#4"}, error).empty());
+    EXPECT_EQ(error, "no column #4 (for the query time): the header has 3 columns (u, q, t)");
+
     // One column never serves two roles.
     EXPECT_TRUE(findColumns({"user", "time"}, queryRequests, {}, error).empty());
+}
+
+// Two columns of one name are never told apart silently, found or named: the user names one by
+// its position.
+TEST(ColumnFinder, AColumnNameThatIsTwiceInTheHeaderIsRefusedWithThePositionsToChooseFrom) {
+    const std::vector<std::string> header = {"user", "Query", "time", "query"};
+    const std::string refusal = "two columns are named \"query\" (#2 and #4): name the one to use for the query "
+                                "text by its position, #2 or #4, with --query-columns USER,TEXT,TIME";
+    for (const std::vector<std::string>& named : {std::vector<std::string>{}, {"user", "query", "time"}}) {
+        std::string error;
+        try {
+            findColumns(header, queryRequests, named, error, "--query-columns USER,TEXT,TIME");
+            ADD_FAILURE() << "no choice asked for";
+        } catch (const ColumnChoiceNeeded& e) {
+            EXPECT_EQ(std::string(e.what()), refusal);
+        }
+    }
+    std::string error;
+    EXPECT_EQ(settled(findColumns(header, queryRequests, {"user", "#4", "time"}, error)),
+              (std::vector<ColumnSet>{{0}, {3}, {2}}));
+    // A name twice in a column the run does not use is no matter.
+    EXPECT_EQ(settled(findColumns({"user", "query", "time", "x", "x"}, queryRequests, {}, error)),
+              (std::vector<ColumnSet>{{0}, {1}, {2}}));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -38,6 +40,8 @@ const ReadCase readCases[] = {
     {"unless asked to", "h\ti\n\"a\tb\"\tz\n", '\t', Quoting::Always, {{"h", "i"}, {"a\tb", "z"}}, {1, 2}},
     {"and comma-separated ones can be told not to", "h,i\n\"a,b\"\n", ',', Quoting::Never,
      {{"h", "i"}, {"\"a", "b\""}}, {1, 2}},
+    {"semicolon-separated files quote as comma-separated ones do", "t;d\n\"Rom; eine Geschichte\";x\n", ';',
+     Quoting::ByDelimiter, {{"t", "d"}, {"Rom; eine Geschichte", "x"}}, {1, 2}},
     {"a quoted empty field is a record, not a blank line", "h\n\"\"\n", ',', Quoting::ByDelimiter, {{"h"}, {""}}, {1, 2}},
 };
 
@@ -171,6 +175,9 @@ TEST(DelimitedReader, DetectsTheDelimiterFromTheFirstLine) {
         {"BibNumber,ItemBarcode,CheckoutDateTime", ','},
         {"\"a\tb\",c", ','},  // a tab inside quotes is not a delimiter
         {"title\tnotes, misc", '\t'},
+        {"Nutzer;Suchanfrage;Zeit", ';'},
+        {"\"a;b\",c", ','},
+        {"Titel;Datum, Uhrzeit;Ort", ';'},
         {"single", 0},
     };
     for (const auto& c : cases) {
@@ -190,9 +197,11 @@ TEST(DelimitedReader, RefusesWhatIsNotDelimitedTextWithAReason) {
         const char* reason;
     } cases[] = {
         {"empty", "", "is empty"},
-        {"gzip", std::string("\x1f\x8b\x08\x00rest", 8), "gzip-compressed"},
+        {"gzip cut short", std::string("\x1f\x8b\x08\x00rest", 8), "the compressed data ends early"},
         {"binary", std::string("PK\x03\x04\x00\x00garbage,\t", 15), "looks binary"},
-        {"one column", "justonename\nvalue\n", "cannot tell tab- from comma-separated"},
+        {"UTF-16 without a mark", std::string("u\0,\0q\0\n\0", 8), "looks like UTF-16 text without a byte order mark"},
+        {"one column", "justonename\nvalue\n", "its first line has no tab, comma or semicolon (\"justonename\"): a header line"},
+        {"pipes", "a|b|c\n", "its first line has no tab, comma or semicolon, but 2 '|'"},
     };
     TempFolder folder;
     for (const auto& c : cases) {
@@ -206,7 +215,7 @@ TEST(DelimitedReader, RefusesWhatIsNotDelimitedTextWithAReason) {
     EXPECT_NE(missing.error().find("cannot be opened"), std::string::npos);
 }
 
-TEST(DelimitedReader, StopsAtARecordPastTheLimitInsteadOfBufferingIt) {
+TEST(DelimitedReader, StopsAtAQuotedFieldPastTheLimitInsteadOfBufferingIt) {
     TempFolder folder;
     const std::string longField(DelimitedReader::maxRecordBytes + 10, 'x');
     const struct {
@@ -214,7 +223,6 @@ TEST(DelimitedReader, StopsAtARecordPastTheLimitInsteadOfBufferingIt) {
         std::string content;
         const char* reason;
     } cases[] = {
-        {"long line", "h,i\nok,1\n" + longField + ",2\nafter,3\n", "line 3: a line longer than 1 MiB"},
         {"unclosed quote", "h,i\n\"open," + longField + "\n", "line 2: a quoted field runs on past 1 MiB"},
         {"unclosed quote at the end", "h,i\n\"open,1\n", "line 2: a quoted field is never closed"},
     };
@@ -230,6 +238,44 @@ TEST(DelimitedReader, StopsAtARecordPastTheLimitInsteadOfBufferingIt) {
         EXPECT_TRUE(reader.failed());
         EXPECT_NE(reader.error().find(c.reason), std::string::npos) << reader.error();
         EXPECT_LE(records, 2);
+    }
+}
+
+// A NUL byte or an overlong line anywhere in a log is that record's fault, not the file's: the
+// record is handed out marked, without buffering it, and reading goes on at the next line.
+TEST(DelimitedReader, ARecordWithANulByteOrPastTheLimitIsMarkedAndReadingGoesOn) {
+    const std::string longField(DelimitedReader::maxRecordBytes + 10, 'x');
+    std::string start = "h\ti\n";
+    while (start.size() < 4096) {
+        start += "a\tb\n";  // past the start, where a NUL says the file is binary
+    }
+    const struct {
+        const char* name;
+        std::string bad;
+        DelimitedReader::Problem problem;
+    } cases[] = {
+        {"NUL byte", std::string("x\0y\tz\n", 6), DelimitedReader::Problem::NulByte},
+        {"NUL byte at a field's end", std::string("xy\t\0\n", 5), DelimitedReader::Problem::NulByte},
+        {"long line", longField + "\tz\n", DelimitedReader::Problem::TooLong},
+        {"long line with a NUL in it", longField + std::string("\0\tz\r\n", 5), DelimitedReader::Problem::TooLong},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DelimitedReader reader;
+        ASSERT_TRUE(reader.open(folder.write("in.tsv", start + c.bad + "after\tlast\n"), 0, Quoting::ByDelimiter))
+            << reader.error();
+        std::vector<std::string> fields;
+        std::vector<DelimitedReader::Problem> problems;
+        while (reader.next(fields)) {
+            problems.push_back(reader.problem());
+        }
+        EXPECT_FALSE(reader.failed()) << reader.error();
+        ASSERT_GE(problems.size(), 2u);
+        EXPECT_EQ(problems[problems.size() - 2], c.problem);
+        EXPECT_EQ(problems.back(), DelimitedReader::Problem::None);
+        EXPECT_EQ(fields, (std::vector<std::string>{"after", "last"}));
+        EXPECT_EQ(reader.recordLine(), (long long)std::count(start.begin(), start.end(), '\n') + 2);
     }
 }
 

@@ -43,6 +43,10 @@ TEST(PrepareOptions, DefaultsAndHelp) {
     EXPECT_EQ(p.options.delimiter, 0);
     EXPECT_EQ(p.options.quoting, Quoting::ByDelimiter);
     EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--quotes"}).options.quoting, Quoting::Always);
+    EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--delimiter", "semicolon"}).options.delimiter, ';');
+    EXPECT_EQ(p.options.encoding, TextEncoding::Utf8);
+    EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--encoding", "cp1252"}).options.encoding, TextEncoding::Cp1252);
+    EXPECT_EQ(parse({"--queries", "a", "--out", "d", "--encoding", "latin1"}).options.encoding, TextEncoding::Latin1);
     EXPECT_EQ(p.options.days, DayNumbering::DayOfMonth);
     EXPECT_EQ(p.options.minQueries, 1);
     EXPECT_EQ(p.options.maxUsers, -1);
@@ -64,7 +68,7 @@ TEST(PrepareOptions, UsageErrorsSayWhatIsWrong) {
         {{"--queries", "--out", "d"}, "--queries needs at least one file"},
         {{"--queries", "a", "--out", "d", "--bogus"}, "unknown option --bogus"},
         {{"--queries", "a", "--out", "d", "stray"}, "unexpected argument \"stray\""},
-        {{"--queries", "a", "--out", "d", "--delimiter", ";"}, "--delimiter takes one of comma, tab, not \";\""},
+        {{"--queries", "a", "--out", "d", "--delimiter", ";"}, "--delimiter takes one of comma, semicolon, tab, not \";\""},
         {{"--queries", "a", "--out", "d", "--day", "week"}, "--day takes one of month, serial, year, not \"week\""},
         {{"--queries", "a", "--out", "d", "--min-queries", "0"}, "--min-queries takes a whole number above 0, not \"0\""},
         {{"--queries", "a", "--out", "d", "--max-users", "-3"}, "--max-users takes a whole number above 0, not \"-3\""},
@@ -72,6 +76,10 @@ TEST(PrepareOptions, UsageErrorsSayWhatIsWrong) {
         {{"--queries", "a", "--out", "d", "--from", "2006-03-02", "--to", "2006-03-01"}, "--from is after --to"},
         {{"--queries", "a", "--out", "d", "--query-columns", "u,t"}, "--query-columns takes 3 names"},
         {{"--queries", "a", "--out", "d", "--catalogue", "c"}, "--catalogue needs --checkouts"},
+        {{"--queries", "a", "--out", "d", "--encoding", "utf-16"}, "--encoding takes one of cp1252, latin1, utf-8"},
+        {{"--queries", "-", "-", "--out", "d"}, "standard input (-) can be read only once"},
+        {{"--queries", "-", "--checkouts", "c", "--catalogue", "-", "--out", "d"},
+         "standard input (-) can be read only once"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -102,6 +110,15 @@ TEST(PrepareOptions, ChoosingUsers) {
     EXPECT_EQ(p.options.seed, 1u);
     EXPECT_FALSE(parse({"--queries", "a", "--out", "d"}).options.usersGiven);
 
+    p = parse({"--queries", "a", "--out", "d", "--checkouts", "c", "--checkouts-per-hour", "4", "--seed", "9",
+               "--date-order", "dmy", "--utc-offset", "-03:30", "--renumber-users"});
+    ASSERT_EQ(p.action, ParsedCommandLine::Action::Convert) << p.error;
+    EXPECT_EQ(p.options.checkoutsPerHour, 4);
+    EXPECT_EQ(p.options.seed, 9u);
+    EXPECT_EQ(p.options.dateOrder, DateOrder::DayFirst);
+    EXPECT_EQ(p.options.utcOffsetSeconds, -(3 * 3600 + 30 * 60));
+    EXPECT_TRUE(p.options.renumberUsers);
+
     const struct {
         std::vector<const char*> args;
         const char* error;
@@ -114,6 +131,11 @@ TEST(PrepareOptions, ChoosingUsers) {
         {{"--sample", "3", "--seed", "-1"}, "--seed takes a whole number from 0"},
         {{"--seed", "4"}, "--seed needs --sample"},
         {{"--checkouts-for-kept-users"}, "--checkouts-for-kept-users needs --checkouts"},
+        {{"--checkouts-per-hour", "2"}, "--checkouts-per-hour needs --checkouts"},
+        {{"--date-order", "ymd"}, "--date-order takes one of dmy, mdy, not \"ymd\""},
+        {{"--utc-offset", "+5"}, "--utc-offset takes +HH:MM or -HH:MM"},
+        {{"--utc-offset", "+14:30"}, "--utc-offset takes +HH:MM or -HH:MM"},
+        {{"--utc-offset", "+02:60"}, "--utc-offset takes +HH:MM or -HH:MM"},
     };
     for (const auto& c : errors) {
         SCOPED_TRACE(c.error);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <stdexcept>
 
 namespace {
 
@@ -216,6 +217,82 @@ TEST(QueryGrouping, TextsAreCleanedOnTheWayOut) {
     const Conversion run = convert(log, PrepareOptions{});
     ASSERT_TRUE(run.ok) << run.error;
     EXPECT_EQ(run.table, "5,a  \"b\",1,1\n5, #tag,1,2\n");
+}
+
+// Times
+
+std::string timeRows(const std::vector<std::string>& times) {
+    std::string log = header;
+    char text = 'a';
+    for (const std::string& time : times) log += row(1, std::string(1, text++), time);
+    return log;
+}
+
+PrepareOptions byDayOfYear() {
+    PrepareOptions options;
+    options.days = DayNumbering::DayOfYear;
+    return options;
+}
+
+// The message of what convert() threw, empty when it threw nothing.
+std::string refusalOf(const std::string& log, const PrepareOptions& options) {
+    try {
+        convert(log, options);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// 13 May 2011 is day 133 of the year, 5 June 156, 6 May 126, 13 June 164.
+TEST(QueryGrouping, TheOrderOfDayAndMonthFollowsTheValues) {
+    const Conversion dayFirst = convert(timeRows({"13/05/2011 10:00:00 AM", "05/06/2011 10:00:00 AM"}), byDayOfYear());
+    ASSERT_TRUE(dayFirst.ok) << dayFirst.error;
+    EXPECT_EQ(dayFirst.table, "1,a,133,10\n1,b,156,10\n");
+    EXPECT_EQ(dayFirst.counts.skipped(), 0);
+
+    const Conversion monthFirst = convert(timeRows({"05/06/2011 10:00 AM", "05/13/2011 10:00 AM"}), byDayOfYear());
+    EXPECT_EQ(monthFirst.table, "1,a,126,10\n1,b,133,10\n");
+    EXPECT_THAT(monthFirst.counts.notes, testing::Not(Contains(HasSubstr("--date-order"))));
+
+    // Nothing tells: month first, as US exports with AM/PM write it, and said.
+    const Conversion assumed = convert(timeRows({"05/06/2011 10:00:00 AM"}), byDayOfYear());
+    EXPECT_EQ(assumed.table, "1,a,126,10\n");
+    EXPECT_THAT(assumed.counts.notes, Contains(HasSubstr("--date-order dmy")));
+}
+
+// Named, the order reads a 24-hour clock too, and dates that do not fit it are skipped.
+TEST(QueryGrouping, TheOrderGivenReadsEveryClockAndSkipsWhatDoesNotFit) {
+    PrepareOptions options = byDayOfYear();
+    options.dateOrder = DateOrder::DayFirst;
+    const Conversion run = convert(timeRows({"05/06/2011 14:00", "05/13/2011 10:00 AM", "06/05/2011 9:00 PM"}), options);
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_EQ(run.table, "1,c,126,21\n1,a,156,14\n");
+    ASSERT_EQ(run.counts.skips.size(), 1u);
+    EXPECT_EQ(run.counts.skips[0].second.places, (std::vector<std::string>{"q.tsv:3 \"05/13/2011 10:00 AM\""}));
+}
+
+TEST(QueryGrouping, DatesThatContradictTheOrderStopTheRunNamingTheOption) {
+    // Read month first until a value shows the day first: what was read is wrong.
+    const std::string late = refusalOf(timeRows({"05/06/2011 10:00 AM", "13/06/2011 10:00 AM"}), PrepareOptions{});
+    EXPECT_THAT(late, HasSubstr("--date-order dmy"));
+    EXPECT_THAT(late, HasSubstr("13/06/2011"));
+    // Values that show both orders.
+    const std::string both = refusalOf(timeRows({"13/05/2011 10:00 AM", "05/13/2011 10:00 AM"}), PrepareOptions{});
+    EXPECT_THAT(both, HasSubstr("q.tsv"));
+    EXPECT_THAT(both, HasSubstr("--date-order"));
+}
+
+// .NET and database exports write 0001-01-01 for "no date".
+TEST(QueryGrouping, DatesBefore1900AreSkippedAsPlaceholders) {
+    const Conversion run = convert(
+        timeRows({"0001-01-01 00:00:00", "2006-03-01 07:00:00", "0000-01-01 00:00:00", "1899-12-31 23:59:59"}),
+        PrepareOptions{});
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_EQ(run.table, "1,b,1,7\n");
+    ASSERT_EQ(run.counts.skips.size(), 1u);
+    EXPECT_THAT(run.counts.skips[0].first, HasSubstr("before 1900"));
+    EXPECT_EQ(run.counts.skips[0].second.count, 3);
 }
 
 }  // namespace

@@ -51,6 +51,19 @@ TEST(ReservoirSample, EveryItemIsEquallyLikelyToBeDrawn) {
     }
 }
 
+// A bound of three quarters of 2^64: taking a 64-bit draw modulo it would give the numbers below
+// 2^62 half the time instead of a third, so only redrawing the draws above it passes.
+TEST(ReservoirSample, DrawsAreUniformWhereTheModuloWouldNotBe) {
+    std::mt19937_64 random(11);
+    const uint64_t bound = (uint64_t(3) << 62);
+    constexpr int draws = 30000;  // a third of them: 10000, standard deviation about 82
+    int low = 0;
+    for (int i = 0; i < draws; ++i) {
+        low += drawBelow(random, bound) < (uint64_t(1) << 62) ? 1 : 0;
+    }
+    EXPECT_NEAR(low, draws / 3, 500);
+}
+
 TEST(ReservoirSample, DrawsStayBelowTheirBound) {
     std::mt19937_64 random(3);
     for (uint64_t bound : {uint64_t(1), uint64_t(2), uint64_t(3), uint64_t(1) << 63, ~uint64_t(0)}) {

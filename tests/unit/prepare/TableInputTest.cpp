@@ -85,4 +85,33 @@ TEST(TableInput, ColumnsThatNeitherNamesNorValuesTellApartAreLeftToTheUser) {
     EXPECT_THROW(readAll("UserA,UserB,Query,Time\n"), ColumnChoiceNeeded);
 }
 
+// Ids the program cannot hold as numbers are refused with the column, a value and the way on,
+// never skipped row by row until nothing is left, nor swapped for a column of numbers.
+TEST(TableInput, AUserColumnOfIdsThatAreNotWholeNumbersIsRefusedNamingTheOptionThatNumbersThem) {
+    const std::string uuid = "3f2c9a4e-8b1d-4c6f-a2e7-5d9b0c1e4f7a";
+    const Read read = readAll("client_id,query_id,query,timestamp\n" + uuid + ",1,a,2006-03-01 01:00:00\n" + uuid +
+                              ",2,b,2006-03-01 02:00:00\n7,3,c,2006-03-01 03:00:00\n");
+    EXPECT_TRUE(read.rows.empty());
+    EXPECT_NE(read.columns.find("log.txt: the user ids in column client_id are not whole numbers (\"" + uuid +
+                                "\" on line 2); add --renumber-users to number the users 1, 2, ... in the order of "
+                                "their ids"),
+              std::string::npos)
+        << read.columns;
+    // A few rows of another kind among whole numbers are skipped and counted, not refused.
+    EXPECT_EQ(readAll("user,query,time\nann,a,2006-03-01 01:00:00\n7,b,2006-03-01 02:00:00\n"
+                      "8,c,2006-03-01 03:00:00\n")
+                  .rows.size(),
+              3u);
+}
+
+TEST(TableInput, AFirstLineThatIsARowOfDataIsNamedAsSuch) {
+    const Read read = readAll("1\tweather\t2006-03-01 07:00:00\n2\tnews\t2006-03-01 08:00:00\n");
+    EXPECT_TRUE(read.rows.empty());
+    EXPECT_NE(read.columns.find("log.txt: no column for the query time in the header (1, weather, 2006-03-01 07:00:00); "
+                                "the first line looks like a row of data: a file without a header line needs one "
+                                "added, naming the columns"),
+              std::string::npos)
+        << read.columns;
+}
+
 }  // namespace

@@ -56,4 +56,18 @@ TEST(TextCleaner, EveryByteIsJudgedTheSameAtEveryPlaceInAWord) {
     }
 }
 
+// What is counted as "not UTF-8" is exactly what cleaning replaces, at every place in a word.
+TEST(TextCleaner, TextIsValidUtf8ExactlyWhenCleaningReplacesNothing) {
+    const std::string samples[] = {"plain words here", "caf\xC3\xA9 cr\xC3\xA8me and more", "\xF0\x9F\x98\x80 smile",
+                                   "caf\xE9 latin", "cut \xE2\x82", "overlong \xC0\xAF", "surrogate \xED\xA0\x80",
+                                   "\x93quoted\x94 words"};
+    for (const std::string& sample : samples) {
+        for (std::size_t at = 0; at <= 9; ++at) {
+            const std::string text = std::string(at, 'x') + sample;
+            SCOPED_TRACE(text);
+            EXPECT_EQ(isValidUtf8(text), cleanText(text).find("\xEF\xBF\xBD") == std::string::npos);
+        }
+    }
+}
+
 }  // namespace

@@ -34,6 +34,8 @@ TEST(TimeParser, ReadsTheFormsLogsUse) {
         {"2011-03-01T07:05:00+02:00", march1st2011 + 7 * hour + 5 * 60},
         {"2011-03-01T07:05:00-07:00", march1st2011 + 7 * hour + 5 * 60},
         {"2011-03-01 07:05-0700", march1st2011 + 7 * hour + 5 * 60},
+        {"2011/03/01 07:17:12", march1st2011 + 7 * hour + 17 * 60 + 12},
+        {"2011/03/01T07:17", march1st2011 + 7 * hour + 17 * 60},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -76,7 +78,7 @@ TEST(TimeParser, RejectsWhatIsNotADateAndTime) {
                              "2011-03-01 07:17:12 junk", "03/01/2011 09:15:00", "03/01/2011 13:15:00 PM",
                              "2011-03-01T07:17:12+2", "2011-03-01T07:17:12 Z", "20110301 071712",
                              "2011-3-1 7:5:00", "11-03-01 07:17:12", "03/01/2011T09:15:00 AM",
-                             "2011-03-01t07:17:12", "2011-03-01\t07:17:12", "2011/03/01 07:17:12",
+                             "2011-03-01t07:17:12", "2011-03-01\t07:17:12", "2011/03/01 07:17:12 junk",
                              "2011-03-01 07-17-12", "2011-03-01 07:17:1x", "+011-03-01 07:17:12"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parseRecordTime(text).has_value());
@@ -105,6 +107,53 @@ TEST(TimeParser, DateAndTimeInTwoColumns) {
     EXPECT_FALSE(parseRecordTime("2011-03-01", "").has_value());
 }
 
+TEST(TimeParser, DatesWithTheYearLastInTheOrderGiven) {
+    const SlashDates dayFirst{DateOrder::DayFirst, true};
+    EXPECT_EQ(parseRecordTime("01/03/2011 17:05", dayFirst), march1st2011 + 17 * hour + 5 * 60);
+    EXPECT_EQ(parseRecordTime("01/03/2011", "5:05 PM", dayFirst), march1st2011 + 17 * hour + 5 * 60);
+    EXPECT_FALSE(parseRecordTime("03/13/2011 9:00 AM", dayFirst).has_value());
+    EXPECT_FALSE(parseRecordTime("03/01/2011 17:05").has_value());  // an order assumed needs AM/PM
+    EXPECT_EQ(slashDateNumbers(" 13/05/2011 10:00 AM"), std::make_pair(13, 5));
+    for (const char* text : {"2011/03/01 07:00", "13/05/11 10:00", "1/2/201", "2011-03-01"}) {
+        EXPECT_FALSE(slashDateNumbers(text).has_value()) << text;
+    }
+}
+
+TEST(TimeParser, SecondsAndMillisecondsSince1970) {
+    EXPECT_EQ(parseEpochTime("1298937600"), march1st2011);
+    EXPECT_EQ(parseEpochTime("1298937600.75"), march1st2011);
+    EXPECT_EQ(parseEpochTime("1298937600999"), march1st2011);
+    EXPECT_EQ(parseEpochTime("999999999"), 999999999);
+    for (const char* text : {"", "40603", "40603.5", "12345678", "12345678901", "1298937600999.5", "-1298937600",
+                             "99999999999999999999999",
+                             "1298937600x", "2011-03-01"}) {
+        EXPECT_FALSE(parseEpochTime(text).has_value()) << text;
+    }
+}
+
+// Times in forms meant as times but not read say why, and what to do.
+TEST(TimeParser, WhyATimeIsNotRead) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"2011-03-01", "no time of day; the program places queries by hour"},
+        {"03/01/2011", "no time of day; the program places queries by hour"},
+        {"03/01/11 9:15 AM", "two-digit year"},
+        {"11-03-01 07:17:12", "two-digit year"},
+        {"40603.5", "spreadsheet's serial number"},
+        {"40603", "spreadsheet's serial number"},
+        {"05/06/2011 14:00", "--date-order dmy or --date-order mdy"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(unreadTimeReason(c.text, "queries", {}).find(c.reason), std::string::npos) << c.text;
+    }
+    for (const char* text : {"soon", "2011-02-30 07:00:00", "05/06/2011 9:00 PM", "123"}) {
+        EXPECT_EQ(unreadTimeReason(text, "queries", {}), "") << text;
+    }
+    EXPECT_EQ(unreadTimeReason("31/06/2011 14:00", "queries", {DateOrder::DayFirst, true}), "");
+}
+
 TEST(TimeParser, DatesForTheRangeOptions) {
     EXPECT_EQ(parseDate("2011-03-01"), march1st2011);
     EXPECT_FALSE(parseDate("2011-03-01 07:00").has_value());
@@ -128,6 +177,15 @@ TEST(TimeParser, DayAndHourInEachNumbering) {
         const DayHour dh = dayAndHour(t, c.numbering, c.earliest);
         EXPECT_EQ(dh.day, c.day);
         EXPECT_EQ(dh.hour, 23);
+    }
+    // Times one after another that differ only in the digits of the day.
+    for (DayNumbering numbering : {DayNumbering::DayOfMonth, DayNumbering::DayOfYear}) {
+        const std::optional<int64_t> first = parseRecordTime("2011-03-01 07:00:00");
+        const std::optional<int64_t> second = parseRecordTime("2011-03-21 07:00:00");
+        const std::optional<int64_t> third = parseRecordTime("2011-03-12 07:00:00");
+        ASSERT_TRUE(first && second && third);
+        EXPECT_EQ(dayAndHour(*first, numbering, 0).day + 20, dayAndHour(*second, numbering, 0).day);
+        EXPECT_EQ(dayAndHour(*first, numbering, 0).day + 11, dayAndHour(*third, numbering, 0).day);
     }
     // Before 1970 the hour still counts from midnight.
     EXPECT_EQ(dayAndHour(-hour, DayNumbering::DayOfMonth, 0).hour, 23);

@@ -32,7 +32,7 @@ TEST(QueryUserId, ReadsWholeNumbersWithinThirtyTwoBits) {
         {"+-4", Status::NotWholeNumber, 0},
         {"12a", Status::NotWholeNumber, 0},
         {"1 2", Status::NotWholeNumber, 0},
-        {"\t12", Status::NotWholeNumber, 0},
+        {"\t12\r", Status::Read, 12},  // blanks of any kind around it, as in --users files
         {"12345678/", Status::NotWholeNumber, 0},
         {"1.5", Status::NotWholeNumber, 0},
     };

@@ -1,0 +1,30 @@
+// What the systems record about theMesh as they append their spheres: each block of
+// boxVertexCount consecutive vertices is one sphere, indexed by the unit sphere's own index list
+// offset by the block's first vertex, and held in a ball measured as the sphere went in. Picking
+// passes over blocks by their balls; drawing keeps one copy of the index list and leaves out the
+// blocks whose balls lie outside the view.
+#pragma once
+
+#include "Picking.h"
+
+#include "ofMesh.h"
+
+#include <cstdint>
+
+struct SceneBlocks {
+    VertexBlockBounds bounds;       // one ball per sphere; bounds.verticesStamp as after the last append
+    std::uint64_t indicesStamp = 0;  // theMesh's index stamp after the last append
+};
+
+// The record of theMesh's blocks.
+SceneBlocks& sceneBlocks();
+
+// Called once a system has appended its sphere to theMesh: measures that block.
+void recordSceneBlock();
+
+// Whether theMesh is still exactly what the systems appended (no other change to its vertices
+// or indices since), so that the record describes it.
+bool sceneBlocksDescribeTheMesh();
+
+// Back to no blocks (for tests, with the rest of the state).
+void resetSceneBlocks();

@@ -1,0 +1,217 @@
+// satellites-prepare on inputs as they arrive from elsewhere: text in other encodings, compressed
+// logs, standard input, pipes and FIFOs, a bad row deep inside a large log, semicolons, headers
+// that name a column twice, and user ids that are not numbers. Each is read right, or refused
+// with what to do, and never written wrong.
+#include "TempFolder.h"
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::string header = "AnonID\tQuery\tQueryTime\n";
+
+// Runs `script` with sh, "$0" being the converter: for pipes and FIFOs.
+ToolRun runShell(const std::string& script, const std::vector<std::string>& args = {}, double timeoutSeconds = 60) {
+    std::vector<std::string> all = {"-c", script, SATELLITES_PREPARE_TOOL};
+    all.insert(all.end(), args.begin(), args.end());
+    return runTool("/bin/sh", all, timeoutSeconds);
+}
+
+// Latin-1 and Windows-1252 bytes in a log believed to be UTF-8 are counted with their lines and
+// the option that reads them named; with the option they are read as the characters they are.
+TEST(PrepareInputsApp, TextInAnotherEncodingIsCountedAndNamedOrReadWithEncoding) {
+    TempFolder in;
+    const std::string log = header + "1\tcaf\xE9 cr\xE8me\t2006-03-01 01:00:00\n" +
+                            "1\tplain\t2006-03-01 02:00:00\n" + "1\t\x93quoted\x94 \x80 5\t2006-03-01 03:00:00\n";
+    in.write("q.tsv", log);
+    {
+        TempFolder out;
+        const ToolRun run = runPrepare({"--queries", in.file("q.tsv"), "--out", out.path});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("2 rows with text that is not UTF-8, first at q.tsv:2 q.tsv:4"), std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("--encoding latin1"), std::string::npos) << run.err;
+    }
+    const struct {
+        const char* encoding;
+        std::string table;
+    } cases[] = {
+        {"cp1252", "1,caf\xC3\xA9 cr\xC3\xA8me,1,1\n1,plain,1,2\n1,\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC 5,1,3\n"},
+        // In Latin-1 the three are C1 control characters, which the program's reader is spared.
+        {"latin1", "1,caf\xC3\xA9 cr\xC3\xA8me,1,1\n1,plain,1,2\n1, quoted    5,1,3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        TempFolder out;
+        const ToolRun run = runPrepare({"--queries", in.file("q.tsv"), "--out", out.path, "--encoding", c.encoding});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(out.read("varo_data.csv"), c.table);
+        EXPECT_EQ(run.err.find("not UTF-8"), std::string::npos) << run.err;
+    }
+}
+
+std::string utf16(const std::string& ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii) {
+        out += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+    }
+    return out;
+}
+
+TEST(PrepareInputsApp, Utf16WithAByteOrderMarkIsRead) {
+    const std::string log = header + "1\tsnow\t2006-03-01 01:00:00\r\n1\train\t2006-03-02 05:00:00\r\n";
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        TempFolder in;
+        TempFolder out;
+        // A character beyond the 16 bits, as a surrogate pair: U+1F600.
+        std::string bytes = utf16(log, bigEndian);
+        bytes += bigEndian ? std::string("\0" "2\0\t\xD8\x3D\xDE\x00\0\t", 10) : std::string("2\0\t\0\x3D\xD8\x00\xDE\t\0", 10);
+        bytes += utf16("2006-03-03 06:00:00\n", bigEndian).substr(2);
+        in.write("q.txt", bytes);
+        const ToolRun run = runPrepare({"--queries", in.file("q.txt"), "--out", out.path});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(out.read("varo_data.csv"), "1,snow,1,1\n1,rain,2,5\n2,\xF0\x9F\x98\x80,3,6\n");
+    }
+}
+
+// Compressed logs are known by their first bytes, whatever their name; a file of several gzip
+// members (what `cat a.gz b.gz` makes) is read whole.
+TEST(PrepareInputsApp, GzipCompressedLogsAreReadDirectly) {
+    TempFolder in;
+    TempFolder out;
+    in.write("a.tsv", header + "1\ta\t2006-03-01 01:00:00\n");
+    in.write("b.tsv", "2\tb\t2006-03-01 02:00:00\n");
+    const ToolRun zip = runTool("/bin/sh", {"-c", "cd \"$0\" && gzip -c a.tsv > log.txt && gzip -c b.tsv >> log.txt",
+                                            in.path});
+    ASSERT_EQ(zip.status, 0) << zip.err;
+    const ToolRun run = runPrepare({"--queries", in.file("log.txt"), "--out", out.path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(out.read("varo_data.csv"), "1,a,1,1\n2,b,1,2\n");
+
+    // Cut short: the rows read so far are not passed off as the whole log.
+    const ToolRun cut = runTool("/bin/sh", {"-c", "cd \"$0\" && head -c 40 log.txt > cut.gz", in.path});
+    ASSERT_EQ(cut.status, 0);
+    TempFolder none;
+    const ToolRun truncated = runPrepare({"--queries", in.file("cut.gz"), "--out", none.path});
+    EXPECT_EQ(truncated.status, 1) << truncated.err;
+    EXPECT_NE(truncated.err.find("cut.gz: the compressed data ends early"), std::string::npos) << truncated.err;
+}
+
+// A pipe or FIFO is read once: what a second pass needs (days counted from the earliest record,
+// a log not sorted by user) comes from a copy that is gone when the run ends.
+TEST(PrepareInputsApp, StandardInputPipesAndFifosAreReadOnceAndRight) {
+    TempFolder in;
+    // Not sorted by user, the earliest record last.
+    in.write("q.tsv", header + "9\tx\t2006-03-02 01:00:00\n4\ty\t2006-03-02 02:00:00\n9\tz\t2006-03-01 03:00:00\n");
+    in.write("c.csv", "title,time\nRome,2006-03-02 04:00:00\n");
+    const std::string expected = "4,y,1,2\n9,z,0,3\n9,x,1,1\n";
+    {
+        TempFolder out;
+        const ToolRun run = runShell("exec \"$0\" --queries - --out \"$2\" --day serial < \"$1\"",
+                                     {in.file("q.tsv"), out.path});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(out.read("varo_data.csv"), expected);
+        EXPECT_EQ(out.names(), (std::vector<std::string>{"courier_new.ttf", "tesk_data.csv", "varo_data.csv"}));
+    }
+    {
+        TempFolder out;
+        const ToolRun run = runShell("cat \"$1\" | \"$0\" --queries - --checkouts \"$3\" --out \"$2\" --day serial",
+                                     {in.file("q.tsv"), out.path, in.file("c.csv")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(out.read("varo_data.csv"), expected);
+        EXPECT_EQ(out.read("tesk_data.csv"), "Rome,1,4\n");
+    }
+    {
+        TempFolder out;
+        ASSERT_EQ(mkfifo(in.file("fifo").c_str(), 0600), 0);
+        const ToolRun run = runShell("cat \"$1\" > \"$3\" & exec \"$0\" --queries \"$3\" --out \"$2\" --day serial",
+                                     {in.file("q.tsv"), out.path, in.file("fifo")}, 20);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(out.read("varo_data.csv"), expected);
+        EXPECT_EQ(out.names(), (std::vector<std::string>{"courier_new.ttf", "tesk_data.csv", "varo_data.csv"}));
+    }
+    TempFolder out;
+    const ToolRun twice = runShell("exec \"$0\" --queries - --checkouts - --out \"$2\" < \"$1\"",
+                                   {in.file("q.tsv"), out.path});
+    EXPECT_EQ(twice.status, 2) << twice.err;
+    EXPECT_NE(twice.err.find("standard input (-) can be read only once"), std::string::npos) << twice.err;
+}
+
+// One bad row deep in a large log costs that row, counted with its line, not the whole log; a
+// file that is binary from its start is still refused.
+TEST(PrepareInputsApp, ANulByteOrAnOverlongLineInsideALogSkipsThatRowOnly) {
+    TempFolder in;
+    TempFolder out;
+    std::string log = header;
+    for (int i = 0; i < 100; ++i) {
+        log += "1\tq" + std::to_string(i) + "\t2006-03-01 01:00:00\n";
+    }
+    log += std::string("1\tnul\0here\t2006-03-01 02:00:00\n", 31);
+    log += "1\t" + std::string(2u << 20, 'x') + "\t2006-03-01 03:00:00\n";
+    log += "1\tlast\t2006-03-01 04:00:00\n";
+    in.write("q.tsv", log);
+    const ToolRun run = runPrepare({"--queries", in.file("q.tsv"), "--out", out.path, "--keep-clicks"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("skipped 1 (a NUL byte: not text), first at q.tsv:102"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("skipped 1 (a line longer than 1 MiB), first at q.tsv:103"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("queries: 103 rows read, 101 written, 2 skipped"), std::string::npos) << run.err;
+    EXPECT_NE(out.read("varo_data.csv").find("1,last,1,4\n"), std::string::npos);
+}
+
+struct RefusalCase {
+    const char* name;
+    std::string content;
+    std::vector<std::string> extraArgs;
+    int status;
+    std::string message;
+    std::string table;  // when the status is 0
+};
+
+TEST(PrepareInputsApp, ShapesThatAreReadOrRefusedWithWhatToDo) {
+    const RefusalCase cases[] = {
+        {"semicolons", "user;query;time\n1;\"Rom; Geschichte\";2006-03-01 01:00:00\n", {}, 0, "",
+         "1,Rom; Geschichte,1,1\n"},
+        {"a column named twice", "user,query,time,query\n1,a,2006-03-01 01:00:00,b\n", {}, 2,
+         "q.csv: two columns are named \"query\" (#2 and #4): name the one to use for the query text by its "
+         "position, #2 or #4, with --query-columns USER,TEXT,TIME",
+         ""},
+        {"the column named twice chosen by position", "user,query,time,query\n1,a,2006-03-01 01:00:00,b\n",
+         {"--query-columns", "user,#4,time"}, 0, "", "1,b,1,1\n"},
+        {"UUIDs for users beside a query id",
+         "client_id,query_id,query,timestamp\nc81d4e2e-bcf2-11e6-869b-7df92533d2db,1,a,2006-03-01 01:00:00\n", {}, 1,
+         "q.csv: the user ids in column client_id are not whole numbers (\"c81d4e2e-bcf2-11e6-869b-7df92533d2db\" on "
+         "line 2); add --renumber-users",
+         ""},
+        {"UTF-16 without a byte order mark", std::string("u\0,\0q\0,\0t\0\n\0", 12), {}, 1,
+         "q.csv: looks like UTF-16 text without a byte order mark; convert it to UTF-8 first "
+         "(iconv -f UTF-16LE -t UTF-8",
+         ""},
+        {"columns apart by spaces", "user query time\n1 a 2006-03-01\n", {}, 1,
+         "q.csv: its first line has no tab, comma or semicolon", ""},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder in;
+        TempFolder out;
+        in.write("q.csv", c.content);
+        std::vector<std::string> args = {"--queries", in.file("q.csv"), "--out", out.path};
+        args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+        const ToolRun run = runPrepare(args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (c.status == 0) {
+            EXPECT_EQ(out.read("varo_data.csv"), c.table);
+        } else {
+            EXPECT_EQ(out.names(), std::vector<std::string>{});
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "ProgramFont.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+const char* const programFontName = "courier_new.ttf";
+
+std::string programFontPath() {
+    std::error_code problem;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", problem);
+    if (problem) {
+        return "";
+    }
+    const fs::path folder = executable.parent_path();
+    for (const fs::path& data : {folder / "../../../data", folder / SATELLITES_INSTALLED_DATA_FROM_BINDIR}) {
+        const fs::path font = (data / programFontName).lexically_normal();
+        if (fs::is_regular_file(font, problem)) {
+            return font.string();
+        }
+    }
+    return "";
+}
+
+bool stageProgramFont(const std::string& folder, AtomicTable& font, bool& staged, std::string& said,
+                      std::string& error) {
+    staged = false;
+    const std::string target = folder + "/" + programFontName;
+    std::error_code problem;
+    if (fs::exists(fs::symlink_status(target, problem))) {
+        return true;
+    }
+    const std::string source = programFontPath();
+    if (source.empty()) {
+        said = "warning: no font found to copy; the program shows no text until " + target + " is there";
+        return true;
+    }
+    std::ifstream in(source, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+        error = "cannot read the font " + source;
+        return false;
+    }
+    if (!font.create(folder, programFontName)) {
+        error = font.error();
+        return false;
+    }
+    font.write(bytes);
+    staged = true;
+    said = "copied the font " + source + " to " + target + " (the program shows its text in it)";
+    return true;
+}
