@@ -1,10 +1,10 @@
 #include "LoadingProgress.h"
 
+#include "ofExecutablePath.h"
+
 #include <algorithm>
 
-#include <unistd.h>
-
-LoadingProgress::LoadingProgress() : LoadingProgress(stderr, isatty(STDERR_FILENO) == 1, Clock::now()) {}
+LoadingProgress::LoadingProgress() : LoadingProgress(stderr, ofStderrIsTerminal(), Clock::now()) {}
 
 LoadingProgress::LoadingProgress(std::FILE* out, bool terminal, Clock::time_point start)
     : out(out), terminal(terminal), start(start), lastShown(start) {}

@@ -2,6 +2,9 @@
 // copy), gzip decompression with zlib, and decoding into UTF-8 with Poco's encodings.
 #include "InputSource.h"
 
+#include "FileSystem.h"
+#include "ofOpenForReading.h"
+
 #include <Poco/Latin1Encoding.h>
 #include <Poco/UTF16Encoding.h>
 #include <Poco/UTF8Encoding.h>
@@ -18,8 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -56,7 +57,7 @@ std::string systemError() {
 
 bool writeAll(int fd, const char* bytes, std::size_t size, int64_t at) {
     while (size > 0) {
-        const ssize_t written = pwrite(fd, bytes, size, at);
+        const ssize_t written = platform::writeAt(fd, bytes, size, at);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -76,21 +77,6 @@ ssize_t readSome(int fd, char* into, std::size_t size) {
         got = ::read(fd, into, size);
     } while (got < 0 && errno == EINTR);
     return got;
-}
-
-// A file with no name in `folder`, read and written; -1 with errno set.
-int namelessFile(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
-        return fd;
-    }
-    // File systems without O_TMPFILE: named for an instant.
-    std::string pattern = folder + "/.satellites-prepare-input-XXXXXX";
-    const int named = mkostemp(pattern.data(), O_CLOEXEC);
-    if (named >= 0) {
-        unlink(pattern.c_str());
-    }
-    return named;
 }
 
 // Each byte's UTF-8 form, from the encoding's table of code points (bytes the encoding leaves
@@ -209,28 +195,29 @@ struct InputSource::State {
 
 bool InputSource::State::openPath(const std::string& path) {
     if (path == "-") {
-        if (isatty(STDIN_FILENO) != 0) {
+        if (platform::stdinIsTerminal()) {
             return fail("is a terminal, not a log: pipe one in (zcat log.gz | satellites-prepare --queries - ...)");
         }
-        return openPipe(path, STDIN_FILENO);
+        return openPipe(path, platform::stdinForBytes());
     }
     if (pipeCopies().count(path) > 0) {
         return openPipe(path, -1);
     }
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ofOpenForReading(path);
     if (fd < 0) {
         return fail("cannot be opened: " + systemError());
     }
     ownsFd = true;
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
+    platform::InputKind kind;
+    long long bytes = 0;
+    if (!platform::inputKind(fd, kind, bytes)) {
         return fail("cannot be read: " + systemError());
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (kind == platform::InputKind::folder) {
         return fail("is a folder, not a file");
     }
-    if (S_ISREG(info.st_mode)) {
-        size = info.st_size;
+    if (kind == platform::InputKind::file) {
+        size = bytes;
         return true;
     }
     ownsFd = false;
@@ -242,8 +229,8 @@ bool InputSource::State::openPipe(const std::string& path, int pipe) {
     auto found = pipeCopies().find(path);
     if (found == pipeCopies().end()) {
         const std::string folder =
-            copyFolder().empty() ? std::filesystem::temp_directory_path().string() : copyFolder();
-        const int copy = namelessFile(folder);
+            copyFolder().empty() ? std::filesystem::temp_directory_path().u8string() : copyFolder();
+        const int copy = platform::namelessFile(folder);
         if (copy < 0) {
             return fail("is a pipe, which can be read only once, and no copy of it can be kept in " + folder +
                         " to read it again: " + systemError());
@@ -278,7 +265,7 @@ ssize_t InputSource::State::fileRead(char* into, std::size_t wanted) {
     ssize_t got;
     if (fromCopy != nullptr) {
         do {
-            got = pread(fromCopy->copy, into, wanted, copyOffset);
+            got = platform::readAt(fromCopy->copy, into, wanted, copyOffset);
         } while (got < 0 && errno == EINTR);
         copyOffset += got > 0 ? got : 0;
     } else {

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -13,7 +12,7 @@ OutputFolder::~OutputFolder() {
 bool OutputFolder::create(const std::string& path, std::string& error) {
     // The folders that do not exist yet are those the run makes: from the first missing one on
     // the way down to `path`.
-    const fs::path target = fs::path(path).lexically_normal();
+    const fs::path target = fs::u8path(path).lexically_normal();
     fs::path missing;
     std::error_code problem;
     for (fs::path p = target.has_filename() ? target : target.parent_path(); !p.empty(); p = p.parent_path()) {
@@ -34,8 +33,8 @@ bool OutputFolder::create(const std::string& path, std::string& error) {
         return false;
     }
     if (!missing.empty()) {
-        deepest = (target.has_filename() ? target : target.parent_path()).string();
-        outermost = missing.string();
+        deepest = (target.has_filename() ? target : target.parent_path()).u8string();
+        outermost = missing.u8string();
         cleanup = signalCleanup::removeFolders(deepest, outermost);
     }
     return true;
@@ -46,8 +45,8 @@ void OutputFolder::removeCreated() {
         return;
     }
     std::error_code ignored;
-    for (fs::path p = deepest;; p = p.parent_path()) {
-        if (!fs::remove(p, ignored) || p == fs::path(outermost)) {
+    for (fs::path p = fs::u8path(deepest);; p = p.parent_path()) {
+        if (!fs::remove(p, ignored) || p == fs::u8path(outermost)) {
             break;
         }
     }

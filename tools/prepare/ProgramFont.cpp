@@ -1,5 +1,7 @@
 #include "ProgramFont.h"
 
+#include "ofExecutablePath.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,16 +12,16 @@ namespace fs = std::filesystem;
 const char* const programFontName = "courier_new.ttf";
 
 std::string programFontPath() {
-    std::error_code problem;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", problem);
-    if (problem) {
+    std::string executable;
+    if (!ofGetExecutablePath(executable)) {
         return "";
     }
-    const fs::path folder = executable.parent_path();
+    const fs::path folder = fs::u8path(executable).parent_path();
+    std::error_code problem;
     for (const fs::path& data : {folder / "../../../data", folder / SATELLITES_INSTALLED_DATA_FROM_BINDIR}) {
         const fs::path font = (data / programFontName).lexically_normal();
         if (fs::is_regular_file(font, problem)) {
-            return font.string();
+            return font.u8string();
         }
     }
     return "";
@@ -30,7 +32,7 @@ bool stageProgramFont(const std::string& folder, AtomicTable& font, bool& staged
     staged = false;
     const std::string target = folder + "/" + programFontName;
     std::error_code problem;
-    if (fs::exists(fs::symlink_status(target, problem))) {
+    if (fs::exists(fs::symlink_status(fs::u8path(target), problem))) {
         return true;
     }
     const std::string source = programFontPath();

@@ -1,6 +1,6 @@
 #include "Progress.h"
 
-#include "FileSystem.h"
+#include "ofExecutablePath.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +18,7 @@ int64_t totalBytes(const std::vector<std::string>& files) {
 }
 
 Progress::Progress(int64_t totalBytes)
-    : enabled(platform::stderrIsTerminal() && totalBytes > minimumBytes), total(totalBytes), start(Clock::now()),
+    : enabled(ofStderrIsTerminal() && totalBytes > minimumBytes), total(totalBytes), start(Clock::now()),
       lastShown(start) {}
 
 Progress::~Progress() {

@@ -34,7 +34,7 @@ void removeEmptyFolders(const char* deepest, const char* outermost) {
         if (!platform::removeFolder(path.data())) {
             return;
         }
-        while (length > stop && path[length - 1] != '/') {
+        while (length > stop && !platform::isPathSeparator(path[length - 1])) {
             --length;
         }
         if (length <= stop) {

@@ -1,13 +1,13 @@
 #include "ofPngFile.h"
 
 #include "ofLog.h"
+#include "ofOpenForReading.h"
 
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,20 +27,11 @@ int encodeAndClose(png_image& image, std::FILE* file, const ofPixels& pixels, of
     const bool encoded = png_image_write_to_stdio(&image, file, 0, pixels.getPixels(),
                                                   rows == ofRowOrder::BottomFirst ? -stride : stride, nullptr) != 0;
     int error = 0;
-    if (encoded && (std::fflush(file) != 0 || std::ferror(file) || (sync && fsync(fileno(file)) != 0))) {
+    if (encoded && (std::fflush(file) != 0 || std::ferror(file) || (sync && !ofSyncFile(fileno(file))))) {
         error = errno != 0 ? errno : EIO;
     }
     if (std::fclose(file) != 0 && error == 0) error = errno;
     return encoded ? error : -1;
-}
-
-// The mode a file written to `target` gets: the mode of the one it replaces, or what a plain
-// write gives.
-mode_t modeFor(const struct stat* replaced) {
-    if (replaced != nullptr) return replaced->st_mode & 07777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
 }
 
 }  // namespace
@@ -70,11 +61,8 @@ bool ofSavePng(const ofPixels& pixels, const std::string& path, ofRowOrder rows)
 
     // Beside the file a link names, so that the rename replaces that file and keeps the link.
     std::string target = path;
-    if (exists) {
-        char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved) != nullptr) target = resolved;
-    }
-    const std::size_t slash = target.find_last_of('/');
+    if (exists) target = ofLinkTarget(path);
+    const std::size_t slash = target.find_last_of(ofPathSeparators);
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string aside = folder + "." + name + ".partial-XXXXXX";
@@ -87,10 +75,10 @@ bool ofSavePng(const ofPixels& pixels, const std::string& path, ofRowOrder rows)
         unlink(aside.c_str());
         return fail(path, std::strerror(error));
     }
-    int error = fchmod(fd, modeFor(exists ? &info : nullptr)) == 0 ? 0 : errno;
+    int error = ofGiveReplacedMode(fd, exists ? &info : nullptr) ? 0 : errno;
     const int written = encodeAndClose(image, file, pixels, rows, true);
     if (error == 0) error = written;
-    if (error == 0 && std::rename(aside.c_str(), target.c_str()) != 0) error = errno;
+    if (error == 0 && !ofReplaceFile(aside, target)) error = errno;
     if (error == 0) return true;
     unlink(aside.c_str());
     return fail(path, error < 0 ? image.message : std::strerror(error));

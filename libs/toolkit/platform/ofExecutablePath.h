@@ -1,4 +1,4 @@
-// Where the process runs: the executable's own path and the working directory. One source per
+// Where the process runs: the executable's own path, the working directory and the terminal. One source per
 // operating system behind these (platform/posix, platform/windows), chosen by the build.
 #pragma once
 
@@ -10,3 +10,6 @@ bool ofGetExecutablePath(std::string& path);
 
 // Makes `folder` (UTF-8) the working directory. False when it cannot be entered.
 bool ofChangeWorkingDirectory(const std::string& folder);
+
+// Whether standard error is a terminal that takes a progress line rewritten in place.
+bool ofStderrIsTerminal();

@@ -6,6 +6,8 @@
 
 #include <unistd.h>  // Required for: read(), close()
 
+#include <vector>
+
 namespace {
 
 std::string readAll(int fd) {
@@ -28,6 +30,17 @@ TEST(ofOpenForReading, ReadsTheBytesAsTheyAreUnderAUtf8Name) {
     EXPECT_EQ(bytes, readAll(fd));
     close(fd);
     EXPECT_EQ(-1, ofOpenForReading(temp.file("missing.csv")));
+}
+
+// A screenshot written over an older one: the rename replaces it (Windows' own rename refuses).
+TEST(ofReplaceFile, ReplacesAnExistingFileUnderAUtf8Name) {
+    TempFolder temp;
+    const std::string target = temp.write("shöt.png", "old");
+    const std::string aside = temp.write(".shöt.png.partial", "new");
+    ASSERT_TRUE(ofReplaceFile(aside, target));
+    EXPECT_EQ("new", temp.read("shöt.png"));
+    EXPECT_EQ(std::vector<std::string>{"shöt.png"}, temp.names());
+    EXPECT_FALSE(ofReplaceFile(aside, target));
 }
 
 }  // namespace

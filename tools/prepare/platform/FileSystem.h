@@ -3,6 +3,7 @@
 // chosen by the build. Each call sets errno on failure, so callers report it with strerror.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -41,7 +42,27 @@ void startWriteback(int fd, long long from, long long count);
 // plain write would give when there is none. (Windows files inherit their folder's.)
 bool giveTableMode(int fd, const std::string& target);
 
-// Whether standard error is a terminal that takes a progress line rewritten in place.
-bool stderrIsTerminal();
+// Whether `c` separates folders in a path ("/", and "\\" on Windows). Safe in a signal handler.
+bool isPathSeparator(char c);
+
+// Whether standard input is a terminal: a person typing, not a log piped in.
+bool stdinIsTerminal();
+
+// Standard input's descriptor, made to pass its bytes as they come (Windows' binary mode).
+int stdinForBytes();
+
+enum class InputKind { folder, file, stream };  // stream: a pipe, FIFO or device
+
+// What the open `fd` is and, for a file, its size in bytes. False with errno set.
+bool inputKind(int fd, InputKind& kind, long long& size);
+
+// A new file with no name in `folder`, read and written, gone when closed or when the process
+// ends (on Windows, and on file systems without nameless files, it has a hidden name meanwhile).
+// -1 with errno set.
+int namelessFile(const std::string& folder);
+
+// read and write at the offset `at` without moving the descriptor's position: -1 with errno set.
+long long readAt(int fd, char* into, std::size_t size, long long at);
+long long writeAt(int fd, const char* bytes, std::size_t size, long long at);
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "ofExecutablePath.h"
 
-#include <unistd.h>  // Required for: readlink(), chdir()
+#include <unistd.h>  // Required for: readlink(), chdir(), isatty()
 
 #include <vector>
 
@@ -24,4 +24,8 @@ bool ofGetExecutablePath(std::string& path) {
 
 bool ofChangeWorkingDirectory(const std::string& folder) {
     return chdir(folder.c_str()) == 0;
+}
+
+bool ofStderrIsTerminal() {
+    return isatty(STDERR_FILENO);
 }

@@ -30,3 +30,9 @@ bool ofGetExecutablePath(std::string& path) {
 bool ofChangeWorkingDirectory(const std::string& folder) {
     return SetCurrentDirectoryW(ofWiden(folder).c_str()) != 0;
 }
+
+bool ofStderrIsTerminal() {
+    // The C runtime's isatty also says yes for the NUL device; only a console takes "\r".
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}

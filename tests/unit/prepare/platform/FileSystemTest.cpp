@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <vector>
 #include <unistd.h>  // Required for: write(), close()
 
 namespace {
@@ -62,6 +64,40 @@ TEST(FileSystem, FoldersAreMadeOnceAndRemovedOnlyWhenEmpty) {
     ASSERT_TRUE(platform::removeFile(temp.file("ü/x").c_str()));
     EXPECT_TRUE(platform::removeFolder(folder.c_str()));
     EXPECT_FALSE(temp.exists("ü"));
+}
+
+// A pipe's copy: written and read at offsets, told from files and folders, and never a name
+// left in its folder.
+TEST(FileSystem, NamelessCopiesAreReadAtOffsetsAndLeaveNoName) {
+    TempFolder temp;
+    const int copy = platform::namelessFile(temp.path);
+    ASSERT_GE(copy, 0) << std::strerror(errno);
+    const std::string bytes = "a\nb\r\n\x1a" "c";
+    ASSERT_EQ(3, platform::writeAt(copy, bytes.data(), 3, 0));
+    ASSERT_EQ(ssize_t(bytes.size() - 3), platform::writeAt(copy, bytes.data() + 3, bytes.size() - 3, 3));
+    std::string back(bytes.size() + 4, '\0');
+    ASSERT_EQ(ssize_t(bytes.size() - 2), platform::readAt(copy, back.data(), back.size(), 2));
+    EXPECT_EQ(bytes.substr(2), back.substr(0, bytes.size() - 2));
+    EXPECT_EQ(0, platform::readAt(copy, back.data(), back.size(), ssize_t(bytes.size())));
+
+    platform::InputKind kind = platform::InputKind::folder;
+    long long size = -1;
+    ASSERT_TRUE(platform::inputKind(copy, kind, size));
+    EXPECT_TRUE(kind == platform::InputKind::file);
+    EXPECT_EQ(ssize_t(bytes.size()), size);
+    close(copy);
+    EXPECT_EQ(std::vector<std::string>{}, temp.names());
+    EXPECT_EQ(-1, platform::namelessFile(temp.file("missing")));
+}
+
+TEST(FileSystem, PathSeparatorsAreTheSystemsOwn) {
+    EXPECT_TRUE(platform::isPathSeparator('/'));
+    EXPECT_FALSE(platform::isPathSeparator(':'));
+#ifdef _WIN32
+    EXPECT_TRUE(platform::isPathSeparator('\\'));
+#else
+    EXPECT_FALSE(platform::isPathSeparator('\\'));
+#endif
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "FileSystem.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -71,8 +72,48 @@ bool giveTableMode(int fd, const std::string& target) {
     return fchmod(fd, mode) == 0;
 }
 
-bool stderrIsTerminal() {
-    return isatty(STDERR_FILENO);
+bool isPathSeparator(char c) {
+    return c == '/';
+}
+
+bool stdinIsTerminal() {
+    return isatty(STDIN_FILENO) != 0;
+}
+
+int stdinForBytes() {
+    return STDIN_FILENO;
+}
+
+bool inputKind(int fd, InputKind& kind, long long& size) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        return false;
+    }
+    kind = S_ISDIR(info.st_mode) ? InputKind::folder : S_ISREG(info.st_mode) ? InputKind::file : InputKind::stream;
+    size = info.st_size;
+    return true;
+}
+
+int namelessFile(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+        return fd;
+    }
+    // File systems without O_TMPFILE: named for an instant.
+    std::string pattern = folder + "/.satellites-prepare-input-XXXXXX";
+    const int named = mkostemp(pattern.data(), O_CLOEXEC);
+    if (named >= 0) {
+        unlink(pattern.c_str());
+    }
+    return named;
+}
+
+long long readAt(int fd, char* into, std::size_t size, long long at) {
+    return pread(fd, into, size, at);
+}
+
+long long writeAt(int fd, const char* bytes, std::size_t size, long long at) {
+    return pwrite(fd, bytes, size, at);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
@@ -156,10 +157,88 @@ bool giveTableMode(int, const std::string&) {
     return true;
 }
 
-bool stderrIsTerminal() {
-    // The C runtime's isatty also says yes for the NUL device; only a console takes "\r".
+bool isPathSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+bool stdinIsTerminal() {
     DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+int stdinForBytes() {
+    _setmode(0, _O_BINARY);
+    return 0;
+}
+
+bool inputKind(int fd, InputKind& kind, long long& size) {
+    struct _stat64 info {};
+    if (_fstat64(fd, &info) != 0) {
+        return false;
+    }
+    kind = (info.st_mode & _S_IFMT) == _S_IFDIR   ? InputKind::folder
+           : (info.st_mode & _S_IFMT) == _S_IFREG ? InputKind::file
+                                                  : InputKind::stream;
+    size = info.st_size;
+    return true;
+}
+
+// Removed by the system when its last handle closes, which the end of the process does too.
+int namelessFile(const std::string& folder) {
+    std::string pattern = folder + "/.satellites-prepare-input-XXXXXX";
+    const int fd = createTemporary(pattern);
+    if (fd < 0) {
+        return -1;
+    }
+    const HANDLE file = CreateFileW(ofWiden(pattern).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    _close(fd);
+    if (file == INVALID_HANDLE_VALUE) {
+        failed();
+        removeFile(pattern.c_str());
+        return -1;
+    }
+    const int copy = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
+    if (copy < 0) {
+        CloseHandle(file);
+    }
+    return copy;
+}
+
+namespace {
+
+// pread and pwrite: the offset travels in an OVERLAPPED.
+OVERLAPPED at(long long offset) {
+    OVERLAPPED where{};
+    where.Offset = DWORD(offset);
+    where.OffsetHigh = DWORD(offset >> 32);
+    return where;
+}
+
+HANDLE handleOf(int fd) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+}  // namespace
+
+long long readAt(int fd, char* into, std::size_t size, long long offset) {
+    OVERLAPPED where = at(offset);
+    DWORD got = 0;
+    if (!ReadFile(handleOf(fd), into, DWORD(std::min<std::size_t>(size, 1u << 30)), &got, &where)) {
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : (failed(), -1);
+    }
+    return got;
+}
+
+long long writeAt(int fd, const char* bytes, std::size_t size, long long offset) {
+    OVERLAPPED where = at(offset);
+    DWORD written = 0;
+    if (!WriteFile(handleOf(fd), bytes, DWORD(std::min<std::size_t>(size, 1u << 30)), &written, &where)) {
+        failed();
+        return -1;
+    }
+    return written;
 }
 
 }  // namespace platform
