@@ -3,7 +3,8 @@
 # prefix and unzipped into a folder whose name is not ASCII:
 #   - the unit tests, cross-built, run under Wine;
 #   - the converter turns the fixtures in tests/windows/fixtures into tables byte for byte equal
-#     to those of the Linux build (build/, made here when missing);
+#     to those of the Linux build (build/, made here when missing), from files and from a pipe,
+#     into a new folder given with a drive letter and backslashes, and copies the font beside them;
 #   - satellites.exe --screenshot under Xvfb, the start view and the --select view, compared
 #     pixel by pixel with the Linux build's pictures of the same views (the count is reported;
 #     the pictures must be of the same size and differ in no more than 0.1% of their pixels);
@@ -86,23 +87,37 @@ cases=(
   "published:--queries queries.txt --checkouts checkouts.csv --catalogue catalogue.csv"
   "unsorted:--queries unsorted-a.csv unsorted-b.csv --min-queries 5"
   "selected:--queries queries.txt --min-queries 10 --max-users 1 --checkouts checkouts.csv --catalogue catalogue.csv"
+  "piped:--queries - --checkouts checkouts.csv --catalogue catalogue.csv"
+  "nested:--queries queries.txt"
 )
+# piped: the queries gzipped on standard input (binary mode, the pipe's copy read again);
+# nested: --out with a drive letter, backslashes and three missing folders.
+feed() {
+  if [ "$name" = piped ]; then gzip -c "$fixtures/queries.txt"; fi
+}
 for entry in "${cases[@]}"; do
   name=${entry%%:*}
   read -r -a args <<<"${entry#*:}"
-  (cd "$fixtures" && "$linuxBin/satellites-prepare" "${args[@]}" --out "$work/linux-$name") \
+  windowsOut="out-$name"
+  windowsDir="$fixtures/out-$name"
+  if [ "$name" = nested ]; then
+    windowsOut="$(winepath -w "$fixtures")\\out-nested\\a\\b"
+    windowsDir="$fixtures/out-nested/a/b"
+  fi
+  (cd "$fixtures" && feed | "$linuxBin/satellites-prepare" "${args[@]}" --out "$work/linux-$name") \
     >"$work/linux-$name.out" 2>"$work/linux-$name.err"
   linuxStatus=$?
-  (cd "$fixtures" && wine "$windowsBin/satellites-prepare.exe" "${args[@]}" --out "out-$name") \
+  (cd "$fixtures" && feed | wine "$windowsBin/satellites-prepare.exe" "${args[@]}" --out "$windowsOut") \
     >"$work/windows-$name.out" 2>"$work/windows-$name.err"
   windowsStatus=$?
   same=0
   detail="status $linuxStatus and $windowsStatus"
   [ "$linuxStatus" -eq "$windowsStatus" ] || same=1
-  for table in varo_data.csv tesk_data.csv; do
-    if [ -e "$work/linux-$name/$table" ] || [ -e "$fixtures/out-$name/$table" ]; then
-      if cmp -s "$work/linux-$name/$table" "$fixtures/out-$name/$table"; then
-        detail+=", $table identical ($(stat -c %s "$fixtures/out-$name/$table") bytes)"
+  # The font comes from each build's own data folder, found from the converter's path.
+  for table in varo_data.csv tesk_data.csv courier_new.ttf; do
+    if [ -e "$work/linux-$name/$table" ] || [ -e "$windowsDir/$table" ]; then
+      if cmp -s "$work/linux-$name/$table" "$windowsDir/$table"; then
+        detail+=", $table identical ($(stat -c %s "$windowsDir/$table") bytes)"
       else
         same=1
         detail+=", $table differs"
