@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
+// std::filesystem rather than stat: the C runtime's stat on Windows holds sizes in 32 bits.
 int64_t totalBytes(const std::vector<std::string>& files) {
     int64_t total = 0;
     for (const std::string& path : files) {
-        struct stat info {};
-        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-            total += info.st_size;
+        const std::filesystem::path file = std::filesystem::u8path(path);
+        std::error_code problem;
+        if (std::filesystem::is_regular_file(file, problem)) {
+            const std::uintmax_t size = std::filesystem::file_size(file, problem);
+            total += problem ? 0 : int64_t(size);
         }
     }
     return total;
