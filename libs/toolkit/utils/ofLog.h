@@ -4,8 +4,10 @@
 // A message prints only when its level is at least the threshold (notice by default).
 #pragma once
 
+#include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 enum ofLogLevel {
     OF_LOG_VERBOSE = 0,
@@ -24,6 +26,26 @@ std::string ofGetLogLevelName(ofLogLevel level);
 
 // The whole line as it is printed, without the line feed.
 std::string ofFormatLogLine(ofLogLevel level, const std::string& module, const std::string& message);
+
+// Output that a thread holds back instead of printing, for another to print later in its order.
+struct ofHeldOutput {
+    struct Piece {
+        std::FILE* out;
+        std::string text;
+    };
+    std::vector<Piece> pieces;
+
+    // Writes every piece, in order, each as ofWriteOutput would.
+    void print() const;
+};
+
+// From now on the calling thread's log lines and ofWriteOutput pieces go into `held` (nullptr:
+// printed again). `held` must outlive the holding, and be read only once the thread is done.
+void ofHoldOutputOnThisThread(ofHeldOutput* held);
+
+// Writes `text` to `out` (standard output or standard error) in one write and flushes it, so
+// that what goes to both keeps its order in one terminal or file; or holds it (see above).
+void ofWriteOutput(std::FILE* out, const std::string& text);
 
 // Collects a message with operator<< and prints it as one line when it goes out of scope:
 //   ofLog(OF_LOG_NOTICE) << "text";
