@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 struct Captured {
@@ -76,6 +78,34 @@ TEST_F(LogTest, SilentNeverPrints) {
     ofSetLogLevel(OF_LOG_VERBOSE);
     Captured c = capture([] { ofLog(OF_LOG_SILENT, "", "nothing"); });
     EXPECT_EQ(c.out + c.err, "");
+}
+
+// A thread that holds its output prints nothing, while other threads print as usual; printed
+// later, its pieces keep their order and their streams, and the threshold was applied when they
+// were written.
+TEST_F(LogTest, OutputHeldOnAThreadIsPrintedLaterInItsOrder) {
+    ofHeldOutput held;
+    Captured meanwhile = capture([&] {
+        std::thread holding([&] {
+            ofHoldOutputOnThisThread(&held);
+            ofLogNotice() << "[ofxCsv] loadFile";
+            ofWriteOutput(stderr, "[ofxCsv] Error opening varo_data.csv.\n");
+            ofLogVerbose() << "below the threshold";
+            ofLogError("ofxCsv") << "not enough memory";
+            ofWriteOutput(stdout, "0 systems\n");
+        });
+        holding.join();
+        ofLogNotice() << "from the main thread";
+    });
+    EXPECT_EQ(meanwhile.out, "[notice ] from the main thread\n");
+    EXPECT_EQ(meanwhile.err, "");
+    ASSERT_EQ(held.pieces.size(), 4u);
+    EXPECT_EQ(held.pieces[1].out, stderr);
+    EXPECT_EQ(held.pieces[3].text, "0 systems\n");
+
+    Captured later = capture([&] { held.print(); });
+    EXPECT_EQ(later.out, "[notice ] [ofxCsv] loadFile\n0 systems\n");
+    EXPECT_EQ(later.err, "[ofxCsv] Error opening varo_data.csv.\n[ error ] ofxCsv: not enough memory\n");
 }
 
 }  // namespace
