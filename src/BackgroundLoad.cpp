@@ -13,6 +13,6 @@ BackgroundLoad::~BackgroundLoad() {
 }
 
 void BackgroundLoad::finish() {
+    held.release();
     loading.join();
-    held.print();
 }

@@ -3,8 +3,8 @@
 //
 // The loading touches no OpenGL and nothing that the main thread uses until finish() returns:
 // the records, theMesh, the counters and the scene blocks are the loading's alone until then.
-// What it would print is held back and printed by finish(), in its order, so that a run that never
-// gets as far as set-up (no window) prints none of it.
+// What it prints is held back until finish(), so that a run that never gets as far as set-up (no
+// window) prints none of it, and then comes out in its order.
 #pragma once
 
 #include "ofLog.h"
@@ -21,10 +21,11 @@ public:
     BackgroundLoad(const BackgroundLoad&) = delete;
     BackgroundLoad& operator=(const BackgroundLoad&) = delete;
 
-    // Waits for the loading to end, then prints what it held. Once only.
+    // Prints what the loading has held so far and lets the rest through as it comes, then waits
+    // for the loading to end. Once only.
     void finish();
 
 private:
-    ofHeldOutput held;  // the loading thread's until it has been joined
+    ofHeldOutput held;
     std::thread loading;
 };

@@ -53,15 +53,35 @@ void ofHoldOutputOnThisThread(ofHeldOutput* held) {
     heldOutput = held;
 }
 
-void ofWriteOutput(std::FILE* out, const std::string& text) {
-    if (heldOutput) {
-        heldOutput->pieces.push_back({out, text});
-        return;
-    }
+namespace {
+
+void writeNow(std::FILE* out, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
 }
 
-void ofHeldOutput::print() const {
-    for (const Piece& piece : pieces) ofWriteOutput(piece.out, piece.text);
+}  // namespace
+
+void ofWriteOutput(std::FILE* out, const std::string& text) {
+    if (heldOutput) {
+        heldOutput->write(out, text);
+    } else {
+        writeNow(out, text);
+    }
+}
+
+void ofHeldOutput::write(std::FILE* out, const std::string& text) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (released) {
+        writeNow(out, text);
+    } else {
+        pieces.push_back({out, text});
+    }
+}
+
+void ofHeldOutput::release() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (const Piece& piece : pieces) writeNow(piece.out, piece.text);
+    pieces.clear();
+    released = true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,24 +28,33 @@ std::string ofGetLogLevelName(ofLogLevel level);
 // The whole line as it is printed, without the line feed.
 std::string ofFormatLogLine(ofLogLevel level, const std::string& module, const std::string& message);
 
-// Output that a thread holds back instead of printing, for another to print later in its order.
-struct ofHeldOutput {
+// Output that a thread holds back until another releases it: printed then in its order, and
+// passed straight through from then on. Safe to use from the holding thread and one other.
+class ofHeldOutput {
+public:
+    // Holds `text` for `out` (standard output or standard error), or writes it once released.
+    void write(std::FILE* out, const std::string& text);
+    // Writes everything held, in order, each piece as ofWriteOutput would; later pieces are
+    // written as they come.
+    void release();
+
+private:
     struct Piece {
         std::FILE* out;
         std::string text;
     };
+    std::mutex mutex;  // keeps the pieces in order across the release
     std::vector<Piece> pieces;
-
-    // Writes every piece, in order, each as ofWriteOutput would.
-    void print() const;
+    bool released = false;
 };
 
-// From now on the calling thread's log lines and ofWriteOutput pieces go into `held` (nullptr:
-// printed again). `held` must outlive the holding, and be read only once the thread is done.
+// From now on the calling thread's log lines and ofWriteOutput pieces go to `held` (nullptr:
+// printed again). `held` must outlive the holding.
 void ofHoldOutputOnThisThread(ofHeldOutput* held);
 
 // Writes `text` to `out` (standard output or standard error) in one write and flushes it, so
-// that what goes to both keeps its order in one terminal or file; or holds it (see above).
+// that what goes to both keeps its order in one terminal or file; or hands it to the calling
+// thread's ofHeldOutput.
 void ofWriteOutput(std::FILE* out, const std::string& text);
 
 // Collects a message with operator<< and prints it as one line when it goes out of scope:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 namespace {
@@ -80,30 +81,35 @@ TEST_F(LogTest, SilentNeverPrints) {
     EXPECT_EQ(c.out + c.err, "");
 }
 
-// A thread that holds its output prints nothing, while other threads print as usual; printed
-// later, its pieces keep their order and their streams, and the threshold was applied when they
-// were written.
-TEST_F(LogTest, OutputHeldOnAThreadIsPrintedLaterInItsOrder) {
+// A thread that holds its output prints nothing, while other threads print as usual. Released,
+// the pieces come out in their order and on their streams, the threshold applied when they were
+// written, and what the thread writes afterwards passes straight through.
+TEST_F(LogTest, OutputHeldOnAThreadComesOutInItsOrderWhenReleased) {
     ofHeldOutput held;
+    std::thread holding;
+    std::promise<void> firstDone, released;
     Captured meanwhile = capture([&] {
-        std::thread holding([&] {
+        holding = std::thread([&] {
             ofHoldOutputOnThisThread(&held);
             ofLogNotice() << "[ofxCsv] loadFile";
             ofWriteOutput(stderr, "[ofxCsv] Error opening varo_data.csv.\n");
             ofLogVerbose() << "below the threshold";
             ofLogError("ofxCsv") << "not enough memory";
+            firstDone.set_value();
+            released.get_future().wait();
             ofWriteOutput(stdout, "0 systems\n");
         });
-        holding.join();
+        firstDone.get_future().wait();
         ofLogNotice() << "from the main thread";
     });
     EXPECT_EQ(meanwhile.out, "[notice ] from the main thread\n");
     EXPECT_EQ(meanwhile.err, "");
-    ASSERT_EQ(held.pieces.size(), 4u);
-    EXPECT_EQ(held.pieces[1].out, stderr);
-    EXPECT_EQ(held.pieces[3].text, "0 systems\n");
 
-    Captured later = capture([&] { held.print(); });
+    Captured later = capture([&] {
+        held.release();
+        released.set_value();
+        holding.join();
+    });
     EXPECT_EQ(later.out, "[notice ] [ofxCsv] loadFile\n0 systems\n");
     EXPECT_EQ(later.err, "[ofxCsv] Error opening varo_data.csv.\n[ error ] ofxCsv: not enough memory\n");
 }
