@@ -9,6 +9,7 @@
 
 #include <Poco/Path.h>
 
+#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -38,5 +39,10 @@ int main(int argc, char** argv) {
     ofSetupOpenGL(770, 1085, OF_WINDOW);
     ofApp* app = new ofApp(commandLine.selectUser, commandLine.screenshotFile, &backgroundLoad);
     const int startStatus = ofRunApp(app);  // the runner owns the application until the process exits
-    return startStatus != 0 ? startStatus : app->finishRun();
+    if (startStatus != 0) {
+        // No window, so no set-up: the loading is of no use, and may be waiting for a table that
+        // is a pipe nobody writes. End without it, and without destroying what it still fills.
+        std::quick_exit(startStatus);
+    }
+    return app->finishRun();
 }
