@@ -29,7 +29,7 @@ std::string ofGetLogLevelName(ofLogLevel level);
 std::string ofFormatLogLine(ofLogLevel level, const std::string& module, const std::string& message);
 
 // Output that a thread holds back until another releases it: printed then in its order, and
-// passed straight through from then on. Safe to use from the holding thread and one other.
+// passed straight through from then on. Safe to use from any thread.
 class ofHeldOutput {
 public:
     // Holds `text` for `out` (standard output or standard error), or writes it once released.
