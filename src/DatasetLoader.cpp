@@ -4,6 +4,7 @@
 #include "LoadingProgress.h"
 #include "SystemRuns.h"
 
+#include "ofLog.h"
 #include "ofxCsv.h"
 
 #include <cstdio>
@@ -11,11 +12,9 @@
 
 namespace {
 
-// Count lines are the program's own output, written directly rather than through the log.
+// Count lines are the program's own output, not log lines.
 void printCount(std::size_t count, const char* what) {
-    const std::string line = std::to_string(count) + what;
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    ofWriteOutput(stdout, std::to_string(count) + what);
 }
 
 }  // namespace
@@ -118,4 +117,10 @@ void loadDataset(const std::string& queryFile, const std::string& checkoutFile) 
 
 void appendFaceNormals() {
     theMesh.addFaceNormals(false);
+}
+
+void loadScene() {
+    setupMesh();
+    loadDataset();
+    appendFaceNormals();
 }

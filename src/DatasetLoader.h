@@ -22,6 +22,10 @@ void buildSystems(LoadingProgress& progress);
 // Appends the face normals of the finished theMesh to its normals (one per index).
 void appendFaceNormals();
 
+// The whole of it, in this order: setupMesh, loadDataset with the two tables, appendFaceNormals.
+// Pure computing and output: no OpenGL, so it may run on any thread.
+void loadScene();
+
 // value × factor with two's-complement wrap-around instead of signed-overflow undefined
 // behaviour: what a 32-bit multiply gives, defined for every input.
 int scaledValue(int value, int factor);

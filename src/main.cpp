@@ -1,3 +1,4 @@
+#include "BackgroundLoad.h"
 #include "CommandLine.h"
 #include "Version.h"
 #include "ofApp.h"
@@ -8,6 +9,7 @@
 
 #include <Poco/Path.h>
 
+#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -28,10 +30,19 @@ int main(int argc, char** argv) {
     if (!commandLine.dataFolder.empty()) {
         ofSetDataPathRoot(commandLine.dataFolder);
     }
+    // The tables load while the window opens. Bare names resolve from the executable's folder,
+    // which the frame loop enters again before set-up.
+    ofSetWorkingDirectoryToDefault();
+    BackgroundLoad backgroundLoad;
 
     ofSetCurrentRenderer(ofGLProgrammableRenderer::TYPE, false);
     ofSetupOpenGL(770, 1085, OF_WINDOW);
-    ofApp* app = new ofApp(commandLine.selectUser, commandLine.screenshotFile);
+    ofApp* app = new ofApp(commandLine.selectUser, commandLine.screenshotFile, &backgroundLoad);
     const int startStatus = ofRunApp(app);  // the runner owns the application until the process exits
-    return startStatus != 0 ? startStatus : app->finishRun();
+    if (startStatus != 0) {
+        // No window, so no set-up: the loading is of no use, and may be waiting for a table that
+        // is a pipe nobody writes. End without it, and without destroying what it still fills.
+        std::quick_exit(startStatus);
+    }
+    return app->finishRun();
 }

@@ -1,6 +1,7 @@
 #include "ofApp.h"
 
 #include "AppState.h"
+#include "BackgroundLoad.h"
 #include "CommandLine.h"
 #include "DatasetLoader.h"
 #include "HeadsUp.h"
@@ -17,8 +18,8 @@
 #include <iostream>
 #include <utility>
 
-ofApp::ofApp(std::optional<int> selectUser, std::string screenshotFile)
-    : selectUser(selectUser), screenshotFile(std::move(screenshotFile)) {}
+ofApp::ofApp(std::optional<int> selectUser, std::string screenshotFile, BackgroundLoad* backgroundLoad)
+    : selectUser(selectUser), screenshotFile(std::move(screenshotFile)), backgroundLoad(backgroundLoad) {}
 
 namespace {
 
@@ -42,9 +43,11 @@ void ofApp::setup() {
     font3D.loadFont("courier_new.ttf", 50, true, true, true, 0.3f, 0);
     fontHud.loadFont("courier_new.ttf", 12, true, true, true, 0.3f, 0);
 
-    setupMesh();
-    loadDataset();
-    appendFaceNormals();
+    if (backgroundLoad) {
+        backgroundLoad->finish();
+    } else {
+        loadScene();
+    }
 
     if (selectUser) startWithUserSelected();
 }

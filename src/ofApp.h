@@ -4,6 +4,8 @@
 
 #include "SceneBuffers.h"
 
+class BackgroundLoad;
+
 #include "ofBaseApp.h"
 
 #include <optional>
@@ -14,8 +16,9 @@ public:
     ofApp() = default;
     // `selectUser`: start with that user's first system selected (see StartSelection.h).
     // `screenshotFile` (absolute; empty: none): write the first complete frame there as a PNG,
-    // then end the run.
-    ofApp(std::optional<int> selectUser, std::string screenshotFile);
+    // then end the run. `backgroundLoad`: the loading already under way, which set-up finishes
+    // (it must outlive set-up); none: set-up loads the tables itself.
+    ofApp(std::optional<int> selectUser, std::string screenshotFile, BackgroundLoad* backgroundLoad = nullptr);
 
     // Called once the frame loop has ended: the process exit status this run asks for. 0; 2 when
     // --select named a user without a system; 1 when the screenshot could not be written, or was
@@ -61,6 +64,7 @@ private:
 
     std::optional<int> selectUser;
     std::string screenshotFile;
+    BackgroundLoad* backgroundLoad = nullptr;
     int status = 0;
     SceneBuffers sceneBuffers;
 };

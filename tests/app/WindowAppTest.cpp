@@ -80,12 +80,18 @@ TEST(WindowApp, AStartWithoutAGLWindowEndsWithStatusOne) {
          "[ error ] ofAppGLFWWindow: couldn't create window\n"},
         {"a context GLEW cannot load", productOptions().withEnvironment("LD_PRELOAD", eglFirst),
          "[ error ] ofAppRunner: couldn't init GLEW: "},
+        // The tables are read while the window opens: a read that never ends must not keep a
+        // failed start from ending.
+        {"a display without GLX and a query table nobody writes",
+         productOptions().withQueryTableAsPipe().withXServerArguments({"-extension", "GLX"}),
+         "[ error ] ofAppGLFWWindow: couldn't create window\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         AppHarness app(row.options);
         ASSERT_TRUE(app.start()) << app.lastError();
         const AppHarness::Exit exit = app.waitForExit();
+        EXPECT_FALSE(exit.timedOut) << "still running";
         EXPECT_TRUE(exit.exited && exit.status == 1)
             << "exited " << exit.exited << " status " << exit.status << " signal " << exit.signal;
         EXPECT_EQ(app.countInStderr(row.logLine), 1) << app.stderrText();

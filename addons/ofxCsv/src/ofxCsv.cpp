@@ -30,10 +30,8 @@ ssize_t readSome(int fd, void* buffer, std::size_t count) {
 }
 
 void printOpenError(const std::string& filePath) {
-    // Written directly, not through the log: this line is not subject to the log threshold.
-    const std::string line = "[ofxCsv] Error opening " + filePath + ".\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    // Not a log line: it is not subject to the log threshold.
+    ofWriteOutput(stderr, "[ofxCsv] Error opening " + filePath + ".\n");
 }
 
 enum class ReadResult { complete, readError, outOfMemory };

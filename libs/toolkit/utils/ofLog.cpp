@@ -4,6 +4,7 @@
 
 namespace {
 ofLogLevel threshold = OF_LOG_NOTICE;  // constant-initialised: usable before main
+thread_local ofHeldOutput* heldOutput = nullptr;
 }
 
 void ofSetLogLevel(ofLogLevel level) {
@@ -45,10 +46,42 @@ ofLog::~ofLog() {
     if (level < threshold || level == OF_LOG_SILENT) {
         return;
     }
-    // One write per line, flushed, so that lines from stdout and stderr keep their order
-    // when both go to one terminal or file.
-    std::string line = ofFormatLogLine(level, module, message.str()) + "\n";
-    FILE* out = level < OF_LOG_ERROR ? stdout : stderr;
-    std::fwrite(line.data(), 1, line.size(), out);
+    ofWriteOutput(level < OF_LOG_ERROR ? stdout : stderr, ofFormatLogLine(level, module, message.str()) + "\n");
+}
+
+void ofHoldOutputOnThisThread(ofHeldOutput* held) {
+    heldOutput = held;
+}
+
+namespace {
+
+void writeNow(std::FILE* out, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
+}
+
+}  // namespace
+
+void ofWriteOutput(std::FILE* out, const std::string& text) {
+    if (heldOutput) {
+        heldOutput->write(out, text);
+    } else {
+        writeNow(out, text);
+    }
+}
+
+void ofHeldOutput::write(std::FILE* out, const std::string& text) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (released) {
+        writeNow(out, text);
+    } else {
+        pieces.push_back({out, text});
+    }
+}
+
+void ofHeldOutput::release() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (const Piece& piece : pieces) writeNow(piece.out, piece.text);
+    pieces.clear();
+    released = true;
 }

@@ -4,8 +4,11 @@
 // A message prints only when its level is at least the threshold (notice by default).
 #pragma once
 
+#include <cstdio>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 enum ofLogLevel {
     OF_LOG_VERBOSE = 0,
@@ -24,6 +27,35 @@ std::string ofGetLogLevelName(ofLogLevel level);
 
 // The whole line as it is printed, without the line feed.
 std::string ofFormatLogLine(ofLogLevel level, const std::string& module, const std::string& message);
+
+// Output that a thread holds back until another releases it: printed then in its order, and
+// passed straight through from then on. Safe to use from any thread.
+class ofHeldOutput {
+public:
+    // Holds `text` for `out` (standard output or standard error), or writes it once released.
+    void write(std::FILE* out, const std::string& text);
+    // Writes everything held, in order, each piece as ofWriteOutput would; later pieces are
+    // written as they come.
+    void release();
+
+private:
+    struct Piece {
+        std::FILE* out;
+        std::string text;
+    };
+    std::mutex mutex;  // keeps the pieces in order across the release
+    std::vector<Piece> pieces;
+    bool released = false;
+};
+
+// From now on the calling thread's log lines and ofWriteOutput pieces go to `held` (nullptr:
+// printed again). `held` must outlive the holding.
+void ofHoldOutputOnThisThread(ofHeldOutput* held);
+
+// Writes `text` to `out` (standard output or standard error) in one write and flushes it, so
+// that what goes to both keeps its order in one terminal or file; or hands it to the calling
+// thread's ofHeldOutput.
+void ofWriteOutput(std::FILE* out, const std::string& text);
 
 // Collects a message with operator<< and prints it as one line when it goes out of scope:
 //   ofLog(OF_LOG_NOTICE) << "text";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 namespace {
 
 struct Captured {
@@ -76,6 +79,39 @@ TEST_F(LogTest, SilentNeverPrints) {
     ofSetLogLevel(OF_LOG_VERBOSE);
     Captured c = capture([] { ofLog(OF_LOG_SILENT, "", "nothing"); });
     EXPECT_EQ(c.out + c.err, "");
+}
+
+// A thread that holds its output prints nothing, while other threads print as usual. Released,
+// the pieces come out in their order and on their streams, the threshold applied when they were
+// written, and what the thread writes afterwards passes straight through.
+TEST_F(LogTest, OutputHeldOnAThreadComesOutInItsOrderWhenReleased) {
+    ofHeldOutput held;
+    std::thread holding;
+    std::promise<void> firstDone, released;
+    Captured meanwhile = capture([&] {
+        holding = std::thread([&] {
+            ofHoldOutputOnThisThread(&held);
+            ofLogNotice() << "[ofxCsv] loadFile";
+            ofWriteOutput(stderr, "[ofxCsv] Error opening varo_data.csv.\n");
+            ofLogVerbose() << "below the threshold";
+            ofLogError("ofxCsv") << "not enough memory";
+            firstDone.set_value();
+            released.get_future().wait();
+            ofWriteOutput(stdout, "0 systems\n");
+        });
+        firstDone.get_future().wait();
+        ofLogNotice() << "from the main thread";
+    });
+    EXPECT_EQ(meanwhile.out, "[notice ] from the main thread\n");
+    EXPECT_EQ(meanwhile.err, "");
+
+    Captured later = capture([&] {
+        held.release();
+        released.set_value();
+        holding.join();
+    });
+    EXPECT_EQ(later.out, "[notice ] [ofxCsv] loadFile\n0 systems\n");
+    EXPECT_EQ(later.err, "[ofxCsv] Error opening varo_data.csv.\n[ error ] ofxCsv: not enough memory\n");
 }
 
 }  // namespace

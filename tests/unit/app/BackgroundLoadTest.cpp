@@ -1,0 +1,115 @@
+#include "AppState.h"
+#include "BackgroundLoad.h"
+#include "DatasetLoader.h"
+
+#include "ofUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Printed {
+    std::string out, err;
+};
+
+template <class F>
+Printed capture(F&& f) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    f();
+    Printed p;
+    p.out = testing::internal::GetCapturedStdout();
+    p.err = testing::internal::GetCapturedStderr();
+    return p;
+}
+
+// The scene's state as far as loading makes it.
+struct Loaded {
+    std::vector<ofVec3f> vertices, normals;
+    std::vector<unsigned int> indices;
+    std::vector<int> userIds;
+    std::size_t rowCount = 0, pillarCount = 0;
+    int levels = 0;
+
+    static Loaded now() {
+        Loaded l{theMesh.getVertices(), theMesh.getNormals(), theMesh.getIndices(), {}, data.size(), pillars.size(), globalY};
+        for (const SatelliteSystem& s : systems) l.userIds.push_back(s.userId);
+        return l;
+    }
+    bool operator==(const Loaded& o) const {
+        return vertices == o.vertices && normals == o.normals && indices == o.indices && userIds == o.userIds &&
+               rowCount == o.rowCount && pillarCount == o.pillarCount && levels == o.levels;
+    }
+};
+
+// The tables in a folder of their own, set as the data folder.
+class BackgroundLoadTest : public testing::Test {
+protected:
+    void SetUp() override {
+        resetAppStateForTesting();
+        char pattern[] = "/tmp/BackgroundLoadTest.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        ofSetDataPathRoot(folder);
+    }
+    void TearDown() override {
+        resetAppStateForTesting();
+        ofSetDataPathRoot("../../../data/");
+        std::system(("rm -rf '" + folder + "'").c_str());
+    }
+
+    void write(const std::string& name, const std::string& content) {
+        std::ofstream(folder + "/" + name, std::ios::binary) << content;
+    }
+
+    void writeTables() {
+        std::string queries = "# user,query,day,hour\n";
+        const std::pair<int, int> runs[] = {{11, 10}, {22, 9}, {33, 12}, {11, 3}};  // user id, rows
+        for (const auto& [user, rows] : runs) {
+            for (int i = 0; i < rows; ++i) {
+                queries += std::to_string(user) + ",query " + std::to_string(i) + "," + std::to_string(i % 5) + ",3\n";
+            }
+        }
+        write("varo_data.csv", queries);
+        write("tesk_data.csv", "Map of Rome,3,4\nTax Forms,1,1\n");
+    }
+
+    std::string folder;
+};
+
+// What the loading prints comes out at finish(), exactly as from a load on the calling thread,
+// and the records, mesh and counters it leaves are the same.
+TEST_F(BackgroundLoadTest, FinishPrintsAndLeavesWhatALoadInPlaceWould) {
+    for (bool tables : {false, true}) {
+        SCOPED_TRACE(tables ? "with tables" : "without tables");
+        if (tables) writeTables();
+        resetAppStateForTesting();
+        const Printed inPlace = capture([] { loadScene(); });
+        const Loaded expected = Loaded::now();
+        resetAppStateForTesting();
+
+        Printed atFinish;
+        {
+            BackgroundLoad load;
+            atFinish = capture([&] { load.finish(); });
+        }
+        EXPECT_EQ(atFinish.out, inPlace.out);
+        EXPECT_EQ(atFinish.err, inPlace.err);
+        EXPECT_TRUE(Loaded::now() == expected);
+    }
+}
+
+// A run that ends before set-up (no window) prints none of the loading's output.
+TEST_F(BackgroundLoadTest, WithoutFinishNothingIsPrinted) {
+    const Printed p = capture([] { BackgroundLoad load; });
+    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(p.err, "");
+}
+
+}  // namespace
