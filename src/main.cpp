@@ -9,6 +9,7 @@
 
 #include <Poco/Path.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -41,8 +42,12 @@ int main(int argc, char** argv) {
     const int startStatus = ofRunApp(app);  // the runner owns the application until the process exits
     if (startStatus != 0) {
         // No window, so no set-up: the loading is of no use, and may be waiting for a table that
-        // is a pipe nobody writes. End without it, and without destroying what it still fills.
-        std::quick_exit(startStatus);
+        // is a pipe nobody writes. End without it, and without destroying what it still fills;
+        // what was said about the window is flushed first, as _Exit flushes nothing.
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(startStatus);
     }
     return app->finishRun();
 }

@@ -1,13 +1,12 @@
 #include "AppState.h"
 #include "BackgroundLoad.h"
 #include "DatasetLoader.h"
+#include "TempFolder.h"
 
 #include "ofUtils.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,19 +52,16 @@ class BackgroundLoadTest : public testing::Test {
 protected:
     void SetUp() override {
         resetAppStateForTesting();
-        char pattern[] = "/tmp/BackgroundLoadTest.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        ofSetDataPathRoot(folder);
+        ASSERT_FALSE(folder.path.empty());
+        ofSetDataPathRoot(folder.path);
     }
     void TearDown() override {
         resetAppStateForTesting();
         ofSetDataPathRoot("../../../data/");
-        std::system(("rm -rf '" + folder + "'").c_str());
     }
 
     void write(const std::string& name, const std::string& content) {
-        std::ofstream(folder + "/" + name, std::ios::binary) << content;
+        folder.write(name, content);
     }
 
     void writeTables() {
@@ -80,7 +76,7 @@ protected:
         write("tesk_data.csv", "Map of Rome,3,4\nTax Forms,1,1\n");
     }
 
-    std::string folder;
+    TempFolder folder;
 };
 
 // What the loading prints comes out at finish(), exactly as from a load on the calling thread,
