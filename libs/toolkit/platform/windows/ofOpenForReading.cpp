@@ -1,6 +1,7 @@
 #include "ofOpenForReading.h"
 
 #include "ofWideText.h"
+#include "ofWindowsErrors.h"
 
 #include <windows.h>
 
@@ -24,41 +25,16 @@ bool ofGiveReplacedMode(int, const struct stat*) {
     return true;
 }
 
-namespace {
-
-bool failed() {
-    switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        errno = ENOENT;
-        break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-        errno = EACCES;
-        break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        errno = ENOSPC;
-        break;
-    default:
-        errno = EIO;
-        break;
-    }
-    return false;
-}
-
-}  // namespace
-
 bool ofSyncFile(int fd) {
     const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     if (file == INVALID_HANDLE_VALUE) {
         errno = EBADF;
         return false;
     }
-    return FlushFileBuffers(file) || failed();
+    return FlushFileBuffers(file) || ofFailedWithLastError();
 }
 
 bool ofReplaceFile(const std::string& from, const std::string& to) {
     return MoveFileExW(ofWiden(from).c_str(), ofWiden(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
-           failed();
+           ofFailedWithLastError();
 }

@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 
 #include "ofWideText.h"
+#include "ofWindowsErrors.h"
 
 #include <windows.h>
 
@@ -15,44 +16,8 @@
 namespace platform {
 namespace {
 
-bool failed() {
-    switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        errno = ENOENT;
-        break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        errno = EACCES;
-        break;
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
-        errno = EEXIST;
-        break;
-    case ERROR_DIR_NOT_EMPTY:
-        errno = ENOTEMPTY;
-        break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        errno = ENOSPC;
-        break;
-    case ERROR_NOT_SAME_DEVICE:
-        errno = EXDEV;
-        break;
-    case ERROR_NOT_SUPPORTED:
-    case ERROR_INVALID_FUNCTION:
-        errno = ENOSYS;
-        break;
-    default:
-        errno = EIO;
-        break;
-    }
-    return false;
-}
-
 bool succeeded(BOOL result) {
-    return result ? true : failed();
+    return result ? true : ofFailedWithLastError();
 }
 
 }  // namespace
@@ -68,7 +33,7 @@ bool makeFolder(const std::string& path) {
         errno = EEXIST;
         return false;
     }
-    return failed();
+    return ofFailedWithLastError();
 }
 
 // The file is shared for deletion, so that an interrupted run can remove it while it is open.
@@ -96,7 +61,7 @@ int createTemporary(std::string& pattern) {
             return fd;
         }
         if (GetLastError() != ERROR_FILE_EXISTS) {
-            failed();  // errno from the reason
+            ofFailedWithLastError();  // errno from the reason
             return -1;
         }
     }
@@ -195,7 +160,7 @@ int namelessFile(const std::string& folder) {
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     _close(fd);
     if (file == INVALID_HANDLE_VALUE) {
-        failed();
+        ofFailedWithLastError();
         removeFile(pattern.c_str());
         return -1;
     }
@@ -226,7 +191,7 @@ long long readAt(int fd, char* into, std::size_t size, long long offset) {
     OVERLAPPED where = at(offset);
     DWORD got = 0;
     if (!ReadFile(handleOf(fd), into, DWORD(std::min<std::size_t>(size, 1u << 30)), &got, &where)) {
-        return GetLastError() == ERROR_HANDLE_EOF ? 0 : (failed(), -1);
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : (ofFailedWithLastError(), -1);
     }
     return got;
 }
@@ -235,7 +200,7 @@ long long writeAt(int fd, const char* bytes, std::size_t size, long long offset)
     OVERLAPPED where = at(offset);
     DWORD written = 0;
     if (!WriteFile(handleOf(fd), bytes, DWORD(std::min<std::size_t>(size, 1u << 30)), &written, &where)) {
-        failed();
+        ofFailedWithLastError();
         return -1;
     }
     return written;
