@@ -28,6 +28,11 @@ public:
     // The buffers the scene is drawn from.
     const SceneBuffers& getSceneBuffers() const { return sceneBuffers; }
 
+    // The scene inside the camera, each record drawing itself: what draw() does under a renderer
+    // other than the programmable one (nothing to keep buffers in), and the picture the buffers
+    // must give.
+    static void drawScenePlainly();
+
     using ofBaseApp::draw;
     using ofBaseApp::keyPressed;
     using ofBaseApp::keyReleased;
@@ -55,9 +60,6 @@ public:
 
 private:
     void startWithUserSelected();
-    // The scene inside the camera, each record drawing itself (a renderer other than the
-    // programmable one: nothing to keep buffers in).
-    void drawScenePlainly();
     void saveScreenshot();
     // Closes the window, so that the frame loop ends after the current frame, and keeps `exit`.
     void endRun(int exit);

@@ -73,15 +73,7 @@ protected:
         ofClear(sceneColors::clearRed, sceneColors::clearGreen, sceneColors::clearBlue, sceneColors::clearAlpha);
         cam.begin(ofGetCurrentViewport());
         ofSetColor(sceneColors::wireframe());
-        theMesh.drawWireframe();
-        ofVec3f previous(0, 0, 0);
-        for (SatelliteSystem& system : systems) {
-            system.draw(previous);
-            previous = system.center;
-            if (system.selected) {
-                for (Satellite& satellite : system.satellites) satellite.draw();
-            }
-        }
+        ofApp::drawScenePlainly();
         cam.end();
         drawHeadsUp();
         std::vector<unsigned char> pixels = readAll();
