@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "BackgroundLoad.h"
+#include "CapturedOutput.h"
 #include "DatasetLoader.h"
 #include "TempFolder.h"
 
@@ -12,21 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct Printed {
-    std::string out, err;
-};
-
-template <class F>
-Printed capture(F&& f) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    f();
-    Printed p;
-    p.out = testing::internal::GetCapturedStdout();
-    p.err = testing::internal::GetCapturedStderr();
-    return p;
-}
 
 // The scene's state as far as loading makes it.
 struct Loaded {
@@ -86,11 +72,11 @@ TEST_F(BackgroundLoadTest, FinishPrintsAndLeavesWhatALoadInPlaceWould) {
         SCOPED_TRACE(tables ? "with tables" : "without tables");
         if (tables) writeTables();
         resetAppStateForTesting();
-        const Printed inPlace = capture([] { loadScene(); });
+        const Captured inPlace = capture([] { loadScene(); });
         const Loaded expected = Loaded::now();
         resetAppStateForTesting();
 
-        Printed atFinish;
+        Captured atFinish;
         {
             BackgroundLoad load;
             atFinish = capture([&] { load.finish(); });
@@ -103,7 +89,7 @@ TEST_F(BackgroundLoadTest, FinishPrintsAndLeavesWhatALoadInPlaceWould) {
 
 // A run that ends before set-up (no window) prints none of the loading's output.
 TEST_F(BackgroundLoadTest, WithoutFinishNothingIsPrinted) {
-    const Printed p = capture([] { BackgroundLoad load; });
+    const Captured p = capture([] { BackgroundLoad load; });
     EXPECT_EQ(p.out, "");
     EXPECT_EQ(p.err, "");
 }

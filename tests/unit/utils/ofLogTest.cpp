@@ -1,3 +1,4 @@
+#include "CapturedOutput.h"
 #include "ofLog.h"
 
 #include <gtest/gtest.h>
@@ -6,21 +7,6 @@
 #include <thread>
 
 namespace {
-
-struct Captured {
-    std::string out, err;
-};
-
-template <class F>
-Captured capture(F&& f) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    f();
-    Captured c;
-    c.out = testing::internal::GetCapturedStdout();
-    c.err = testing::internal::GetCapturedStderr();
-    return c;
-}
 
 class LogTest : public testing::Test {
 protected:
