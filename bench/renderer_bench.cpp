@@ -9,6 +9,8 @@
 //                     see the same load of a shared machine; counters are medians.
 // BM_UploadOnly:      a full upload of the mesh into a vertex buffer + glFinish, no draw.
 // The frame with 0 spheres is the fixed cost (clear of the multisampled framebuffer, screen set-up).
+#include "BenchWindow.h"
+#include "Median.h"
 #include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
 #include "ofMesh.h"
@@ -29,13 +31,6 @@
 #include <time.h>
 
 namespace {
-
-class BenchWindow : public ofAppBaseWindow {
-public:
-    void setupOpenGL(int, int, int) override {}
-    void runAppViaInfiniteLoop(ofBaseApp*) override {}
-    ofVec3f getWindowSize() override { return ofVec3f(770, 1085, 0); }
-};
 
 struct Context {
     GLFWwindow* window = nullptr;
@@ -141,12 +136,6 @@ void BM_HandBufferFrame(benchmark::State& state) {
             glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         });
     }
-}
-
-double medianOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
 void BM_SteadyAgainstHandBuffer(benchmark::State& state) {

@@ -11,6 +11,8 @@
 // hand to the driver), systems, rss_kB (resident in the selected state) and peak_rss_kB.
 // Run an empty folder too: memory per system is (rss_kB - the empty run's rss_kB) / systems.
 #include "AppState.h"
+#include "BenchWindow.h"
+#include "Median.h"
 #include "Picking.h"
 #include "ofApp.h"
 #include "ofEvents.h"
@@ -37,23 +39,8 @@
 
 namespace {
 
-class BenchWindow : public ofAppBaseWindow {
-public:
-    void setupOpenGL(int, int, int) override {}
-    void runAppViaInfiniteLoop(ofBaseApp*) override {}
-    ofVec3f getWindowSize() override { return ofVec3f(770, 1085, 0); }
-    int getWidth() override { return 770; }
-    int getHeight() override { return 1085; }
-};
-
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
 double residentKilobytes() {
@@ -126,7 +113,7 @@ void BM_Scene(benchmark::State& state) {
         state.counters["first_frame_ms"] = timedFrame(app, *renderer);
         std::vector<double> frames;
         for (int i = 0; i < frameCount; ++i) frames.push_back(timedFrame(app, *renderer));
-        state.counters["start_frame_ms"] = median(frames);
+        state.counters["start_frame_ms"] = medianOf(frames);
 
         const ofRectangle viewport(0, 0, 770, 1085);
         start = std::chrono::steady_clock::now();
@@ -138,14 +125,14 @@ void BM_Scene(benchmark::State& state) {
             selectSystemAt(float(100 + 120 * i), float(200 + 150 * i), cam, viewport);
             presses.push_back(msSince(start));
         }
-        state.counters["press_ms"] = median(presses);
+        state.counters["press_ms"] = medianOf(presses);
 
         timedFrame(app, *renderer);  // the selection's first frame
         frames.clear();
         const std::uint64_t before = ofVbo::getBytesUploaded();
         for (int i = 0; i < frameCount; ++i) frames.push_back(timedFrame(app, *renderer));
         state.counters["selected_B_per_frame"] = double(ofVbo::getBytesUploaded() - before) / frameCount;
-        state.counters["selected_frame_ms"] = median(frames);
+        state.counters["selected_frame_ms"] = medianOf(frames);
         state.counters["rss_kB"] = residentKilobytes();
         state.counters["peak_rss_kB"] = peakKilobytes();
     }
