@@ -125,9 +125,9 @@ void SceneBuffers::drawSelected(ofGLProgrammableRenderer& renderer, std::size_t 
     }
     if (selectionHeld != stamp || selectionSystem != k) {
         selection = system.describeSelection(pillars, *pillarIndex);
-        distinctLines = withoutRepeatedLines(selection.lines);
-        if (!distinctLines.empty()) {
-            selectionLines.setVertexData(distinctLines.data(), int(distinctLines.size()), GL_STATIC_DRAW);
+        selection.lines = withoutRepeatedLines(selection.lines);
+        if (!selection.lines.empty()) {
+            selectionLines.setVertexData(selection.lines.data(), int(selection.lines.size()), GL_STATIC_DRAW);
         }
         selectionSystem = k;
         selectionHeld = stamp;
@@ -135,7 +135,7 @@ void SceneBuffers::drawSelected(ofGLProgrammableRenderer& renderer, std::size_t 
     hudTextSystems = selection.systemsText;
     hudTextPillars = selection.pillarsText;
     system.drawRing();
-    if (distinctLines.empty()) return;
+    if (selection.lines.empty()) return;
     ofSetColor(sceneColors::satelliteLine());
-    renderer.draw(selectionLines, GL_LINES, 0, int(distinctLines.size()));
+    renderer.draw(selectionLines, GL_LINES, 0, int(selection.lines.size()));
 }

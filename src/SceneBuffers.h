@@ -46,8 +46,7 @@ private:
     ofVbo selectionLines;
     std::size_t selectionSystem = 0;
     std::uint64_t selectionHeld = 0;  // likewise for the selection (0: none)
-    SelectionPicture selection;
-    std::vector<ofVec3f> distinctLines;  // the selection's lines as drawn
+    SelectionPicture selection;  // its lines as drawn: repeats left out
     std::unique_ptr<PillarIndex> pillarIndex;
     std::size_t pillarsIndexed = 0;
 };
