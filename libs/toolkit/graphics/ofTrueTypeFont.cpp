@@ -549,10 +549,10 @@ void ofTrueTypeFont::createStringMesh(const std::string& s, float x, float y, bo
     const float spaceAdvance = float(glyphs[SPACE_ADVANCE_GLYPH].advance) * letterSpacing * spaceFactor;
     // What any glyph can reach from its pen, and how far the pen moves per character: a box
     // that holds a line of n characters whatever they are, for passing over most lines of a
-    // long text without looking at their characters.
+    // long text without looking at their characters. Only a view has use for it.
     float stepLow = std::min(0.f, spaceAdvance), stepHigh = std::max(0.f, spaceAdvance);
     float reachLeft = 0, reachRight = 0, reachLow = 0, reachHigh = 0;
-    for (int p = 0; p < numCharacters; ++p) {
+    for (int p = 0; view && p < numCharacters; ++p) {
         const charProps& r = glyphs[size_t(p)];
         const float step = float(r.advance) * letterSpacing;
         stepLow = std::min(stepLow, step);
