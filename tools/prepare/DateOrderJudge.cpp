@@ -14,11 +14,15 @@ std::optional<DateOrder> orderShownBy(std::pair<int, int> numbers) {
     return std::nullopt;
 }
 
-std::string quoted(const std::string& value, const std::string& place) {
-    return "\"" + value + "\" (" + place + ")";
+}  // namespace
+
+DateOrderJudge::Seen DateOrderJudge::Seen::at(const TableInput& input, std::size_t column) {
+    return Seen{input.text(column), input.fileName() + ":" + std::to_string(input.line())};
 }
 
-}  // namespace
+std::string DateOrderJudge::Seen::quoted() const {
+    return "\"" + value + "\" (" + place + ")";
+}
 
 SlashDates DateOrderJudge::judge(std::pair<int, int> numbers, const TableInput& input, std::size_t column) {
     if (given) {
@@ -26,11 +30,11 @@ SlashDates DateOrderJudge::judge(std::pair<int, int> numbers, const TableInput& 
     }
     const std::optional<DateOrder> order = orderShownBy(numbers);
     if (order && !shown) {
-        const Seen seen{input.text(column), input.fileName() + ":" + std::to_string(input.line())};
+        const Seen seen = Seen::at(input, column);
         if (*order == DateOrder::DayFirst && assumedFor) {
-            throw DateOrderNeeded(input.path() + ": the date " + quoted(seen.value, seen.place) +
+            throw DateOrderNeeded(input.path() + ": the date " + seen.quoted() +
                                   " has the day first, but dates before it such as " +
-                                  quoted(assumedFor->value, assumedFor->place) +
+                                  assumedFor->quoted() +
                                   " were read month first; run again with --date-order dmy");
         }
         shown = order;
@@ -38,8 +42,8 @@ SlashDates DateOrderJudge::judge(std::pair<int, int> numbers, const TableInput& 
         assumedFor.reset();
     } else if (order && *order != *shown) {
         const bool dayFirstNow = *order == DateOrder::DayFirst;
-        const std::string now = quoted(input.text(column), input.fileName() + ":" + std::to_string(input.line()));
-        const std::string before = quoted(shownBy.value, shownBy.place);
+        const std::string now = Seen::at(input, column).quoted();
+        const std::string before = shownBy.quoted();
         throw DateOrderNeeded(input.path() + ": dates are written with the day first, such as " +
                               (dayFirstNow ? now : before) + ", and with the month first, such as " +
                               (dayFirstNow ? before : now) +
@@ -52,13 +56,13 @@ SlashDates DateOrderJudge::judge(std::pair<int, int> numbers, const TableInput& 
 
 void DateOrderJudge::read(std::pair<int, int> numbers, const TableInput& input, std::size_t column) {
     if (!given && !shown && !assumedFor && !orderShownBy(numbers)) {
-        assumedFor = Seen{input.text(column), input.fileName() + ":" + std::to_string(input.line())};
+        assumedFor = Seen::at(input, column);
     }
 }
 
 void DateOrderJudge::addNote(Summary::Table& table) const {
     if (assumedFor) {
-        table.notes.push_back("dates such as " + quoted(assumedFor->value, assumedFor->place) +
+        table.notes.push_back("dates such as " + assumedFor->quoted() +
                               " could have the day or the month first and were read month first, as US exports "
                               "with AM/PM write them; if the file writes the day first, run again with "
                               "--date-order dmy");

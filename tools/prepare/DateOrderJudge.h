@@ -35,6 +35,10 @@ private:
     struct Seen {
         std::string value;
         std::string place;  // file:line
+
+        // The current row's value in the `column`-th requested field of `input`.
+        static Seen at(const TableInput& input, std::size_t column);
+        std::string quoted() const;  // "value" (file:line)
     };
 
     std::optional<DateOrder> given;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 const char* const userKeyTable = "users.csv";
 
@@ -23,16 +24,18 @@ std::string csvField(const std::string& text) {
 
 bool UserNumbering::collect(const PrepareOptions& options, std::string& error) {
     Summary scratch;
-    ids.clear();
+    // Each user once as the rows come: a log holds many rows per user, so keeping every row's
+    // id until the end would hold the whole log's ids at once.
+    std::unordered_set<std::string> distinct;
     const bool read = readQueryRows(
         options, scratch.table("queries"), nullptr,
         [&](QueryRow& row) {
-            ids.push_back(Poco::trim(std::string(row.userText)));
+            distinct.insert(Poco::trim(std::string(row.userText)));
             return true;
         },
         error);
+    ids.assign(distinct.begin(), distinct.end());
     std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     if (read && ids.size() > std::size_t(std::numeric_limits<int32_t>::max())) {
         error = "more users than the program can number (" + std::to_string(ids.size()) + ")";
         return false;
