@@ -1,6 +1,6 @@
 #include "QueryGrouping.h"
 
-#include "HugePages.h"
+#include "ofHugePages.h"
 #include "QueryRows.h"
 #include "TextCleaner.h"
 #include "TextStore.h"
@@ -178,7 +178,7 @@ bool convertInMemory(const PrepareOptions& options, const std::vector<int32_t>& 
     // Room for the rows a log of this size usually holds, so that the vector seldom has to
     // move; pages reserved but never filled cost no memory.
     rows.reserve(std::size_t(std::min(totalBytes(options.queryFiles) / typicalRowBytes, maxReservedRows)));
-    adviseHugePages(rows.data(), rows.capacity() * sizeof(UserQuery));
+    ofAdviseHugePages(rows.data(), rows.capacity() * sizeof(UserQuery));
     const bool read = readQueryRows(
         options, table, progress,
         [&](QueryRow& row) {

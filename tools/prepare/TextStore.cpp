@@ -1,6 +1,6 @@
 #include "TextStore.h"
 
-#include "HugePages.h"
+#include "ofHugePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +19,7 @@ std::string_view TextStore::add(std::string_view text) {
         // Not value-initialised: every byte handed out is written first.
         blocks.push_back(Block{std::unique_ptr<char[]>(new char[size]), size, before});
         if (wholeLog) {
-            adviseHugePages(blocks.back().data.get(), size);
+            ofAdviseHugePages(blocks.back().data.get(), size);
         }
         used = 0;
     }

@@ -10,7 +10,7 @@
 class TextStore {
 public:
     // `wholeLog`: the store is to hold every text of a log, and asks for huge pages (see
-    // HugePages.h); a store of a few texts at a time touches a few small pages only.
+    // ofHugePages.h); a store of a few texts at a time touches a few small pages only.
     explicit TextStore(bool wholeLog = false) : wholeLog(wholeLog) {}
 
     // A copy of `text` that stays valid until clear() or the store's end.

@@ -19,15 +19,7 @@ root=$(pwd)
 
 ./package-windows.sh --tests || exit 1
 packages=(wine wine64 xvfb xauth imagemagick unzip)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null || exit 1
-fi
+tools/apt-install-missing.sh "${packages[@]}" || exit 1
 tools/build.sh satellites satellites-prepare >/dev/null || exit 1
 linuxBin="$root/build/bin/release"
 

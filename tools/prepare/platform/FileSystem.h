@@ -3,6 +3,8 @@
 // chosen by the build. Each call sets errno on failure, so callers report it with strerror.
 #pragma once
 
+#include "ofOpenForReading.h"
+
 #include <cstddef>
 #include <string>
 
@@ -28,7 +30,9 @@ bool removeFile(const char* path);
 bool removeFolder(const char* path);  // an empty one
 
 // Waits until the file's contents are on the disk.
-bool syncFile(int fd);
+inline bool syncFile(int fd) {
+    return ofSyncFile(fd);
+}
 
 // Makes the renames in `folder` durable: without it a crash soon after could bring back the old
 // names. (On Windows the renames were written through already.)

@@ -33,10 +33,6 @@ bool removeFolder(const char* path) {
     return rmdir(path) == 0;
 }
 
-bool syncFile(int fd) {
-    return fsync(fd) == 0;
-}
-
 bool syncFolder(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) {
@@ -61,15 +57,7 @@ bool giveTableMode(int fd, const std::string& target) {
     // mkstemp makes the file private; a table replacing another keeps that one's mode (a private
     // table stays private), a new one gets what a plain write would give.
     struct stat old {};
-    mode_t mode = 0;
-    if (stat(target.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    return fchmod(fd, mode) == 0;
+    return ofGiveReplacedMode(fd, stat(target.c_str(), &old) == 0 ? &old : nullptr);
 }
 
 bool isPathSeparator(char c) {

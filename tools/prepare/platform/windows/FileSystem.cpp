@@ -70,8 +70,7 @@ int createTemporary(std::string& pattern) {
 }
 
 bool replaceFile(const char* from, const char* to) {
-    return succeeded(MoveFileExW(ofWiden(from).c_str(), ofWiden(to).c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    return ofReplaceFile(from, to);
 }
 
 bool hardLink(const char* existing, const char* link) {
@@ -101,15 +100,6 @@ bool removeFile(const char* path) {
 
 bool removeFolder(const char* path) {
     return succeeded(RemoveDirectoryW(ofWiden(path).c_str()));
-}
-
-bool syncFile(int fd) {
-    const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    if (file == INVALID_HANDLE_VALUE) {
-        errno = EBADF;
-        return false;
-    }
-    return succeeded(FlushFileBuffers(file));
 }
 
 bool syncFolder(const std::string&) {
