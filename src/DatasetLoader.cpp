@@ -67,8 +67,6 @@ void buildSystems(LoadingProgress& progress) {
     theMesh.reserveVertices(std::size_t(theMesh.getNumVertices()) + runs * std::size_t(sphere.getNumVertices()));
     const std::size_t indices = std::size_t(theMesh.getNumIndices()) + runs * std::size_t(sphere.getNumIndices());
     theMesh.reserveIndices(indices);
-    // The face normals come after the last sphere, one per index.
-    theMesh.reserveNormals(std::size_t(theMesh.getNumNormals()) + indices);
 
     // The group handed to each system is a copy of its run.
     forEachRun(data, [&](std::size_t start, std::size_t end) {
