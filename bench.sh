@@ -137,7 +137,7 @@ for k in $scales; do
   row "  one press (the first; later ones)" "$(scene "$k" first_press_ms); $(scene "$k" press_ms) ms" "one frame at 60/s: 16.7 ms" "$(ratio "$(scene "$k" first_press_ms)" 16.667)" "<= 1"
   row "  memory per system above the empty log" "$(awk -v a="$(scene "$k" rss_kB)" -v b="$empty_rss" -v n="$n" 'BEGIN { printf "%.1f", (a - b) / n }') KiB" "-" "-" "<= 20 KiB"
   row "  bytes to the driver per selected frame" "$(scene "$k" selected_B_per_frame) B" "-" "-" "text only"
-  row "  setup (tables, systems, normals)" "$(scene "$k" setup_ms) ms" "-" "-" "-"
+  row "  setup (tables and systems)" "$(scene "$k" setup_ms) ms" "-" "-" "-"
 done
 row "start to first frame, $watch k-system log" "$(scale_first scale first_frame_ms) ms" "empty log: $(scale_first empty first_frame_ms) ms" "$(ratio "$(scale_first scale first_frame_ms)" "$(scale_first empty first_frame_ms)")" "<= 3"
 row "  peak memory at that frame" "$(scale_first scale peak_rss_kB) kB" "empty log: $(scale_first empty peak_rss_kB) kB" "$(ratio "$(scale_first scale peak_rss_kB)" "$(scale_first empty peak_rss_kB)")" "-"

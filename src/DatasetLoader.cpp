@@ -2,7 +2,7 @@
 
 #include "AppState.h"
 #include "LoadingProgress.h"
-#include "SystemRuns.h"
+#include "SystemBuilder.h"
 
 #include "ofLog.h"
 #include "ofxCsv.h"
@@ -29,55 +29,10 @@ void setupMesh() {
     theMesh.enableIndices();
 }
 
-namespace {
-
-// Calls visit(start, end) for every run [start, end) of consecutive records with one user id.
-template <class Visit>
-void forEachRun(const std::vector<Query>& records, Visit visit) {
-    RunCutter runs;
-    std::size_t start = 0;
-    const auto ended = [&](std::size_t length) {
-        if (length > 0) {
-            visit(start, start + length);
-            start += length;
-        }
-    };
-    for (const Query& record : records) {
-        ended(runs.add(record.userId));
-    }
-    ended(runs.finish());
-}
-
-}  // namespace
-
 void buildSystems() {
     LoadingProgress progress;
-    buildSystems(progress);
-}
-
-void buildSystems(LoadingProgress& progress) {
-    const auto qualifies = [](std::size_t runLength) { return runMakesSystem(runLength, minQueries); };
-
-    // A first pass sizes the containers, so that millions of appended vertices do not move
-    // the arrays again and again.
-    std::size_t runs = 0;
-    forEachRun(data, [&](std::size_t start, std::size_t end) { runs += qualifies(end - start); });
-    const ofMesh& sphere = SatelliteSystem::unitSphere();
-    systems.reserve(systems.size() + runs);
-    theMesh.reserveVertices(std::size_t(theMesh.getNumVertices()) + runs * std::size_t(sphere.getNumVertices()));
-    const std::size_t indices = std::size_t(theMesh.getNumIndices()) + runs * std::size_t(sphere.getNumIndices());
-    theMesh.reserveIndices(indices);
-    // The face normals come after the last sphere, one per index.
-    theMesh.reserveNormals(std::size_t(theMesh.getNumNormals()) + indices);
-
-    // The group handed to each system is a copy of its run.
-    forEachRun(data, [&](std::size_t start, std::size_t end) {
-        progress.update("systems", start, data.size());
-        if (qualifies(end - start)) {
-            systems.emplace_back(data[start].userId, std::vector<Query>(data.begin() + std::ptrdiff_t(start),
-                                                                         data.begin() + std::ptrdiff_t(end)));
-        }
-    });
+    SystemBuilder builder(data.size(), [](std::size_t i) { return data[i].userId; });
+    builder.finish(progress);
 }
 
 void loadDataset(const std::string& queryFile, const std::string& checkoutFile) {
@@ -88,18 +43,27 @@ void loadDataset(const std::string& queryFile, const std::string& checkoutFile) 
     queries.loadFile(queryFile);
     checkouts.loadFile(checkoutFile);
 
-    data.reserve(data.size() + std::size_t(queries.numRows));
-    for (int i = 0; i < queries.numRows; ++i) {
-        progress.update("query rows", std::size_t(i), std::size_t(queries.numRows));
-        Query q;
-        q.userId = queries.getInt(i, 0);
-        q.text = queries.getString(i, 1);
-        q.day = scaledValue(queries.getInt(i, 2), dayFactor);
-        q.hour = scaledValue(queries.getInt(i, 3), hourFactor);
-        data.push_back(std::move(q));
+    const std::size_t before = data.size();
+    const std::size_t rows = std::size_t(queries.numRows);
+    data.reserve(before + rows);
+    {
+        // The systems are built from the records already made while later rows are read.
+        SystemBuilder builder(before + rows, [&](std::size_t i) {
+            return i < before ? data[i].userId : queries.peekInt(int(i - before), 0);
+        });
+        for (std::size_t i = 0; i < rows; ++i) {
+            progress.update("query rows", i, rows);
+            const int row = int(i);
+            Query q;
+            q.userId = queries.getInt(row, 0);
+            q.text = queries.getString(row, 1);
+            q.day = scaledValue(queries.getInt(row, 2), dayFactor);
+            q.hour = scaledValue(queries.getInt(row, 3), hourFactor);
+            data.push_back(std::move(q));
+            if ((i & 16383) == 16383) builder.rowsReady(data.size());  // a wake-up per few milliseconds
+        }
+        builder.finish(progress);
     }
-
-    buildSystems(progress);
     progress.clear();
     printCount(systems.size(), " systems\n");
 

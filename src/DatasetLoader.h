@@ -10,14 +10,13 @@ void setupMesh();
 // Reads the query table and the checkout table (bare names resolve in the data folder), fills
 // `data`, builds `systems` (each appending its sphere to theMesh), prints "<n> systems", fills
 // `pillars` and prints "<n> pillars". A missing table loads as empty. When standard error is a
-// terminal and this takes more than a second, a progress line shows there meanwhile.
+// terminal and this takes more than a second, a progress line shows there meanwhile. The systems
+// are built on a second thread while the query rows are read.
 void loadDataset(const std::string& queryFile = "varo_data.csv", const std::string& checkoutFile = "tesk_data.csv");
 
 // Turns every run of at least minQueries consecutive records of one user in `data` into a
-// SatelliteSystem, in file order. The second form reports to an ongoing progress line.
+// SatelliteSystem, in file order.
 void buildSystems();
-class LoadingProgress;
-void buildSystems(LoadingProgress& progress);
 
 // Appends the face normals of the finished theMesh to its normals (one per index).
 void appendFaceNormals();

@@ -15,7 +15,12 @@ LoadingProgress::~LoadingProgress() {
 
 void LoadingProgress::update(const char* step, std::size_t done, std::size_t total) {
     // Reading the clock for every row would cost more than the row.
-    if (!terminal || (calls++ & 1023) != 0) return;
+    if ((calls++ & 1023) != 0) return;
+    show(step, done, total);
+}
+
+void LoadingProgress::show(const char* step, std::size_t done, std::size_t total) {
+    if (!terminal) return;
     const Clock::time_point now = Clock::now();
     if (now - start < std::chrono::seconds(1) || (shownLength > 0 && now - lastShown < std::chrono::milliseconds(250))) {
         return;

@@ -21,6 +21,8 @@ public:
     // `done` of `total` in the step named `step` ("query rows", ...). Cheap enough to call per
     // row: it looks at the clock only now and then.
     void update(const char* step, std::size_t done, std::size_t total);
+    // The same for a caller that comes by only now and then: looks at the clock every time.
+    void show(const char* step, std::size_t done, std::size_t total);
     // Blanks the line, if one is shown, so that what is printed next starts on a clean line.
     void clear();
 

@@ -158,14 +158,15 @@ VertexBlockBound ballAround(const ofVec3f* vertices, int count) {
     if (!(low.x <= high.x)) return ball;
     ball.centre = ofVec3f(float((double(low.x) + high.x) / 2), float((double(low.y) + high.y) / 2),
                           float((double(low.z) + high.z) / 2));
-    double radius = 0;
+    // The root of the largest square: the root is monotonic, so this is the largest root, taken once.
+    double square = 0;
     for (int i = 0; i < count; ++i) {
         if (!allNumbers(vertices[i])) continue;
         const double dx = double(vertices[i].x) - ball.centre.x, dy = double(vertices[i].y) - ball.centre.y,
                      dz = double(vertices[i].z) - ball.centre.z;
-        radius = std::max(radius, std::sqrt(dx * dx + dy * dy + dz * dz));
+        square = std::max(square, dx * dx + dy * dy + dz * dz);
     }
-    ball.radius = std::nextafter(float(radius * (1 + 1e-6)), INFINITY);
+    ball.radius = std::nextafter(float(std::sqrt(square) * (1 + 1e-6)), INFINITY);
     return ball;
 }
 

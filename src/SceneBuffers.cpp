@@ -65,20 +65,21 @@ void SceneBuffers::drawSpheres(ofGLProgrammableRenderer& renderer) {
         theMesh.drawWireframe();
         return;
     }
+    const VertexBlockBounds& bounds = sceneBlocks().bounds;
     const std::uint64_t stamp = theMesh.getStamps().vertices;
     if (spheresHeld != stamp) {
-        // Positions only: the wireframe program reads nothing else.
-        spheres.setVertexData(std::as_const(theMesh).getVerticesPointer(), theMesh.getNumVertices(), GL_STATIC_DRAW);
         const std::vector<unsigned int>& indices = SatelliteSystem::unitSphere().getIndices();
         spheres.setIndexData(indices.data(), int(indices.size()), GL_STATIC_DRAW);
+        sphereSlots.assign(bounds.blocks.size(), noSlot);
+        slotSpheres.clear();
+        slotCapacity = 0;
         spheresHeld = stamp;
     }
 
     const ofViewVolume view(renderer.getMatrixStack().getModelViewProjectionMatrix());
-    const VertexBlockBounds& bounds = sceneBlocks().bounds;
-    const int blockSize = bounds.blockSize;
     const int numBlocks = int(bounds.blocks.size());
     constexpr int perGroup = VertexBlockBounds::blocksPerGroup;
+    spheresInView.clear();
     for (int g = 0; g < int(bounds.groups.size()); ++g) {
         const VertexBlockBound& groupBall = bounds.groups[std::size_t(g)];
         const ofViewVolume::Reach group = view.locate(groupBall.centre, groupBall.radius);
@@ -88,12 +89,57 @@ void SceneBuffers::drawSpheres(ofGLProgrammableRenderer& renderer) {
             const VertexBlockBound& ball = bounds.blocks[std::size_t(k)];
             if (group == ofViewVolume::Reach::inside ||
                 view.locate(ball.centre, ball.radius) != ofViewVolume::Reach::outside) {
-                baseVertices.push_back(k * blockSize);
+                spheresInView.push_back(k);
             }
         }
     }
+    const int blockSize = bounds.blockSize;
+    sendSpheresInView(blockSize);
+    // In the order of the systems, wherever each sphere's positions lie.
+    for (const int k : spheresInView) baseVertices.push_back(sphereSlots[std::size_t(k)] * blockSize);
     renderer.drawElementsPerBaseVertex(spheres, OF_MESH_WIREFRAME, theMesh.getMode(), baseVertices.data(),
                                        int(baseVertices.size()));
+}
+
+void SceneBuffers::sendSpheresInView(int blockSize) {
+    std::size_t arriving = 0;
+    for (const int k : spheresInView) arriving += sphereSlots[std::size_t(k)] == noSlot;
+    if (arriving == 0) return;
+    if (slotSpheres.size() + arriving > slotCapacity) growSlots(slotSpheres.size() + arriving, blockSize);
+
+    // New spheres take the next slots, so neighbours in the mesh are neighbours in the buffer
+    // and go up in one call. The spheres in view ascend.
+    const ofVec3f* positions = std::as_const(theMesh).getVerticesPointer();
+    std::size_t i = 0;
+    while (i < spheresInView.size()) {
+        const int first = spheresInView[i];
+        const int firstSlot = int(slotSpheres.size());
+        int end = first;
+        while (i < spheresInView.size() && spheresInView[i] == end && sphereSlots[std::size_t(end)] == noSlot) {
+            sphereSlots[std::size_t(end)] = int(slotSpheres.size());
+            slotSpheres.push_back(end++);
+            ++i;
+        }
+        if (end == first) {
+            ++i;
+            continue;
+        }
+        spheres.updateVertexData(positions + first * blockSize, firstSlot * blockSize, (end - first) * blockSize);
+    }
+}
+
+void SceneBuffers::growSlots(std::size_t needed, int blockSize) {
+    slotCapacity = std::min(std::max(needed, 2 * slotCapacity), sphereSlots.size());
+    // New room holds nothing: what the old held goes up again, runs of neighbours in one call.
+    spheres.setVertexData(nullptr, int(slotCapacity) * blockSize, GL_STATIC_DRAW);
+    const ofVec3f* positions = std::as_const(theMesh).getVerticesPointer();
+    for (std::size_t slot = 0; slot < slotSpheres.size();) {
+        std::size_t end = slot + 1;
+        while (end < slotSpheres.size() && slotSpheres[end] == slotSpheres[end - 1] + 1) ++end;
+        spheres.updateVertexData(positions + slotSpheres[slot] * blockSize, int(slot) * blockSize,
+                                 int(end - slot) * blockSize);
+        slot = end;
+    }
 }
 
 void SceneBuffers::drawChain(ofGLProgrammableRenderer& renderer, std::size_t first, std::size_t last) {

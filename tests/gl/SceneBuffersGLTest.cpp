@@ -123,6 +123,38 @@ TEST_F(SceneBuffersGLTest, FramesAfterTheFirstSendNothingThatGrowsWithTheScene) 
     }
 }
 
+// A sphere's positions go up the first time it is in view: a view of part of the tower sends part
+// of them, the whole tower then the rest (and again what the smaller room held), and views seen
+// before send nothing.
+TEST_F(SceneBuffersGLTest, SpheresGoUpWhenTheyFirstComeIntoView) {
+    buildScene(400, -1);
+    const std::uint64_t allPositions = std::uint64_t(theMesh.getNumVertices()) * sizeof(ofVec3f);
+    const std::uint64_t oneSphere = allPositions / systems.size();
+    ofApp app;
+    const auto sentBy = [&](ofVec3f position, ofQuaternion orientation) {
+        cam.resetTransform();
+        cam.setPosition(position);
+        cam.setOrientation(orientation);
+        const std::uint64_t before = ofVbo::getBytesUploaded();
+        appFrame(app);
+        return ofVbo::getBytesUploaded() - before;
+    };
+    const ofQuaternion down(-90, ofVec3f(1, 0, 0));
+    // Besides positions, the first frame sends one sphere's indices and the chain.
+    const std::uint64_t others = SatelliteSystem::unitSphere().getIndices().size() * sizeof(unsigned int) +
+                                 2 * systems.size() * sizeof(ofVec3f);
+    const std::uint64_t part = sentBy(ofVec3f(30, 150, 69), down) - others;
+    EXPECT_EQ(part % oneSphere, 0u);
+    EXPECT_GT(part, 0u);
+    EXPECT_LT(part, allPositions / 2);
+    EXPECT_EQ(sentBy(ofVec3f(30, 150, 69), down), 0u) << "the same view again";
+    const std::uint64_t rest = sentBy(ofVec3f(30, 200, 2400), ofQuaternion());
+    EXPECT_GE(rest, allPositions - part);
+    EXPECT_LE(rest, allPositions);
+    EXPECT_EQ(sentBy(ofVec3f(30, 150, 69), down), 0u) << "back to the first view";
+    EXPECT_EQ(sentBy(ofVec3f(30, 200, 2400), ofQuaternion()), 0u) << "the whole tower again";
+}
+
 // Every pixel as the records draw it, at poses that see the whole tower, stand inside it, look
 // along the systems' planes, look down through all of them, and see only part of it.
 TEST_F(SceneBuffersGLTest, EveryPoseGivesThePixelsOfTheRecordsDrawingThemselves) {
@@ -136,13 +168,14 @@ TEST_F(SceneBuffersGLTest, EveryPoseGivesThePixelsOfTheRecordsDrawingThemselves)
         ofQuaternion orientation;
         int leftOut;  // -1: some spheres are left out, not all; 0: none may be
     };
+    // Views of part of the tower first: each sends the spheres it is the first to see.
     const Pose poses[] = {
-        {"whole tower in view", ofVec3f(30, 200, 2400), ofQuaternion(), 0},
         {"inside the tower, looking down", ofVec3f(30, 150, 69), ofQuaternion(-90, ofVec3f(1, 0, 0)), -1},
         {"edge-on", ofVec3f(30, 150, 400), ofQuaternion(), -1},
-        {"looking down through every level", ofVec3f(30, 900, 69), ofQuaternion(-90, ofVec3f(1, 0, 0)), 0},
         {"turned and rolled, near the selection", ofVec3f(120, 170, 160),
          ofQuaternion(35, ofVec3f(0, 1, 0)) * ofQuaternion(20, ofVec3f(0, 0, 1)), -1},
+        {"looking down through every level", ofVec3f(30, 900, 69), ofQuaternion(-90, ofVec3f(1, 0, 0)), 0},
+        {"whole tower in view", ofVec3f(30, 200, 2400), ofQuaternion(), 0},
     };
     for (const Pose& pose : poses) {
         SCOPED_TRACE(pose.name);

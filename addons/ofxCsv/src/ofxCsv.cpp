@@ -203,25 +203,29 @@ void ofxCsv::invalidateCache() {
 }
 
 const ofxCsv::FieldList& ofxCsv::fieldsOf(std::size_t row) const {
-    if (cachedRow == (long long)row) {
-        return cachedFields;
+    if (cachedRow != (long long)row) {
+        cachedRow = (long long)row;
+        cutLine(row, cachedFields);
     }
-    cachedFields.count = 0;
-    cachedRow = (long long)row;
+    return cachedFields;
+}
+
+void ofxCsv::cutLine(std::size_t row, FieldList& fields) const {
+    fields.count = 0;
     const std::uint64_t begin = lineStarts[row];
     if (begin == noLine) {
-        return cachedFields;
+        return;
     }
     const char* data = text.get();
     if (separator.size() == 1) {
-        cutAtCharacter(begin);
-        return cachedFields;
+        cutAtCharacter(begin, fields);
+        return;
     }
     const char* feed = static_cast<const char*>(std::memchr(data + begin, '\n', textSize - begin));
     const std::uint64_t end = feed ? std::uint64_t(feed - data) : textSize;
     if (separator.empty()) {
-        cachedFields.add(begin, end);
-        return cachedFields;
+        fields.add(begin, end);
+        return;
     }
     // The same cut as ofSplitString: whole-substring matches, scanning on after each one.
     const std::string_view line(data + begin, end - begin);
@@ -229,15 +233,15 @@ const ofxCsv::FieldList& ofxCsv::fieldsOf(std::size_t row) const {
     while (true) {
         const std::size_t at = line.find(separator, from);
         if (at == std::string_view::npos) {
-            cachedFields.add(begin + from, end);
-            return cachedFields;
+            fields.add(begin + from, end);
+            return;
         }
-        cachedFields.add(begin + from, begin + at);
+        fields.add(begin + from, begin + at);
         from = at + separator.size();
     }
 }
 
-void ofxCsv::cutAtCharacter(std::uint64_t begin) const {
+void ofxCsv::cutAtCharacter(std::uint64_t begin, FieldList& fields) const {
     // The common case, and the hot loop of reading a table: the line's end and its separators
     // are found together, sixteen bytes at a time where the platform allows.
     const char* data = text.get();
@@ -256,12 +260,12 @@ void ofxCsv::cutAtCharacter(std::uint64_t begin) const {
         }
         while (sepMask) {
             const std::uint64_t at = p + unsigned(__builtin_ctz(sepMask));
-            cachedFields.add(fieldBegin, at);
+            fields.add(fieldBegin, at);
             fieldBegin = at + 1;
             sepMask &= sepMask - 1;
         }
         if (feedMask) {
-            cachedFields.add(fieldBegin, p + unsigned(__builtin_ctz(feedMask)));
+            fields.add(fieldBegin, p + unsigned(__builtin_ctz(feedMask)));
             return;
         }
         p += 16;
@@ -269,11 +273,11 @@ void ofxCsv::cutAtCharacter(std::uint64_t begin) const {
 #endif
     for (; p < textSize && data[p] != '\n'; ++p) {
         if (data[p] == sep) {
-            cachedFields.add(fieldBegin, p);
+            fields.add(fieldBegin, p);
             fieldBegin = p + 1;
         }
     }
-    cachedFields.add(fieldBegin, p);
+    fields.add(fieldBegin, p);
 }
 
 int ofxCsv::getNumFields(int row) const {
@@ -325,4 +329,31 @@ int ofxCsv::getInt(int row, int col) {
     // The same as ofToInt(getString(row, col)), without making the string.
     const FieldSpan* f = cell(row, col);
     return f ? ofToInt(text.get() + f->begin, text.get() + f->end) : 0;
+}
+
+int ofxCsv::peekInt(int row, int col) const {
+    if (row < 0 || col < 0 || std::size_t(row) >= lineStarts.size() || lineStarts[std::size_t(row)] == noLine) {
+        return 0;
+    }
+    const char* data = text.get();
+    if (separator.size() != 1) {
+        // One list per thread, kept between calls: cutting a row must not cost an allocation.
+        thread_local FieldList fields;
+        cutLine(std::size_t(row), fields);
+        if (std::size_t(col) >= fields.count) return 0;
+        return ofToInt(data + fields[std::size_t(col)].begin, data + fields[std::size_t(col)].end);
+    }
+    // Cut only as far as the cell: a peek is mostly at the first cell of a long row.
+    const char sep = separator[0];
+    const auto cellEnd = [&](std::uint64_t p) {
+        while (p < textSize && data[p] != sep && data[p] != '\n') ++p;
+        return p;
+    };
+    std::uint64_t begin = lineStarts[std::size_t(row)];
+    for (int skipped = 0; skipped < col; ++skipped) {
+        begin = cellEnd(begin);
+        if (begin >= textSize || data[begin] == '\n') return 0;
+        ++begin;
+    }
+    return ofToInt(data + begin, data + cellEnd(begin));
 }

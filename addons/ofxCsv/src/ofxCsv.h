@@ -38,6 +38,10 @@ public:
     std::string getString(int row, int col);
     // Makes sure the cell exists, then returns ofToInt of its text.
     int getInt(int row, int col);
+    // What getInt(row, col) returns, read without making the cell exist and without the row cache
+    // (0 for a cell the file does not hold, as for one getInt would add). So another thread may
+    // call it while this table is read through getInt and getString.
+    int peekInt(int row, int col) const;
 
     // Appends empty rows until `row` exists (numRows follows), then empty fields to that row
     // until `col` exists. Negative indices change nothing.
@@ -96,7 +100,9 @@ private:
     mutable FieldList cachedFields;
 
     const FieldList& fieldsOf(std::size_t row) const;
-    void cutAtCharacter(std::uint64_t begin) const;
+    // The fields of the row's line into `fields` (none for a row added by allocateData).
+    void cutLine(std::size_t row, FieldList& fields) const;
+    void cutAtCharacter(std::uint64_t begin, FieldList& fields) const;
     // The cell after allocateData, or null for an empty one (added or negative). A cell of the
     // row cut last needs no allocation: the fast path of reading a row's cells in turn.
     const FieldSpan* cell(int row, int col) {

@@ -76,16 +76,19 @@ void ofMesh::setMode(ofPrimitiveMode m) {
 }
 
 void ofMesh::addVertex(const ofVec3f& v) {
+    settleFaceNormals();
     vertices.push_back(v);
     markArray(vertsChanged, stamps.vertices);
 }
 
 void ofMesh::addVertices(const ofVec3f* verts, int amt) {
+    settleFaceNormals();
     appendEach(vertices, verts, amt, [](const ofVec3f& v) { return v; });
     markArray(vertsChanged, stamps.vertices);
 }
 
 void ofMesh::addVertices(const ofVec3f* verts, int amt, float scale, const ofVec3f& offset) {
+    settleFaceNormals();
     appendEach(vertices, verts, amt, [&](const ofVec3f& v) {
         const ofVec3f scaled = v * scale;
         return scaled + offset;
@@ -94,6 +97,7 @@ void ofMesh::addVertices(const ofVec3f* verts, int amt, float scale, const ofVec
 }
 
 void ofMesh::addNormals(const std::vector<ofVec3f>& norms) {
+    settleFaceNormals();
     normals.insert(normals.end(), norms.begin(), norms.end());
     markArray(normalsChanged, stamps.normals);
 }
@@ -104,49 +108,55 @@ void ofMesh::addTexCoord(const ofVec2f& t) {
 }
 
 void ofMesh::addIndex(unsigned int i) {
+    settleFaceNormals();
     indices.push_back(i);
     markArray(indicesChanged, stamps.indices);
 }
 
 void ofMesh::addIndices(const unsigned int* inds, int amt) {
+    settleFaceNormals();
     appendEach(indices, inds, amt, [](unsigned int i) { return i; });
     markArray(indicesChanged, stamps.indices);
 }
 
 void ofMesh::addIndices(const unsigned int* inds, int amt, unsigned int offset) {
+    settleFaceNormals();
     appendEach(indices, inds, amt, [=](unsigned int i) { return i + offset; });
     markArray(indicesChanged, stamps.indices);
 }
 
 void ofMesh::reserveVertices(std::size_t total) { reserveLarge(vertices, total); }
 void ofMesh::reserveIndices(std::size_t total) { reserveLarge(indices, total); }
-void ofMesh::reserveNormals(std::size_t total) { reserveLarge(normals, total); }
 
 void ofMesh::clear() {
     if (!vertices.empty()) markArray(vertsChanged, stamps.vertices);
     if (!colors.empty()) markArray(colorsChanged, stamps.colors);
-    if (!normals.empty()) markArray(normalsChanged, stamps.normals);
+    if (hasNormals()) markArray(normalsChanged, stamps.normals);
     if (!texCoords.empty()) markArray(texCoordsChanged, stamps.texCoords);
     if (!indices.empty()) markArray(indicesChanged, stamps.indices);
     vertices.clear();
     colors.clear();
     normals.clear();
+    faceNormalsDue = false;
     texCoords.clear();
     indices.clear();
     facesDirty = true;
 }
 
 std::vector<ofVec3f>& ofMesh::getVertices() {
+    settleFaceNormals();
     markArray(vertsChanged, stamps.vertices);
     return vertices;
 }
 
 std::vector<unsigned int>& ofMesh::getIndices() {
+    settleFaceNormals();
     markArray(indicesChanged, stamps.indices);
     return indices;
 }
 
 ofVec3f* ofMesh::getVerticesPointer() {
+    settleFaceNormals();
     markArray(vertsChanged, stamps.vertices);
     return vertices.data();
 }
@@ -157,6 +167,7 @@ ofFloatColor* ofMesh::getColorsPointer() {
 }
 
 ofVec3f* ofMesh::getNormalsPointer() {
+    settleFaceNormals();
     markArray(normalsChanged, stamps.normals);
     return normals.data();
 }
@@ -167,6 +178,7 @@ ofVec2f* ofMesh::getTexCoordsPointer() {
 }
 
 unsigned int* ofMesh::getIndexPointer() {
+    settleFaceNormals();
     markArray(indicesChanged, stamps.indices);
     return indices.data();
 }
@@ -231,9 +243,22 @@ std::vector<ofVec3f> ofMesh::getFaceNormals(bool perVertex) const {
 }
 
 void ofMesh::addFaceNormals(bool perVertex) {
-    if (hasEnoughForFaceNormals()) reserveLarge(normals, normals.size() + indices.size());
-    forEachFaceNormal(perVertex, [&](const ofVec3f& n) { normals.push_back(n); });
+    settleFaceNormals();
+    faceNormalsDue = hasEnoughForFaceNormals();
+    faceNormalsPerVertex = perVertex;
     markArray(normalsChanged, stamps.normals);
+}
+
+void ofMesh::settleFaceNormals() const {
+    if (!faceNormalsDue) return;
+    faceNormalsDue = false;
+    reserveLarge(normals, normals.size() + indices.size());
+    forEachFaceNormal(faceNormalsPerVertex, [&](const ofVec3f& n) { normals.push_back(n); });
+}
+
+const std::vector<ofVec3f>& ofMesh::getNormals() const {
+    settleFaceNormals();
+    return normals;
 }
 
 void ofMesh::draw(ofPolyRenderMode renderType) {

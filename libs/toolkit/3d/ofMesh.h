@@ -70,7 +70,6 @@ public:
     // allows it, which spares most of the page faults of their first touch. Contents unchanged.
     void reserveVertices(std::size_t total);
     void reserveIndices(std::size_t total);
-    void reserveNormals(std::size_t total);
 
     // Empties all five arrays; the mode and the use flags stay.
     void clear();
@@ -80,7 +79,7 @@ public:
     ofVec3f getVertex(unsigned int i) const { return vertices[i]; }
 
     int getNumVertices() const { return int(vertices.size()); }
-    int getNumNormals() const { return int(normals.size()); }
+    int getNumNormals() const { return int(normals.size() + (faceNormalsDue ? indices.size() : 0)); }
     int getNumColors() const { return int(colors.size()); }
     int getNumTexCoords() const { return int(texCoords.size()); }
     int getNumIndices() const { return int(indices.size()); }
@@ -91,12 +90,12 @@ public:
     const std::vector<ofVec3f>& getVertices() const { return vertices; }
     std::vector<unsigned int>& getIndices();
     const std::vector<unsigned int>& getIndices() const { return indices; }
-    const std::vector<ofVec3f>& getNormals() const { return normals; }
+    const std::vector<ofVec3f>& getNormals() const;
     const std::vector<ofVec2f>& getTexCoords() const { return texCoords; }
     const std::vector<ofFloatColor>& getColors() const { return colors; }
 
     bool hasColors() const { return !colors.empty(); }
-    bool hasNormals() const { return !normals.empty(); }
+    bool hasNormals() const { return getNumNormals() > 0; }
     bool hasTexCoords() const { return !texCoords.empty(); }
     bool hasIndices() const { return !indices.empty(); }
 
@@ -107,7 +106,7 @@ public:
     ofFloatColor* getColorsPointer();
     const ofFloatColor* getColorsPointer() const { return colors.data(); }
     ofVec3f* getNormalsPointer();
-    const ofVec3f* getNormalsPointer() const { return normals.data(); }
+    const ofVec3f* getNormalsPointer() const { return getNormals().data(); }
     ofVec2f* getTexCoordsPointer();
     const ofVec2f* getTexCoordsPointer() const { return texCoords.data(); }
     unsigned int* getIndexPointer();
@@ -150,8 +149,12 @@ public:
     // triangle list whatever the mode), entries 3k + 1 and 3k + 2 stay zero unless perVertex.
     // Empty when the mesh has fewer than four vertices or four indices.
     std::vector<ofVec3f> getFaceNormals(bool perVertex = false) const;
-    // Appends what getFaceNormals(perVertex) returns to the normals, writing each normal once
-    // into room made for all of them.
+    // Appends what getFaceNormals(perVertex) returns to the normals. They are written when
+    // something first reads the normals or changes the vertices or indices they come from, each
+    // once into room made for all of them: a mesh whose normals nobody reads never holds them
+    // (the scene's own mesh, drawn from positions alone, would spend half its memory on them).
+    // Until then a const read of the normals writes them, so such a mesh is not for reading on
+    // two threads at once.
     void addFaceNormals(bool perVertex = false);
 
     // Hands the mesh to the current renderer with the colour, texture and normal use flags
@@ -168,12 +171,20 @@ private:
     bool hasEnoughForFaceNormals() const;
     template <class Emit>
     void forEachFaceNormal(bool perVertex, Emit emit) const;
+    // Writes the face normals addFaceNormals left due; called before anything reads the normals
+    // or changes what they are computed from.
+    void settleFaceNormals() const;
 
     std::vector<ofVec3f> vertices;
     std::vector<ofFloatColor> colors;
-    std::vector<ofVec3f> normals;
+    mutable std::vector<ofVec3f> normals;
     std::vector<ofVec2f> texCoords;
     std::vector<unsigned int> indices;
+
+    // addFaceNormals was called and its normals are not written yet: they are the face normals
+    // of the vertices and indices as they are now, nothing having changed those since.
+    mutable bool faceNormalsDue = false;
+    mutable bool faceNormalsPerVertex = false;
 
     bool facesDirty = false;
     bool vertsChanged = false;

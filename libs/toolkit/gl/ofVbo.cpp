@@ -44,10 +44,10 @@ void ofVbo::allocate(unsigned int& id, long bytes, const void* data, int usage, 
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void ofVbo::update(unsigned int id, long bytes, const void* data, unsigned int /*target*/) {
+void ofVbo::update(unsigned int id, long offset, long bytes, const void* data, unsigned int /*target*/) {
     if (id == 0 || bytes <= 0) return;
     glBindBuffer(GL_ARRAY_BUFFER, id);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+    glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, data);
     bytesUploaded += std::uint64_t(bytes);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -165,32 +165,39 @@ void ofVbo::setIndexData(const unsigned int* indices, int total, int usage) {
 void ofVbo::updateVertexData(const ofVec3f* verts, int total) {
     heldVertices = unknownStamp;
     const long bytes = long(total) * long(sizeof(ofVec3f));
-    if (bytes <= vertBytes) update(vertId, bytes, verts, GL_ARRAY_BUFFER);
+    if (bytes <= vertBytes) update(vertId, 0, bytes, verts, GL_ARRAY_BUFFER);
     totalVerts = total;
+}
+
+void ofVbo::updateVertexData(const ofVec3f* verts, int first, int total) {
+    heldVertices = unknownStamp;
+    const long offset = long(first) * long(sizeof(ofVec3f));
+    const long bytes = long(total) * long(sizeof(ofVec3f));
+    if (first >= 0 && total >= 0 && offset + bytes <= vertBytes) update(vertId, offset, bytes, verts, GL_ARRAY_BUFFER);
 }
 
 void ofVbo::updateColorData(const ofFloatColor* colors, int total) {
     heldColors = unknownStamp;
     const long bytes = long(total) * long(sizeof(ofFloatColor));
-    if (bytes <= colorBytes) update(colorId, bytes, colors, GL_ARRAY_BUFFER);
+    if (bytes <= colorBytes) update(colorId, 0, bytes, colors, GL_ARRAY_BUFFER);
 }
 
 void ofVbo::updateNormalData(const ofVec3f* normals, int total) {
     heldNormals = unknownStamp;
     const long bytes = long(total) * long(sizeof(ofVec3f));
-    if (bytes <= normalBytes) update(normalId, bytes, normals, GL_ARRAY_BUFFER);
+    if (bytes <= normalBytes) update(normalId, 0, bytes, normals, GL_ARRAY_BUFFER);
 }
 
 void ofVbo::updateTexCoordData(const ofVec2f* texCoords, int total) {
     heldTexCoords = unknownStamp;
     const long bytes = long(total) * long(sizeof(ofVec2f));
-    if (bytes <= texCoordBytes) update(texCoordId, bytes, texCoords, GL_ARRAY_BUFFER);
+    if (bytes <= texCoordBytes) update(texCoordId, 0, bytes, texCoords, GL_ARRAY_BUFFER);
 }
 
 void ofVbo::updateIndexData(const unsigned int* indices, int total) {
     heldIndices = unknownStamp;
     const long bytes = long(total) * long(sizeof(unsigned int));
-    if (bytes <= indexBytes) update(indexId, bytes, indices, GL_ELEMENT_ARRAY_BUFFER);
+    if (bytes <= indexBytes) update(indexId, 0, bytes, indices, GL_ELEMENT_ARRAY_BUFFER);
     totalIndices = total;
 }
 

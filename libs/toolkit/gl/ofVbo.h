@@ -32,7 +32,8 @@ public:
     // Bytes handed to the driver by every vertex buffer since the program started.
     static std::uint64_t getBytesUploaded();
 
-    // (Re)allocate a buffer and upload into it.
+    // (Re)allocate a buffer and upload into it. Null data makes room only: its contents are
+    // undefined until updated, and a software driver keeps no memory for what was never written.
     void setVertexData(const ofVec3f* verts, int total, int usage);
     void setColorData(const ofFloatColor* colors, int total, int usage);
     void setNormalData(const ofVec3f* normals, int total, int usage);
@@ -44,6 +45,9 @@ public:
     void updateNormalData(const ofVec3f* normals, int total);
     void updateTexCoordData(const ofVec2f* texCoords, int total);
     void updateIndexData(const unsigned int* indices, int total);
+    // Overwrite vertices [first, first + total) of the buffer with verts[0, total) (nothing when
+    // that range is not inside the allocation).
+    void updateVertexData(const ofVec3f* verts, int first, int total);
 
     void enableColors() { bUsingColors = colorId != 0; }
     void enableNormals() { bUsingNormals = normalId != 0; }
@@ -85,7 +89,7 @@ public:
 
 private:
     void allocate(unsigned int& id, long bytes, const void* data, int usage, unsigned int target);
-    void update(unsigned int id, long bytes, const void* data, unsigned int target);
+    void update(unsigned int id, long offset, long bytes, const void* data, unsigned int target);
 
     unsigned int vaoId = 0;
     unsigned int vertId = 0, colorId = 0, normalId = 0, texCoordId = 0, indexId = 0;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -140,7 +141,7 @@ TEST(ofMesh, EveryChangeStampsItsArrayAfreshAndNothingElseDoes) {
         {"getIndices", [](ofMesh& m) { m.getIndices()[0] = 2; }, &Stamps::indices},
         {"getIndexPointer", [](ofMesh& m) { m.getIndexPointer()[0] = 3; }, &Stamps::indices},
         {"setMode", [](ofMesh& m) { m.setMode(OF_PRIMITIVE_LINES); }, nullptr},
-        {"reserve", [](ofMesh& m) { m.reserveVertices(5000000); m.reserveIndices(10); m.reserveNormals(10); },
+        {"reserve", [](ofMesh& m) { m.reserveVertices(5000000); m.reserveIndices(10); },
          nullptr},
         {"reads", [](ofMesh& m) { const ofMesh& c = m; c.getVerticesPointer(); c.getVertices(); c.getFaceNormals(); },
          nullptr},
@@ -274,6 +275,48 @@ TEST(ofMeshFaceNormals, AddFaceNormalsAppendsTheHandComputedNormals) {
             expectVec(mesh.getNormals()[i + 1], row.appended[i]);
         }
     }
+}
+
+// The normals addFaceNormals appends are those of the vertices and indices at the time of the
+// call, whatever changes them before anything reads the normals, and a copy made in between
+// carries them too.
+TEST(ofMeshFaceNormals, TheNormalsAreThoseOfTheMeshAtTheCallWhateverChangesItLater) {
+    const std::vector<ofVec3f> atTheCall = cornerMesh({0, 1, 2, 0, 3, 1}).getFaceNormals(true);
+    const std::vector<ofVec3f> extra = {ofVec3f(9, 9, 9)};
+    struct Row {
+        const char* name;
+        std::function<void(ofMesh&)> change;
+        std::vector<ofVec3f> appendedAfter;  // normals the change itself appends
+    } rows[] = {
+        {"addVertex", [](ofMesh& m) { m.addVertex({5, 5, 5}); }, {}},
+        {"addVertices", [](ofMesh& m) { const ofVec3f v[1] = {{5, 5, 5}}; m.addVertices(v, 1, 2, {1, 1, 1}); }, {}},
+        {"getVertices", [](ofMesh& m) { m.getVertices()[1] = {0, 0, 7}; }, {}},
+        {"getVerticesPointer", [](ofMesh& m) { m.getVerticesPointer()[2] = {7, 0, 0}; }, {}},
+        {"addIndices", [](ofMesh& m) { const unsigned int i[3] = {1, 2, 3}; m.addIndices(i, 3, 0); }, {}},
+        {"getIndices", [](ofMesh& m) { m.getIndices()[1] = 3; }, {}},
+        {"getIndexPointer", [](ofMesh& m) { m.getIndexPointer()[2] = 3; }, {}},
+        {"addNormals", [&](ofMesh& m) { m.addNormals(extra); }, extra},
+        {"getNormalsPointer", [](ofMesh& m) { m.getNormalsPointer(); }, {}},
+        {"copied", [](ofMesh& m) { m = ofMesh(m); }, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ofMesh mesh = cornerMesh({0, 1, 2, 0, 3, 1});
+        mesh.addFaceNormals(true);
+        EXPECT_EQ(mesh.getNumNormals(), 6);
+        EXPECT_TRUE(mesh.hasNormals());
+        row.change(mesh);
+        std::vector<ofVec3f> expected = atTheCall;
+        expected.insert(expected.end(), row.appendedAfter.begin(), row.appendedAfter.end());
+        EXPECT_EQ(mesh.getNormals(), expected);
+    }
+
+    // Emptied before anything read them: none are left to write.
+    ofMesh cleared = cornerMesh({0, 1, 2, 0, 3, 1});
+    cleared.addFaceNormals();
+    cleared.clear();
+    EXPECT_FALSE(cleared.hasNormals());
+    EXPECT_TRUE(cleared.getNormals().empty());
 }
 
 TEST(ofMeshFaceNormals, OneEntryPerIndexWithTheNormalAtEachTriplesFirst) {

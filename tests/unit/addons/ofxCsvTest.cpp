@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -159,6 +160,50 @@ TEST_F(ofxCsvTest, GetIntReadsTheLeadingNumberOfACell) {
     EXPECT_EQ(csv.getInt(1, 5), -2147483647 - 1);
     EXPECT_EQ(csv.getInt(1, 6), 0);  // empty cell
     EXPECT_EQ(csv.getInt(1, 9), 0);  // missing cell
+}
+
+// peekInt gives what getInt gives, for any separator, cell and row, without growing the table,
+// also from a second thread while the first reads the table and grows it.
+TEST_F(ofxCsvTest, PeekIntReadsWhatGetIntReadsAndChangesNothing) {
+    const std::string content = "12\r\n-7,abc,3x, 42,99999999999\n#9,9\n\n5::6::x7\n,,8\n  \n4";
+    for (const char* separator : {",", "::", "", "\t", "2"}) {
+        SCOPED_TRACE(separator);
+        ofxCsv csv;
+        quietLoad(csv, write("t.csv", content), separator);
+        const Table before = tableOf(csv);
+        std::vector<int> peeked;
+        for (int r = -1; r <= csv.numRows + 1; ++r) {
+            for (int c = -1; c < 7; ++c) peeked.push_back(csv.peekInt(r, c));
+        }
+        EXPECT_EQ(tableOf(csv), before);
+        ofxCsv grown = csv;
+        std::size_t at = 0;
+        for (int r = -1; r <= csv.numRows + 1; ++r) {
+            for (int c = -1; c < 7; ++c) {
+                SCOPED_TRACE(testing::Message() << "row " << r << ", column " << c);
+                EXPECT_EQ(peeked[at++], grown.getInt(r, c));
+            }
+        }
+    }
+
+    // Many rows, some short: the main thread's getInt grows their cells while a second thread
+    // peeks the first column of every row.
+    std::string rows;
+    for (int i = 0; i < 20000; ++i) rows += std::to_string(i) + (i % 3 ? ",q,1,2\n" : "\n");
+    ofxCsv csv;
+    quietLoad(csv, write("many.csv", rows));
+    long long peekedSum = 0;
+    std::thread peeker([&] {
+        for (int r = 0; r < csv.numRows; ++r) peekedSum += csv.peekInt(r, 0);
+    });
+    long long readSum = 0;
+    for (int r = 0; r < csv.numRows; ++r) {
+        readSum += csv.getInt(r, 0);
+        csv.getInt(r, 3);
+    }
+    peeker.join();
+    EXPECT_EQ(peekedSum, readSum);
+    EXPECT_EQ(readSum, 19999LL * 20000 / 2);
 }
 
 TEST_F(ofxCsvTest, AskingPastTheEndGrowsTheTableWithEmptyCells) {

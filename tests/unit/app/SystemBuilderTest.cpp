@@ -1,0 +1,89 @@
+#include "SystemBuilder.h"
+
+#include "AppState.h"
+#include "DatasetLoader.h"
+#include "LoadingProgress.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Runs of 12, 9, 30 and 10 rows, then one of 25 cut across the first chunk's end.
+std::vector<Query> tableRows() {
+    std::vector<Query> rows;
+    int day = 0;
+    for (const auto& run : std::vector<std::pair<int, int>>{{7, 12}, {8, 9}, {9, 30}, {7, 10}, {5, 25}}) {
+        for (int i = 0; i < run.second; ++i) rows.push_back(Query{"q" + std::to_string(i), run.first, day++ % 31, i % 24});
+    }
+    return rows;
+}
+
+struct Built {
+    std::vector<int> users;
+    std::vector<ofVec3f> centres;
+    int vertices = 0;
+};
+
+Built whatWasBuilt() {
+    Built built;
+    for (const SatelliteSystem& system : systems) {
+        built.users.push_back(system.userId);
+        built.centres.push_back(system.center);
+    }
+    built.vertices = theMesh.getNumVertices();
+    return built;
+}
+
+class SystemBuilderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        resetAppStateForTesting();
+        setupMesh();
+    }
+    void TearDown() override { resetAppStateForTesting(); }
+};
+
+// Rows that arrive in chunks while the builder works give the systems all rows at once give,
+// whatever the chunks cut; a builder stopped part-way has built only runs whose rows all came.
+TEST_F(SystemBuilderTest, RowsArrivingInChunksGiveTheSystemsOfTheWholeTable) {
+    const std::vector<Query> rows = tableRows();
+    data = rows;
+    buildSystems();
+    const Built whole = whatWasBuilt();
+    ASSERT_EQ(whole.users, (std::vector<int>{7, 9, 7, 5}));
+
+    LoadingProgress progress(stderr, false, LoadingProgress::Clock::now());
+    for (const std::size_t chunk : {1u, 7u, 40u, 1000u}) {
+        SCOPED_TRACE(chunk);
+        resetAppStateForTesting();
+        setupMesh();
+        data.reserve(rows.size());
+        SystemBuilder builder(rows.size(), [&](std::size_t i) { return rows[i].userId; });
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            data.push_back(rows[i]);
+            if ((i + 1) % chunk == 0) builder.rowsReady(data.size());
+        }
+        builder.finish(progress);
+        const Built built = whatWasBuilt();
+        EXPECT_EQ(built.users, whole.users);
+        EXPECT_EQ(built.centres, whole.centres);
+        EXPECT_EQ(built.vertices, whole.vertices);
+    }
+
+    // Stopped once the first 60 rows are in: the runs of 12 and 30 (rows 0-11 and 21-50) are
+    // built, the run of 10 (51-60) is not.
+    resetAppStateForTesting();
+    setupMesh();
+    data.reserve(rows.size());
+    {
+        SystemBuilder builder(rows.size(), [&](std::size_t i) { return rows[i].userId; });
+        for (std::size_t i = 0; i < 60; ++i) data.push_back(rows[i]);
+        builder.rowsReady(60);
+    }
+    EXPECT_EQ(whatWasBuilt().users, (std::vector<int>{7, 9}));
+}
+
+}  // namespace
