@@ -31,6 +31,8 @@ public:
 
     // Records [0, count) of `data` are complete.
     void rowsReady(std::size_t count);
+    // How many systems the records make.
+    std::size_t systemsPlanned() const { return runs.size(); }
     // Every record is in: waits for the last system, reporting to `progress` meanwhile, and
     // passes on what the builder threw.
     void finish(LoadingProgress& progress);
