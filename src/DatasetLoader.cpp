@@ -23,6 +23,21 @@ int scaledValue(int value, int factor) {
     return int(std::uint32_t(value) * std::uint32_t(factor));
 }
 
+namespace {
+
+// A pillar of `height` for each row of the checkout table.
+void appendPillars(ofxCsv& checkouts, float height, LoadingProgress& progress) {
+    pillars.reserve(pillars.size() + std::size_t(checkouts.numRows));
+    for (int i = 0; i < checkouts.numRows; ++i) {
+        progress.update("checkout rows", std::size_t(i), std::size_t(checkouts.numRows));
+        const ofVec3f foot(float(scaledValue(checkouts.getInt(i, 1), dayFactor)), 0,
+                           float(scaledValue(checkouts.getInt(i, 2), hourFactor)));
+        pillars.emplace_back(foot, checkouts.getString(i, 0), height);
+    }
+}
+
+}  // namespace
+
 void setupMesh() {
     theMesh.setMode(OF_PRIMITIVE_TRIANGLES);
     theMesh.disableColors();
@@ -46,6 +61,7 @@ void loadDataset(const std::string& queryFile, const std::string& checkoutFile) 
     const std::size_t before = data.size();
     const std::size_t rows = std::size_t(queries.numRows);
     data.reserve(before + rows);
+    const int levelsBefore = globalY;
     {
         // The systems are built from the records already made while later rows are read.
         SystemBuilder builder(before + rows, [&](std::size_t i) {
@@ -62,20 +78,14 @@ void loadDataset(const std::string& queryFile, const std::string& checkoutFile) 
             data.push_back(std::move(q));
             if ((i & 16383) == 16383) builder.rowsReady(data.size());  // a wake-up per few milliseconds
         }
+        builder.rowsReady(data.size());
+        // Every pillar rises to the top level, which the plan knows: the checkouts are read while
+        // the last systems are built.
+        appendPillars(checkouts, float(levelsBefore + int(builder.systemsPlanned())), progress);
         builder.finish(progress);
     }
     progress.clear();
     printCount(systems.size(), " systems\n");
-
-    // Every pillar rises to the top level: all systems exist by now.
-    pillars.reserve(pillars.size() + std::size_t(checkouts.numRows));
-    for (int i = 0; i < checkouts.numRows; ++i) {
-        progress.update("checkout rows", std::size_t(i), std::size_t(checkouts.numRows));
-        const ofVec3f foot(float(scaledValue(checkouts.getInt(i, 1), dayFactor)), 0,
-                           float(scaledValue(checkouts.getInt(i, 2), hourFactor)));
-        pillars.emplace_back(foot, checkouts.getString(i, 0), float(globalY));
-    }
-    progress.clear();
     printCount(pillars.size(), " pillars\n");
 }
 

@@ -5,10 +5,9 @@
 #include "SystemRuns.h"
 
 #include <chrono>
-#include <utility>
 
-SystemBuilder::SystemBuilder(std::size_t rows, std::function<int(std::size_t)> userIdAt)
-    : rows(rows), userIdAt(std::move(userIdAt)), records(data.data()), thread([this] { build(); }) {}
+SystemBuilder::SystemBuilder(std::size_t rows, const std::function<int(std::size_t)>& userIdAt)
+    : rows(rows), records(data.data()), runs(planRuns(rows, userIdAt)), thread([this] { build(); }) {}
 
 SystemBuilder::~SystemBuilder() {
     {
@@ -31,14 +30,15 @@ void SystemBuilder::finish(LoadingProgress& progress) {
     rowsReady(rows);
     std::unique_lock<std::mutex> lock(mutex);
     while (!changed.wait_for(lock, std::chrono::milliseconds(100), [this] { return done; })) {
-        progress.show("systems", built, planned);
+        progress.show("systems", built, runs.size());
     }
     lock.unlock();
     thread.join();
     if (failure) std::rethrow_exception(failure);
 }
 
-std::vector<SystemBuilder::Run> SystemBuilder::planRuns() const {
+std::vector<SystemBuilder::Run> SystemBuilder::planRuns(std::size_t rows,
+                                                        const std::function<int(std::size_t)>& userIdAt) {
     std::vector<Run> runs;
     RunCutter cutter;
     std::size_t start = 0;
@@ -60,11 +60,6 @@ std::size_t SystemBuilder::waitForRows(std::size_t end) {
 
 void SystemBuilder::build() {
     try {
-        const std::vector<Run> runs = planRuns();
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            planned = runs.size();
-        }
         // All the room at once, so that millions of appended vertices never move the arrays.
         const ofMesh& sphere = SatelliteSystem::unitSphere();
         systems.reserve(systems.size() + runs.size());

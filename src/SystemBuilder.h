@@ -1,9 +1,9 @@
 // Builds the systems of `data` on a thread of its own while the query rows are still being read
 // into it, so that the two steps, each on one core, overlap.
 //
-// The runs are planned first, from the user id each row has or will have, so that systems and
-// theMesh get all their room at once. Then each qualifying run becomes a system, in file order, as
-// soon as its rows are in `data`. Until finish() returns, the builder alone touches systems,
+// The runs are planned first, on the constructing thread before any row is read, from the user id
+// each row has or will have, so that systems and theMesh get all their room at once. Then each
+// qualifying run becomes a system, in file order, as soon as its rows are in `data`. Until finish() returns, the builder alone touches systems,
 // theMesh, the counters and the scene blocks; the reading thread only appends to `data`, which
 // must have room for every row beforehand so that it never moves.
 #pragma once
@@ -21,9 +21,9 @@ struct Query;
 
 class SystemBuilder {
 public:
-    // `rows`: how many records `data` will hold; `userIdAt(i)`: the user id of record i. It is
-    // called on the builder's thread, for each record once, in order.
-    SystemBuilder(std::size_t rows, std::function<int(std::size_t)> userIdAt);
+    // `rows`: how many records `data` will hold; `userIdAt(i)`: the user id of record i, called
+    // here for each record once, in order.
+    SystemBuilder(std::size_t rows, const std::function<int(std::size_t)>& userIdAt);
     // Without finish(): stops the builder once it has built the systems whose rows are all ready.
     ~SystemBuilder();
     SystemBuilder(const SystemBuilder&) = delete;
@@ -31,6 +31,8 @@ public:
 
     // Records [0, count) of `data` are complete.
     void rowsReady(std::size_t count);
+    // How many systems the records make.
+    std::size_t systemsPlanned() const { return runs.size(); }
     // Every record is in: waits for the last system, reporting to `progress` meanwhile, and
     // passes on what the builder threw.
     void finish(LoadingProgress& progress);
@@ -41,20 +43,19 @@ private:
     };
 
     void build();
-    std::vector<Run> planRuns() const;
+    static std::vector<Run> planRuns(std::size_t rows, const std::function<int(std::size_t)>& userIdAt);
     // Waits until records [0, end) are ready and returns how many are; fewer when the builder is
     // to stop instead.
     std::size_t waitForRows(std::size_t end);
 
     const std::size_t rows;
-    const std::function<int(std::size_t)> userIdAt;
     const Query* const records;
+    const std::vector<Run> runs;  // those that make systems
 
     std::mutex mutex;
     std::condition_variable changed;
     std::size_t ready = 0;    // records complete
     std::size_t built = 0;    // systems built
-    std::size_t planned = 0;  // systems to build, once planned
     bool stopping = false;
     bool done = false;
     std::exception_ptr failure;
