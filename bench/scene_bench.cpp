@@ -6,9 +6,10 @@
 // BM_Scene runs ofApp::setup on the tables of DIR (with its font), then times, each frame ended
 // with glFinish: the first frame (its uploads included), start-view frames, the first press at the
 // window's centre and later presses elsewhere, and frames in the selected state after a press.
-// Counters (medians of SATELLITES_BENCH_FRAMES frames, 15 by default, and of 5 presses): setup_ms, first_frame_ms, start_frame_ms,
-// first_press_ms, press_ms, selected_frame_ms, selected_B_per_frame (what the selected frames
-// hand to the driver), systems, rss_kB (resident in the selected state) and peak_rss_kB.
+// Counters (medians of SATELLITES_BENCH_FRAMES frames, 15 by default, and of 5 presses):
+// setup_ms, first_frame_ms, start_frame_ms, first_press_ms, press_ms, selected_frame_ms,
+// selected_B_per_frame (what the selected frames hand to the driver), systems, rss_kB (resident
+// in the selected state) and peak_rss_kB.
 // Run an empty folder too: memory per system is (rss_kB - the empty run's rss_kB) / systems.
 #include "AppState.h"
 #include "BenchWindow.h"

@@ -394,25 +394,11 @@ int pickNearestVertexInBlocks(const ofMesh& mesh, const VertexBlockBounds& bound
     return nearest.index;
 }
 
-namespace {
-
-// The bounds of theMesh's system blocks: those recorded as the spheres were appended, measured
-// again only when the mesh has changed since.
-const VertexBlockBounds& systemBlocks() {
-    VertexBlockBounds& bounds = sceneBlocks().bounds;
-    if (bounds.verticesStamp != theMesh.getStamps().vertices || boxVertexCount != bounds.blockSize) {
-        bounds = measureVertexBlocks(theMesh, boxVertexCount);
-    }
-    return bounds;
-}
-
-}  // namespace
-
 int selectSystemAt(float pointerX, float pointerY, const ofCamera& camera, const ofRectangle& viewport) {
     // Without systems there is no block size to divide by and nothing to select.
     if (systems.empty() || boxVertexCount <= 0) return -1;
     const int vertex =
-        pickNearestVertexInBlocks(theMesh, systemBlocks(), camera, viewport, pointerX, pointerY);
+        pickNearestVertexInBlocks(theMesh, sceneBlockBounds(), camera, viewport, pointerX, pointerY);
     if (vertex < 0) return -1;
     const std::size_t k = std::size_t(vertex / boxVertexCount);
     if (k >= systems.size()) return -1;  // a mesh out of step with systems: select nothing

@@ -13,6 +13,14 @@ void recordSceneBlock() {
     blocks.indicesStamp = theMesh.getStamps().indices;
 }
 
+const VertexBlockBounds& sceneBlockBounds() {
+    VertexBlockBounds& bounds = sceneBlocks().bounds;
+    if (bounds.verticesStamp != theMesh.getStamps().vertices || boxVertexCount != bounds.blockSize) {
+        bounds = measureVertexBlocks(theMesh, boxVertexCount);
+    }
+    return bounds;
+}
+
 bool sceneBlocksDescribeTheMesh() {
     const SceneBlocks& blocks = sceneBlocks();
     const ofMesh::Stamps& stamps = theMesh.getStamps();

@@ -22,6 +22,10 @@ SceneBlocks& sceneBlocks();
 // Called once a system has appended its sphere to theMesh: measures that block.
 void recordSceneBlock();
 
+// The balls of theMesh's blocks as its vertices are now: those recorded as the spheres went in,
+// measured again only when the vertices have changed since.
+const VertexBlockBounds& sceneBlockBounds();
+
 // Whether theMesh is still exactly what the systems appended (no other change to its vertices
 // or indices since), so that the record describes it.
 bool sceneBlocksDescribeTheMesh();

@@ -2,9 +2,10 @@
 // that go up only when what they hold has changed: the spheres of theMesh (positions only, with
 // one sphere's index list drawn once per system in view), the chain, and the selected system's
 // satellite lines and pillars. A sphere's positions go up the first time it is in view, into the
-// next free place, so the driver holds, and the first frame sends, only what has been seen. The picture is the one the records draw themselves (theMesh's
-// wireframe, then each system's draw and labels), pixel for pixel: the same primitives from the
-// same floats, in the same order, less only spheres that lie wholly outside the view volume.
+// next free place, so the driver holds, and the first frame sends, only what has been seen. The
+// picture is the one the records draw themselves (theMesh's wireframe, then each system's draw
+// and labels), pixel for pixel: the same primitives from the same floats, in the same order, less
+// only spheres that lie wholly outside the view volume.
 #pragma once
 
 #include "PillarIndex.h"

@@ -3,9 +3,10 @@
 //
 // The runs are planned first, on the constructing thread before any row is read, from the user id
 // each row has or will have, so that systems and theMesh get all their room at once. Then each
-// qualifying run becomes a system, in file order, as soon as its rows are in `data`. Until finish() returns, the builder alone touches systems,
-// theMesh, the counters and the scene blocks; the reading thread only appends to `data`, which
-// must have room for every row beforehand so that it never moves.
+// qualifying run becomes a system, in file order, as soon as its rows are in `data`. Until
+// finish() returns, the builder alone touches systems, theMesh, the counters and the scene
+// blocks; the reading thread only appends to `data`, which must have room for every row
+// beforehand so that it never moves.
 #pragma once
 
 #include <condition_variable>
