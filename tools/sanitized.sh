@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the project with AddressSanitizer and UndefinedBehaviorSanitizer (GCC, float-cast-overflow
 # included, every finding fatal) in build-asan/ and runs the whole suite there, leak detection on.
+# A test that passed and then lost only to a crash of the leak checker itself runs once more.
 # Extra arguments go to CTest, e.g. tools/sanitized.sh -L unit. The suppressions and preloaded
 # modules in tests/sanitizers/ cover findings in the OpenGL driver, X and fontconfig's
 # configuration parser only.
@@ -21,4 +22,29 @@ export LD_PRELOAD="$root/build-asan/lib/libkeep_modules.so:$root/build-asan/lib/
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-asan
-ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" "$@"
+
+# Prints the tests of the last run that passed and then failed only because LeakSanitizer's own
+# exit-time check crashed ("Tracer caught signal"), as anchored CTest patterns; nothing when any
+# other test failed. That check stops every thread with ptrace, and on a loaded machine its tracer
+# has died of a segmentation fault after a test had passed: the checker failing, not a finding.
+tracer_crashes_only() {
+  awk '
+    /^[0-9]+\/[0-9]+ Testing: / { name = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", name); passed = tracer = 0 }
+    /^\[  PASSED  \] / { passed = 1 }
+    /^Tracer caught signal / { tracer = 1 }
+    /^Test Failed\.$/ { if (passed && tracer) crashed[++n] = name; else other = 1 }
+    END {
+      if (other) exit
+      for (i = 1; i <= n; ++i) {
+        gsub(/[][\\.*^$+?(){}|]/, "\\\\&", crashed[i])
+        print "^" crashed[i] "$"
+      }
+    }' Testing/Temporary/LastTest.log
+}
+
+jobs="$(nproc 2>/dev/null || echo 2)"
+ctest --output-on-failure -j "$jobs" "$@" && exit 0
+crashed=$(tracer_crashes_only | paste -sd'|')
+[ -n "$crashed" ] || exit 1
+echo "LeakSanitizer's tracer crashed after these tests passed; they run once more: $crashed"
+ctest --output-on-failure -j "$jobs" -R "$crashed"
