@@ -2,6 +2,8 @@
 #include "SceneBlocks.h"
 #include "SystemRuns.h"
 
+#include <new>
+
 // Definition order is construction order: keep it.
 int dayFactor = 2;
 int hourFactor = 6;
@@ -20,6 +22,17 @@ std::vector<Pillar> pillars;
 std::vector<Query> data;
 std::vector<SatelliteSystem> systems;
 
+namespace {
+
+// A font cannot be unloaded in place, so it is made anew. Its atlas belongs to the context it was
+// loaded in: call this while that context is current.
+void unloadFont(ofTrueTypeFont& font) {
+    font.~ofTrueTypeFont();
+    new (&font) ofTrueTypeFont();
+}
+
+}  // namespace
+
 void resetAppStateForTesting() {
     dayFactor = 2;
     hourFactor = 6;
@@ -29,6 +42,8 @@ void resetAppStateForTesting() {
     globalIndexCount = 0;
     hudTextSystems.clear();
     hudTextPillars.clear();
+    unloadFont(font3D);
+    unloadFont(fontHud);
     theMesh = ofMesh();
     pillars.clear();
     data.clear();

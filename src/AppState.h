@@ -34,6 +34,7 @@ extern std::vector<Pillar> pillars;          // every checkout record
 extern std::vector<Query> data;              // every query record
 extern std::vector<SatelliteSystem> systems;  // one per run of at least minQueries queries
 
-// Puts the counters, strings, mesh and record vectors back to their start values (the factors
-// and minQueries too). Only tests call this: the application fills its state once.
+// Puts the counters, strings, fonts, mesh and record vectors back to their start values (the
+// factors and minQueries too; the fonts unloaded, so call it while the context that loaded them
+// is current). Only tests call this: the application fills its state once.
 void resetAppStateForTesting();
