@@ -4,23 +4,24 @@
 # The command inherits the environment, sanitizer options included, and its exit status is kept.
 # A server that ends before naming its display is started again, up to three times in all: on a
 # loaded machine one has been seen not to start once. What it printed is shown if none starts.
+# Its own variables have names no caller exports: the command inherits this shell's environment.
 set -u
-work=$(mktemp -d)
-xvfb=
-trap '[ -n "$xvfb" ] && kill $xvfb 2>/dev/null && wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-mkfifo "$work/display"
-for attempt in 1 2 3; do
+xvfb_tmp=$(mktemp -d)
+xvfb_pid=
+trap '[ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null && wait $xvfb_pid 2>/dev/null; rm -rf "$xvfb_tmp"' EXIT
+mkfifo "$xvfb_tmp/display"
+for xvfb_attempt in 1 2 3; do
   Xvfb -displayfd 3 -screen 0 1280x1200x24 -noreset -nolisten tcp \
-    3>"$work/display" >"$work/xvfb-$attempt.log" 2>&1 &
-  xvfb=$!
-  read -r -t 60 display <"$work/display" && break
-  kill $xvfb 2>/dev/null
-  wait $xvfb 2>/dev/null
-  xvfb= display=
+    3>"$xvfb_tmp/display" >"$xvfb_tmp/xvfb-$xvfb_attempt.log" 2>&1 &
+  xvfb_pid=$!
+  read -r -t 60 xvfb_display <"$xvfb_tmp/display" && break
+  kill $xvfb_pid 2>/dev/null
+  wait $xvfb_pid 2>/dev/null
+  xvfb_pid= xvfb_display=
 done
-if [ -z "$display" ]; then
+if [ -z "$xvfb_display" ]; then
   echo "with-xvfb: Xvfb did not start; it printed:" >&2
-  cat "$work"/xvfb-*.log >&2
+  cat "$xvfb_tmp"/xvfb-*.log >&2
   exit 1
 fi
-DISPLAY=":${display}" "$@"
+DISPLAY=":${xvfb_display}" "$@"
