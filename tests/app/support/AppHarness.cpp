@@ -266,7 +266,23 @@ bool AppHarness::startAndLoad(double timeoutSeconds) {
     return true;
 }
 
+// A server that ends before naming its display is started again, up to three times in all: on a
+// loaded machine one has been seen not to start once.
 bool AppHarness::startXvfb(double timeoutSeconds) {
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (tryStartXvfb(timeoutSeconds, rootDir + "/xvfb-" + std::to_string(attempt) + ".log")) {
+            return true;
+        }
+        if (xvfbPid > 0) {
+            stopChild(xvfbPid, 5);
+            xvfbPid = -1;
+        }
+        error += "; it printed:\n" + readFile(rootDir + "/xvfb-" + std::to_string(attempt) + ".log");
+    }
+    return false;
+}
+
+bool AppHarness::tryStartXvfb(double timeoutSeconds, const std::string& logPath) {
     int fds[2];
     if (pipe(fds) != 0) {
         error = "pipe failed";
@@ -284,9 +300,10 @@ bool AppHarness::startXvfb(double timeoutSeconds) {
     if (pid == 0) {
         close(fds[0]);
         int devnull = open("/dev/null", O_RDWR);
+        int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
+        dup2(log, 1);
+        dup2(log, 2);
         execvp(argv[0], argv.data());
         _exit(127);
     }

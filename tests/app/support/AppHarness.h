@@ -242,6 +242,8 @@ public:
 
 private:
     bool startXvfb(double timeoutSeconds);
+    // One start; Xvfb's output goes to `logPath`.
+    bool tryStartXvfb(double timeoutSeconds, const std::string& logPath);
     bool layOutRoot();
     bool launchProgram();
     bool focusWindow();
