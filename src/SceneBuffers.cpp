@@ -102,43 +102,37 @@ void SceneBuffers::drawSpheres(ofGLProgrammableRenderer& renderer) {
 }
 
 void SceneBuffers::sendSpheresInView(int blockSize) {
-    std::size_t arriving = 0;
-    for (const int k : spheresInView) arriving += sphereSlots[std::size_t(k)] == noSlot;
-    if (arriving == 0) return;
-    if (slotSpheres.size() + arriving > slotCapacity) growSlots(slotSpheres.size() + arriving, blockSize);
-
-    // New spheres take the next slots, so neighbours in the mesh are neighbours in the buffer
-    // and go up in one call. The spheres in view ascend.
-    const ofVec3f* positions = std::as_const(theMesh).getVerticesPointer();
-    std::size_t i = 0;
-    while (i < spheresInView.size()) {
-        const int first = spheresInView[i];
-        const int firstSlot = int(slotSpheres.size());
-        int end = first;
-        while (i < spheresInView.size() && spheresInView[i] == end && sphereSlots[std::size_t(end)] == noSlot) {
-            sphereSlots[std::size_t(end)] = int(slotSpheres.size());
-            slotSpheres.push_back(end++);
-            ++i;
-        }
-        if (end == first) {
-            ++i;
-            continue;
-        }
-        spheres.updateVertexData(positions + first * blockSize, firstSlot * blockSize, (end - first) * blockSize);
+    // New spheres take the next slots in ascending order, so neighbours in the mesh are
+    // neighbours in the buffer and go up in one call.
+    const std::size_t held = slotSpheres.size();
+    for (const int k : spheresInView) {
+        if (sphereSlots[std::size_t(k)] != noSlot) continue;
+        sphereSlots[std::size_t(k)] = int(slotSpheres.size());
+        slotSpheres.push_back(k);
+    }
+    if (slotSpheres.size() == held) return;
+    if (slotSpheres.size() > slotCapacity) {
+        growSlots(blockSize);
+    } else {
+        sendSlots(held, slotSpheres.size(), blockSize);
     }
 }
 
-void SceneBuffers::growSlots(std::size_t needed, int blockSize) {
-    slotCapacity = std::min(std::max(needed, 2 * slotCapacity), sphereSlots.size());
-    // New room holds nothing: what the old held goes up again, runs of neighbours in one call.
+void SceneBuffers::growSlots(int blockSize) {
+    slotCapacity = std::min(std::max(slotSpheres.size(), 2 * slotCapacity), sphereSlots.size());
+    // New room holds nothing: every slot in use goes up again.
     spheres.setVertexData(nullptr, int(slotCapacity) * blockSize, GL_STATIC_DRAW);
+    sendSlots(0, slotSpheres.size(), blockSize);
+}
+
+void SceneBuffers::sendSlots(std::size_t first, std::size_t end, int blockSize) {
     const ofVec3f* positions = std::as_const(theMesh).getVerticesPointer();
-    for (std::size_t slot = 0; slot < slotSpheres.size();) {
-        std::size_t end = slot + 1;
-        while (end < slotSpheres.size() && slotSpheres[end] == slotSpheres[end - 1] + 1) ++end;
-        spheres.updateVertexData(positions + slotSpheres[slot] * blockSize, int(slot) * blockSize,
-                                 int(end - slot) * blockSize);
-        slot = end;
+    while (first < end) {
+        std::size_t runEnd = first + 1;
+        while (runEnd < end && slotSpheres[runEnd] == slotSpheres[runEnd - 1] + 1) ++runEnd;
+        spheres.updateVertexData(positions + slotSpheres[first] * blockSize, int(first) * blockSize,
+                                 int(runEnd - first) * blockSize);
+        first = runEnd;
     }
 }
 

@@ -40,8 +40,10 @@ private:
     // Gives the spheres in view that the driver does not hold yet slots in `spheres` and sends
     // their positions there.
     void sendSpheresInView(int blockSize);
-    // Room for at least `needed` spheres, holding what the old room held.
-    void growSlots(std::size_t needed, int blockSize);
+    // Room for every slot in use, at least twice the old room, and every slot sent again.
+    void growSlots(int blockSize);
+    // Sends the positions of slots [first, end), runs of neighbouring spheres in one call each.
+    void sendSlots(std::size_t first, std::size_t end, int blockSize);
 
     ofVbo spheres;
     std::uint64_t spheresHeld = 0;  // the vertex stamp of theMesh that `spheres` holds (0: none)

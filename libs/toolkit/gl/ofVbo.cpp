@@ -163,9 +163,7 @@ void ofVbo::setIndexData(const unsigned int* indices, int total, int usage) {
 }
 
 void ofVbo::updateVertexData(const ofVec3f* verts, int total) {
-    heldVertices = unknownStamp;
-    const long bytes = long(total) * long(sizeof(ofVec3f));
-    if (bytes <= vertBytes) update(vertId, 0, bytes, verts, GL_ARRAY_BUFFER);
+    updateVertexData(verts, 0, total);
     totalVerts = total;
 }
 
