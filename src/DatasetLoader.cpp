@@ -23,9 +23,6 @@ int scaledValue(int value, int factor) {
     return int(std::uint32_t(value) * std::uint32_t(factor));
 }
 
-namespace {
-
-// A pillar of `height` for each row of the checkout table.
 void appendPillars(ofxCsv& checkouts, float height, LoadingProgress& progress) {
     pillars.reserve(pillars.size() + std::size_t(checkouts.numRows));
     for (int i = 0; i < checkouts.numRows; ++i) {
@@ -36,7 +33,19 @@ void appendPillars(ofxCsv& checkouts, float height, LoadingProgress& progress) {
     }
 }
 
-}  // namespace
+Query queryFromRow(ofxCsv& queries, int row) {
+    Query q;
+    q.userId = queries.getInt(row, 0);
+    q.text = queries.getString(row, 1);
+    q.day = scaledValue(queries.getInt(row, 2), dayFactor);
+    q.hour = scaledValue(queries.getInt(row, 3), hourFactor);
+    return q;
+}
+
+void printCounts() {
+    printCount(systems.size(), " systems\n");
+    printCount(pillars.size(), " pillars\n");
+}
 
 void setupMesh() {
     theMesh.setMode(OF_PRIMITIVE_TRIANGLES);
@@ -69,13 +78,7 @@ void loadDataset(const std::string& queryFile, const std::string& checkoutFile) 
         });
         for (std::size_t i = 0; i < rows; ++i) {
             progress.update("query rows", i, rows);
-            const int row = int(i);
-            Query q;
-            q.userId = queries.getInt(row, 0);
-            q.text = queries.getString(row, 1);
-            q.day = scaledValue(queries.getInt(row, 2), dayFactor);
-            q.hour = scaledValue(queries.getInt(row, 3), hourFactor);
-            data.push_back(std::move(q));
+            data.push_back(queryFromRow(queries, int(i)));
             if ((i & 16383) == 16383) builder.rowsReady(data.size());  // a wake-up per few milliseconds
         }
         builder.rowsReady(data.size());
@@ -85,8 +88,7 @@ void loadDataset(const std::string& queryFile, const std::string& checkoutFile) 
         builder.finish(progress);
     }
     progress.clear();
-    printCount(systems.size(), " systems\n");
-    printCount(pillars.size(), " pillars\n");
+    printCounts();
 }
 
 void appendFaceNormals() {

@@ -1,6 +1,5 @@
 #include "BackgroundLoad.h"
 #include "CommandLine.h"
-#include "Version.h"
 #include "ofApp.h"
 #include "ofAppRunner.h"
 #include "ofGLProgrammableRenderer.h"
@@ -12,22 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 int main(int argc, char** argv) {
     const CommandLine commandLine = parseCommandLine(argc, argv, Poco::Path::current());
-    switch (commandLine.action) {
-    case CommandLine::Action::Help:
-        std::cout << commandLineHelpText;
-        return 0;
-    case CommandLine::Action::Version:
-        std::cout << "satellites " << satellitesVersion << "\n";
-        return 0;
-    case CommandLine::Action::UsageError:
-        reportUsageError(commandLine.error);
-        return 2;
-    case CommandLine::Action::Run:
-        break;
-    }
+    if (const std::optional<int> status = runWithoutWindow(commandLine)) return *status;
     if (!commandLine.dataFolder.empty()) {
         ofSetDataPathRoot(commandLine.dataFolder);
     }

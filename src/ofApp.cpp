@@ -7,6 +7,7 @@
 #include "HeadsUp.h"
 #include "Picking.h"
 #include "SceneColors.h"
+#include "SliceLoad.h"
 #include "StartSelection.h"
 
 #include "ofAppRunner.h"
@@ -21,6 +22,8 @@
 ofApp::ofApp(std::optional<int> selectUser, std::string screenshotFile, BackgroundLoad* backgroundLoad)
     : selectUser(selectUser), screenshotFile(std::move(screenshotFile)), backgroundLoad(backgroundLoad) {}
 
+ofApp::ofApp(std::optional<int> selectUser, SliceLoad* sliceLoad) : selectUser(selectUser), sliceLoad(sliceLoad) {}
+
 namespace {
 
 // The whole window, the viewport every frame draws the scene in.
@@ -29,6 +32,10 @@ ofRectangle windowViewport() {
 }
 
 }  // namespace
+
+bool ofApp::prepare() {
+    return !sliceLoad || sliceLoad->step();
+}
 
 void ofApp::setup() {
     ofHideCursor();  // shown again by the first mouse move
@@ -45,7 +52,7 @@ void ofApp::setup() {
 
     if (backgroundLoad) {
         backgroundLoad->finish();
-    } else {
+    } else if (!sliceLoad) {
         loadScene();
     }
 
@@ -81,7 +88,24 @@ void ofApp::draw() {
 
     // The very first frame is drawn from the origin: the camera takes its start pose only on
     // the update after it has seen a viewport.
-    if (!screenshotFile.empty() && cam.isDistanceSet()) saveScreenshot();
+    if (!cam.isDistanceSet()) return;
+    if (!screenshotFile.empty()) saveScreenshot();
+    if (!pictureFile.empty()) {
+        const bool written = writeFrame(pictureFile);
+        pictureFile.clear();
+        std::exchange(pictureWritten, nullptr)(written);
+    }
+}
+
+void ofApp::savePicture(std::string file, std::function<void(bool)> done) {
+    pictureFile = std::move(file);
+    pictureWritten = std::move(done);
+}
+
+bool ofApp::writeFrame(const std::string& file) {
+    ofPixels frame;
+    return ofReadFramebufferPixels(ofGetWidth(), ofGetHeight(), frame) &&
+           ofSavePng(frame, file, ofRowOrder::BottomFirst);
 }
 
 // Every record draws itself: the picture that SceneBuffers draws from its buffers.
@@ -99,9 +123,7 @@ void ofApp::drawScenePlainly() {
 }
 
 void ofApp::saveScreenshot() {
-    ofPixels frame;
-    const bool saved = ofReadFramebufferPixels(ofGetWidth(), ofGetHeight(), frame) &&
-                       ofSavePng(frame, screenshotFile, ofRowOrder::BottomFirst);
+    const bool saved = writeFrame(screenshotFile);
     screenshotFile.clear();  // one frame only, whatever became of it
     endRun(saved ? 0 : 1);
 }

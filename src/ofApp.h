@@ -5,9 +5,11 @@
 #include "SceneBuffers.h"
 
 class BackgroundLoad;
+class SliceLoad;
 
 #include "ofBaseApp.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,11 +21,19 @@ public:
     // then end the run. `backgroundLoad`: the loading already under way, which set-up finishes
     // (it must outlive set-up); none: set-up loads the tables itself.
     ofApp(std::optional<int> selectUser, std::string screenshotFile, BackgroundLoad* backgroundLoad = nullptr);
+    // The same, the tables loaded in steps between the frame loop's turns before set-up instead
+    // (`sliceLoad` must outlive set-up).
+    ofApp(std::optional<int> selectUser, SliceLoad* sliceLoad);
 
     // Called once the frame loop has ended: the process exit status this run asks for. 0; 2 when
     // --select named a user without a system; 1 when the screenshot could not be written, or was
     // never taken because the window closed first (said on standard error).
     int finishRun() const;
+    int exitStatus() const override { return finishRun(); }
+
+    // Writes the next complete frame to `file` (absolute) as a PNG, as --screenshot does, and
+    // then calls `done` with whether it was written; the run goes on.
+    void savePicture(std::string file, std::function<void(bool written)> done);
 
     // The buffers the scene is drawn from.
     const SceneBuffers& getSceneBuffers() const { return sceneBuffers; }
@@ -44,6 +54,7 @@ public:
     using ofBaseApp::update;
     using ofBaseApp::windowResized;
 
+    bool prepare() override;
     void setup() override;
     void update() override;
     void draw() override;
@@ -61,12 +72,17 @@ public:
 private:
     void startWithUserSelected();
     void saveScreenshot();
+    // The frame just drawn, as a PNG in `file`; false (said on standard error) when it failed.
+    static bool writeFrame(const std::string& file);
     // Closes the window, so that the frame loop ends after the current frame, and keeps `exit`.
     void endRun(int exit);
 
     std::optional<int> selectUser;
     std::string screenshotFile;
+    std::string pictureFile;                   // empty: no picture asked for
+    std::function<void(bool)> pictureWritten;
     BackgroundLoad* backgroundLoad = nullptr;
+    SliceLoad* sliceLoad = nullptr;
     int status = 0;
     SceneBuffers sceneBuffers;
 };

@@ -1,0 +1,64 @@
+// The program in a browser page: the arguments come from the page (--data, --select), the
+// tables load in steps between frames, and the page is told how far they have come.
+#include "CommandLine.h"
+#include "SliceLoad.h"
+#include "ofApp.h"
+#include "ofAppRunner.h"
+#include "ofGLProgrammableRenderer.h"
+#include "ofGraphics.h"
+#include "ofUtils.h"
+
+#include <emscripten.h>
+
+#include <Poco/Path.h>
+
+#include <optional>
+
+namespace {
+
+// The page's Module.satellitesProgress(stage, done, total), when it has one.
+void tellPage(const char* stage, std::size_t done, std::size_t total) {
+    EM_ASM(
+        {
+            if (Module.satellitesProgress) Module.satellitesProgress(UTF8ToString($0), $1, $2);
+        },
+        stage, double(done), double(total));
+}
+
+ofApp* app = nullptr;
+
+}  // namespace
+
+// What the page's buttons call.
+extern "C" {
+
+// Writes the next complete frame to /picture.png, then calls the page's
+// Module.satellitesPictureSaved(written).
+EMSCRIPTEN_KEEPALIVE void satellitesSavePicture() {
+    if (!app) return;
+    app->savePicture("/picture.png", [](bool written) {
+        EM_ASM({ if (Module.satellitesPictureSaved) Module.satellitesPictureSaved(!!$0); }, written);
+    });
+}
+
+// Ends the run after the current frame, the page having another one to show.
+EMSCRIPTEN_KEEPALIVE void satellitesQuit() {
+    if (ofAppBaseWindow* window = ofGetWindowPtr()) window->windowShouldClose();
+}
+}
+
+int main(int argc, char** argv) {
+    const CommandLine commandLine = parseCommandLine(argc, argv, Poco::Path::current());
+    if (const std::optional<int> status = runWithoutWindow(commandLine)) return *status;
+    if (!commandLine.dataFolder.empty()) {
+        ofSetDataPathRoot(commandLine.dataFolder);
+    }
+    ofSetWorkingDirectoryToDefault();
+    // A frame at least every 30 ms while loading keeps the page answering.
+    static SliceLoad sliceLoad(tellPage, std::chrono::milliseconds(25));
+
+    ofSetCurrentRenderer(ofGLProgrammableRenderer::TYPE, false);
+    ofSetupOpenGL(770, 1085, OF_WINDOW);
+    app = new ofApp(commandLine.selectUser, &sliceLoad);
+    return ofRunApp(app);  // hands the frames to the page, never to return
+}
