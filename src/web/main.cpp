@@ -4,6 +4,7 @@
 #include "SliceLoad.h"
 #include "ofApp.h"
 #include "ofAppRunner.h"
+#include "ofEvents.h"
 #include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
 #include "ofUtils.h"
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
     // A frame at least every 30 ms while loading keeps the page answering.
     static SliceLoad sliceLoad(tellPage, std::chrono::milliseconds(25));
 
+    // Escape would end the program and leave the page with a dead picture: a page is left by
+    // closing its tab.
+    ofSetEscapeQuitsApp(false);
     ofSetCurrentRenderer(ofGLProgrammableRenderer::TYPE, false);
     ofSetupOpenGL(770, 1085, OF_WINDOW);
     app = new ofApp(commandLine.selectUser, &sliceLoad);
