@@ -84,6 +84,12 @@ function launch(args, folder, files) {
         setTimeout(() => { if (instance.exitStatus === null) resolve(instance); }, 0);
       },
       satellitesPictureSaved: (written) => downloadPicture(instance, written),
+      // A fault in the program (what it could not catch): said, and this pair is not shown.
+      onAbort: (what) => {
+        say(`The program stopped: ${what}`, true);
+        instance.exitStatus = 1;
+        if (instance !== shown) fail();
+      },
       onExit: (status) => {
         instance.exitStatus = status;
         if (instance === shown) progressText.textContent = `The program ended (status ${status}).`;
@@ -101,6 +107,7 @@ function show(instance) {
   if (previous) previous.canvas.remove();
   saveButton.disabled = false;
   progressText.textContent = 'Ready.';
+  performance.mark('satellites-shown');  // for timing the page: its first frame is drawn
 }
 
 function downloadPicture(instance, written) {
@@ -135,28 +142,34 @@ async function startSample() {
 
 // The user's files: the two tables by their names, a font by any .ttf name.
 async function openUserFiles(fileList) {
+  performance.mark('satellites-files-given');  // for timing the page
   const given = new Map();
+  const reads = [];
   for (const file of fileList) {
     const name = file.name.toLowerCase().endsWith('.ttf') ? fontName : file.name;
     if (!tableNames.includes(name) && name !== fontName) {
       say(`${file.name}: not used (the page takes varo_data.csv, tesk_data.csv and a .ttf font)`, true);
       continue;
     }
-    try {
-      given.set(name, new Uint8Array(await file.arrayBuffer()));
-    } catch (error) {
-      say(`[ofxCsv] Error opening ${file.name}.`, true);
-      say('The view stays as it was.', true);
-      return;
-    }
+    reads.push(file.arrayBuffer().then((bytes) => given.set(name, new Uint8Array(bytes)),
+                                       () => { throw file.name; }));
+  }
+  try {
+    await Promise.all(reads);
+  } catch (unread) {
+    say(`[ofxCsv] Error opening ${unread}.`, true);
+    say('The view stays as it was.', true);
+    return;
   }
   if (given.size === 0) return;
   if (!given.has(fontName)) given.set(fontName, (await sample).find(([name]) => name === fontName)[1]);
   progressText.textContent = 'Loading your tables…';
+  if (shown) shown.module._satellitesSlowDown(1);
   const instance = await launch(['--data', '/user/'], '/user/', [...given]);
   if (instance) {
     show(instance);
   } else {
+    if (shown) shown.module._satellitesSlowDown(0);
     say('The view stays as it was.', true);
     progressText.textContent = 'Your tables were not shown.';
   }

@@ -13,6 +13,7 @@
 
 #include <Poco/Path.h>
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -40,6 +41,16 @@ EMSCRIPTEN_KEEPALIVE void satellitesSavePicture() {
     app->savePicture("/picture.png", [](bool written) {
         EM_ASM({ if (Module.satellitesPictureSaved) Module.satellitesPictureSaved(!!$0); }, written);
     });
+}
+
+// While the page loads other tables beside this run, its frames come once a second only (the
+// same picture, as nothing moves), leaving the processor to the loading; 0 puts them back.
+EMSCRIPTEN_KEEPALIVE void satellitesSlowDown(int slow) {
+    if (slow) {
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 1000);
+    } else {
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    }
 }
 
 // Ends the run after the current frame, the page having another one to show.
