@@ -141,3 +141,9 @@ for k in $scales; do
 done
 row "start to first frame, $watch k-system log" "$(scale_first scale first_frame_ms) ms" "empty log: $(scale_first empty first_frame_ms) ms" "$(ratio "$(scale_first scale first_frame_ms)" "$(scale_first empty first_frame_ms)")" "<= 3"
 row "  peak memory at that frame" "$(scale_first scale peak_rss_kB) kB" "empty log: $(scale_first empty peak_rss_kB) kB" "$(ratio "$(scale_first scale peak_rss_kB)" "$(scale_first empty peak_rss_kB)")" "-"
+
+# --- the browser build beside the desktop build, when it is built (./package-web.sh)
+if [ -e build-web/site/satellites.wasm ]; then
+  echo
+  BENCH_RUNS=$runs tools/web/bench-browser.sh
+fi

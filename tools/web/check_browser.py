@@ -265,6 +265,8 @@ def main():
             page.press(x, y)
             browser.wait_for(f"document.getElementById('status').textContent.split('Index clicked: ').length > {before + 1}")
         clicked = [line for line in page.status().splitlines() if line.startswith("Index clicked: ")]
+        check([l for l in browser.console if l.startswith("Index clicked: ")] == clicks_desktop,
+              "the same lines in the browser's console")
         check(clicked == clicks_desktop, f"{len(positions)} presses on the sample's systems print the desktop's "
               f"indices ({' '.join(l.split()[-1] for l in clicks_desktop)})")
 
@@ -281,6 +283,11 @@ def main():
         page.frames(40)
         restored = png.differing(page.picture(), picked)
         check(restored == 0, f"a double press ({spent:.0f} ms) restores the start view ({restored} pixels differ from it)")
+
+        zoomed = page.picture()
+        page.drag(385, 300, 0, 60, "right")
+        change = png.differing(page.picture(), zoomed)
+        check(change > 2000, f"a right drag zooms, the context menu kept out of its way ({change} pixels change)")
 
         page.drag(385, 300, 0, 80)
         before_escape = page.picture()
@@ -314,6 +321,10 @@ def main():
         kept = png.differing(page.picture(), user_picture)
         check(kept == 0, f"and the view before it stays ({kept} pixels differ)")
 
+        origin = url.rsplit("/", 1)[0] + "/"
+        foreign = [u for u in browser.requests if not u.startswith((origin, "blob:", "data:"))]
+        check(not foreign, f"the page loaded nothing but from its own folder ({len(browser.requests)} requests; "
+              f"others: {foreign})")
         errors = [l for l in browser.console if l.startswith("exception")]
         check(not errors, f"no uncaught exception on the page {errors}")
     finally:

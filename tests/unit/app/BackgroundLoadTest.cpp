@@ -2,6 +2,7 @@
 #include "BackgroundLoad.h"
 #include "CapturedOutput.h"
 #include "DatasetLoader.h"
+#include "LoadedScene.h"
 #include "TempFolder.h"
 
 #include "ofUtils.h"
@@ -13,25 +14,6 @@
 #include <vector>
 
 namespace {
-
-// The scene's state as far as loading makes it.
-struct Loaded {
-    std::vector<ofVec3f> vertices, normals;
-    std::vector<unsigned int> indices;
-    std::vector<int> userIds;
-    std::size_t rowCount = 0, pillarCount = 0;
-    int levels = 0;
-
-    static Loaded now() {
-        Loaded l{theMesh.getVertices(), theMesh.getNormals(), theMesh.getIndices(), {}, data.size(), pillars.size(), globalY};
-        for (const SatelliteSystem& s : systems) l.userIds.push_back(s.userId);
-        return l;
-    }
-    bool operator==(const Loaded& o) const {
-        return vertices == o.vertices && normals == o.normals && indices == o.indices && userIds == o.userIds &&
-               rowCount == o.rowCount && pillarCount == o.pillarCount && levels == o.levels;
-    }
-};
 
 // The tables in a folder of their own, set as the data folder.
 class BackgroundLoadTest : public testing::Test {
@@ -73,7 +55,7 @@ TEST_F(BackgroundLoadTest, FinishPrintsAndLeavesWhatALoadInPlaceWould) {
         if (tables) writeTables();
         resetAppStateForTesting();
         const Captured inPlace = capture([] { loadScene(); });
-        const Loaded expected = Loaded::now();
+        const LoadedScene expected = LoadedScene::now();
         resetAppStateForTesting();
 
         Captured atFinish;
@@ -83,7 +65,7 @@ TEST_F(BackgroundLoadTest, FinishPrintsAndLeavesWhatALoadInPlaceWould) {
         }
         EXPECT_EQ(atFinish.out, inPlace.out);
         EXPECT_EQ(atFinish.err, inPlace.err);
-        EXPECT_TRUE(Loaded::now() == expected);
+        EXPECT_TRUE(LoadedScene::now() == expected);
     }
 }
 
