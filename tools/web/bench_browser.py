@@ -12,14 +12,16 @@ from cdp import Browser
 
 site, tables, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 
-# Each frame of the program's main loop timed from its start to the end of the GPU's work
-# (gl.finish, as bench_scene's glFinish); installed on the instance shown.
+# Each frame of the program's main loop timed from its start to the end of the GPU's work, as
+# bench_scene's glFinish does; installed on the instance shown. A one-pixel read waits for the
+# frame's drawing (Chromium's gl.finish need not).
 TIME_FRAMES = """new Promise((resolve) => {
   const module = shown.module, gl = shown.canvas.getContext('webgl2'), times = [];
+  const pixel = new Uint8Array(4);
   let start = 0;
   module.preMainLoop = () => { start = performance.now(); };
   module.postMainLoop = () => {
-    gl.finish();
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
     times.push(performance.now() - start);
     if (times.length === %d) {
       module.preMainLoop = module.postMainLoop = null;
