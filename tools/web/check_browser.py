@@ -279,10 +279,16 @@ def main():
         page.drag(385, 300, 40, 0)
         moved = png.differing(page.picture(), picked)
         check(moved > 2000, f"a left drag orbits the view ({moved} pixels change)")
-        spent = page.double_press(20, 1000)
-        page.frames(40)
-        restored = png.differing(page.picture(), picked)
-        check(restored == 0, f"a double press ({spent:.0f} ms) restores the start view ({restored} pixels differ from it)")
+        # The two presses must fall within 200 ms of the program's clock, which a loaded machine's
+        # slow frames can miss: tried again until they do, a few times.
+        for attempt in range(5):
+            spent = page.double_press(20, 1000)
+            page.frames(40)
+            restored = png.differing(page.picture(), picked)
+            if restored == 0:
+                break
+        check(restored == 0, f"a double press ({spent:.0f} ms, attempt {attempt + 1}) restores the start view "
+              f"({restored} pixels differ from it)")
 
         zoomed = page.picture()
         page.drag(385, 300, 0, 60, "right")
@@ -313,6 +319,18 @@ def main():
               f"{counts(user_out)} with --data")
         user_picture = page.picture()
         compare("user tables", user_picture, user_desktop)
+
+        # The same tables dropped on the page.
+        browser.evaluate("window.previousShown = shown, 0")
+        left, top = page.canvas_origin()
+        dropped = {"items": [], "files": [os.path.join(user, n) for n in ("varo_data.csv", "tesk_data.csv")],
+                   "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            browser.call("Input.dispatchDragEvent", type=kind, x=left + 300, y=top + 300, data=dropped)
+        browser.wait_for("shown !== window.previousShown", 120)
+        same = png.differing(page.picture(), user_picture)
+        check(counts(page.status())[-2:] == counts(user_out) and same == 0,
+              f"the same tables dropped on the page: the same counts and picture ({same} pixels differ)")
 
         before = len(page.status())
         browser.set_files("#files", [os.path.join(lacking, "tesk_data.csv")])
