@@ -1,16 +1,17 @@
 // The options that shape a figure: --size, --scale and --view, alone and together.
 #include "CommandLine.h"
+#include "ParsedArguments.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 CommandLine parse(std::vector<const char*> args) {
-    args.insert(args.begin(), "satellites");
-    return parseCommandLine(int(args.size()), args.data(), "/");
+    return parseArguments(std::move(args));
 }
 
 TEST(FigureOptions, WithoutThemTheFigureIsTheWindowAtOnePixelPerPixel) {
@@ -41,10 +42,7 @@ TEST(FigureOptions, SizeScaleAndViewAreRead) {
 
 TEST(FigureOptions, UsageErrorsSayWhatIsAllowed) {
     const std::string sizes = " (WxH, each side a whole number from 100 to 4096)";
-    const struct {
-        std::vector<const char*> args;
-        std::string error;
-    } cases[] = {
+    expectUsageErrors({
         {{"--scale", "2"}, "--scale works with --screenshot only (the window keeps one pixel per pixel)"},
         {{"--screenshot", "a.png", "--scale", "5"}, "--scale: 5 is not 1, 2, 3 or 4"},
         {{"--screenshot", "a.png", "--scale", "0"}, "--scale: 0 is not 1, 2, 3 or 4"},
@@ -65,13 +63,7 @@ TEST(FigureOptions, UsageErrorsSayWhatIsAllowed) {
         {{"--view", "target=0,0,0"}, "--view: 1 parts where 3 belong (target=X,Y,Z:orientation=X,Y,Z,W:position=X,Y,Z)"},
         {{"--view", "target=0,0,0:orientation=0,0,0,1:position=0,zero,1"}, "--view: position: \"zero\" is not a number"},
         {{"--view"}, "--view needs a view (as the v key prints it)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.error);
-        const CommandLine parsed = parse(c.args);
-        EXPECT_EQ(parsed.action, CommandLine::Action::UsageError);
-        EXPECT_EQ(parsed.error, c.error);
-    }
+    });
 }
 
 }  // namespace
