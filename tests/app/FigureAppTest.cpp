@@ -184,9 +184,9 @@ Glyph enlarged(const Glyph& small, int scale) {
 TEST(FigureApp, AtTwiceThePixelsTheBlocksAverageToThePictureAndTheTextIsFreeTypesAtTwiceTheSize) {
     // Bounds: on the sample with a user selected (sixty lines of text, the whole tower) the 2x2
     // averages are 1.2 levels from the picture on average and 0.4 % of the values more than 64
-    // apart, where text and one-pixel lines fall differently on the finer grid. A frame drawn
-    // from another camera, with the lists elsewhere or the text at another size is off by tens
-    // of levels on average.
+    // apart, where text and one-pixel lines fall differently on the finer grid. With the lists at
+    // their one-pixel offsets the averages were 6.4 levels off (4.5 % of the values beyond 64),
+    // with the list text at its one-pixel size 4.0 (2.6 %).
     const auto sample = [] { return AppHarness::Options().withDataFolder(sampleData); };
     const AppHarness::Image one = screenshotOf(sample(), {"--select", sampleUser});
     const AppHarness::Image two = screenshotOf(sample(), {"--select", sampleUser, "--scale", "2"});
