@@ -8,8 +8,7 @@
 #include <iostream>
 #include <set>
 
-const char* const commandLineHelpText = R"(Usage: satellites [--data DIR] [--select USER] [--view SPEC] [--size WxH]
-                  [--screenshot FILE.png [--scale N]]
+const char* const commandLineHelpText = R"(Usage: satellites [--data DIR] [--select USER] [--view SPEC] [--size WxH] [--screenshot FILE.png [--scale N]]
 
 An interactive 3D view of a web-search query log and a library checkout log.
 
@@ -49,12 +48,10 @@ Mouse: left drag orbits (rolls outside the centre circle), right drag zooms, mid
 a double press returns to the start view, a press selects the nearest system in front of the
 camera. The v key prints the view as a --view line on standard output. Escape quits.
 
-A figure for print: find the view with the mouse, press v, then draw it at three times the
-pixels with the same options and the printed --view:
-  satellites --data mylogs --select 2722
-  (v prints: --view target=0,0,0:orientation=...:position=...)
-  xvfb-run -a satellites --data mylogs --select 2722 --view target=0,0,0:orientation=... \
-      --scale 3 --screenshot fig.png
+A figure for print: find the view with the mouse and press v, which prints the view's numbers
+as "--view target=X,Y,Z:orientation=X,Y,Z,W:position=X,Y,Z"; then draw that view again at three
+times the pixels with the same data and selection: "xvfb-run -a satellites --data mylogs
+--select 2722 --view target=... --scale 3 --screenshot fig.png" (2310x3255).
 )";
 
 namespace {

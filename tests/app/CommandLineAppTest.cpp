@@ -9,8 +9,8 @@ namespace {
 TEST(CommandLineApp, HelpVersionAndBadArgumentsEndBeforeAWindow) {
     const ToolRun help = runTool(SATELLITES_EXE, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.find("Usage: satellites [--data DIR] [--select USER] [--view SPEC] [--size WxH]\n"
-                            "                  [--screenshot FILE.png [--scale N]]\n"),
+    EXPECT_EQ(help.out.find("Usage: satellites [--data DIR] [--select USER] [--view SPEC] [--size WxH] "
+                            "[--screenshot FILE.png [--scale N]]\n"),
               0u)
         << help.out;
 
