@@ -3,11 +3,13 @@
 #pragma once
 
 #include "SceneBuffers.h"
+#include "ViewSpec.h"
 
 class BackgroundLoad;
 class SliceLoad;
 
 #include "ofBaseApp.h"
+#include "ofRectangle.h"
 
 #include <functional>
 #include <optional>
@@ -25,14 +27,21 @@ public:
     // (`sliceLoad` must outlive set-up).
     ofApp(std::optional<int> selectUser, SliceLoad* sliceLoad);
 
+    // The screenshot's size, `width` by `height` window pixels drawn at `scale` times the pixels
+    // each way (770 by 1085 at 1 unless set); the window's own size is the screen's to decide.
+    // Call before set-up.
+    void setFigure(int width, int height, int scale);
+    // Start from `view` instead of the usual start view (with --select, keeping the selection).
+    void setStartView(const ViewSpec& view) { startView = view; }
+
     // Called once the frame loop has ended: the process exit status this run asks for. 0; 2 when
     // --select named a user without a system; 1 when the screenshot could not be written, or was
     // never taken because the window closed first (said on standard error).
     int finishRun() const;
     int exitStatus() const override { return finishRun(); }
 
-    // Writes the next complete frame to `file` (absolute) as a PNG, as --screenshot does, and
-    // then calls `done` with whether it was written; the run goes on.
+    // Writes the next complete frame, as the window shows it, to `file` (absolute) as a PNG, then
+    // calls `done` with whether it was written; the run goes on.
     void savePicture(std::string file, std::function<void(bool written)> done);
 
     // The buffers the scene is drawn from.
@@ -71,16 +80,26 @@ public:
 
 private:
     void startWithUserSelected();
+    // One frame into the current framebuffer, in `viewport`, with the text at textScale.
+    void drawFrame(const ofRectangle& viewport);
+    // The frame drawn off screen at the figure's size and scale, saved to screenshotFile.
     void saveScreenshot();
-    // The frame just drawn, as a PNG in `file`; false (said on standard error) when it failed.
+    // The frame just drawn in the window, as a PNG in `file`; false (said on standard error)
+    // when it failed.
     static bool writeFrame(const std::string& file);
+    // The figure's size in window pixels.
+    ofRectangle figureViewport() const { return ofRectangle(0, 0, float(figureWidth), float(figureHeight)); }
     // Closes the window, so that the frame loop ends after the current frame, and keeps `exit`.
     void endRun(int exit);
 
     std::optional<int> selectUser;
     std::string screenshotFile;
-    std::string pictureFile;                   // empty: no picture asked for
+    std::string pictureFile;  // empty: no picture asked for
     std::function<void(bool)> pictureWritten;
+    int figureWidth = 770;
+    int figureHeight = 1085;
+    int figureScale = 1;
+    std::optional<ViewSpec> startView;
     BackgroundLoad* backgroundLoad = nullptr;
     SliceLoad* sliceLoad = nullptr;
     int status = 0;

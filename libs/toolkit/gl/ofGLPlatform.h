@@ -28,3 +28,7 @@ void ofMultiDrawElementsBaseVertex(unsigned int mode, const int* counts, const v
 // Reads the `width` × `height` pixels at the origin of the read framebuffer as RGB bytes,
 // bottom row first, into `rgb`. Returns the GL error of the read (GL_NO_ERROR).
 unsigned int ofReadPixelsRGB(int width, int height, unsigned char* rgb);
+
+// Puts the origin of window coordinates at the top left (`topLeft`) or back at the bottom left,
+// with clip control, where the GL has it. False where it has not (then nothing changes).
+bool ofSetClipOriginTopLeft(bool topLeft);

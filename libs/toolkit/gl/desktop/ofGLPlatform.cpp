@@ -35,3 +35,9 @@ unsigned int ofReadPixelsRGB(int width, int height, unsigned char* rgb) {
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     return error;
 }
+
+bool ofSetClipOriginTopLeft(bool topLeft) {
+    if (!GLEW_VERSION_4_5 && !GLEW_ARB_clip_control) return false;
+    glClipControl(topLeft ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    return true;
+}

@@ -118,3 +118,8 @@ unsigned int ofReadPixelsRGB(int width, int height, unsigned char* rgb) {
     }
     return error;
 }
+
+// WebGL 2 has no clip control: the renderer turns the picture itself.
+bool ofSetClipOriginTopLeft(bool /*topLeft*/) {
+    return false;
+}
