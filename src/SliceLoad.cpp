@@ -28,7 +28,7 @@ bool SliceLoad::step() {
         break;
     case Stage::systems:
         slice(systemsDone, runs.size(), [this](std::size_t i) {
-            const Run& run = runs[i];
+            const RecordRun& run = runs[i];
             systems.emplace_back(data[run.start].userId,
                                  std::vector<Query>(data.begin() + long(run.start), data.begin() + long(run.end)));
         });
@@ -60,15 +60,7 @@ void SliceLoad::readTables() {
 
 // The runs of the records, and all the room their systems take at once.
 void SliceLoad::planRuns() {
-    RunCutter cutter;
-    std::size_t start = 0;
-    const auto ended = [&](std::size_t length) {
-        if (length == 0) return;
-        if (runMakesSystem(length, minQueries)) runs.push_back({start, start + length});
-        start += length;
-    };
-    for (const Query& query : data) ended(cutter.add(query.userId));
-    ended(cutter.finish());
+    runs = systemRuns(data.size(), [](std::size_t i) { return data[i].userId; }, minQueries);
 
     const ofMesh& sphere = SatelliteSystem::unitSphere();
     systems.reserve(systems.size() + runs.size());

@@ -4,6 +4,8 @@
 // pillars and output; only the systems are built after the query rows are read, not alongside.
 #pragma once
 
+#include "SystemRuns.h"
+
 #include "ofxCsv.h"
 
 #include <chrono>
@@ -24,9 +26,6 @@ public:
     bool step();
 
 private:
-    struct Run {
-        std::size_t start, end;
-    };
     enum class Stage { tables, records, systems, pillars, done };
 
     void readTables();
@@ -39,6 +38,6 @@ private:
     Stage stage = Stage::tables;
     ofxCsv queries, checkouts;
     std::size_t rowsDone = 0;
-    std::vector<Run> runs;  // those that make systems
+    std::vector<RecordRun> runs;  // those that make systems
     std::size_t systemsDone = 0;
 };

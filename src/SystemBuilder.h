@@ -9,6 +9,8 @@
 // beforehand so that it never moves.
 #pragma once
 
+#include "SystemRuns.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -39,9 +41,7 @@ public:
     void finish(LoadingProgress& progress);
 
 private:
-    struct Run {
-        std::size_t start, end;
-    };
+    using Run = RecordRun;
 
     void build();
     static std::vector<Run> planRuns(std::size_t rows, const std::function<int(std::size_t)>& userIdAt);

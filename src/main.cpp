@@ -1,12 +1,9 @@
 #include "BackgroundLoad.h"
-#include "CommandLine.h"
+#include "ProgramStart.h"
 #include "ofApp.h"
 #include "ofAppRunner.h"
 #include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
-#include "ofUtils.h"
-
-#include <Poco/Path.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,14 +11,10 @@
 #include <optional>
 
 int main(int argc, char** argv) {
-    const CommandLine commandLine = parseCommandLine(argc, argv, Poco::Path::current());
-    if (const std::optional<int> status = runWithoutWindow(commandLine)) return *status;
-    if (!commandLine.dataFolder.empty()) {
-        ofSetDataPathRoot(commandLine.dataFolder);
-    }
-    // The tables load while the window opens. Bare names resolve from the executable's folder,
-    // which the frame loop enters again before set-up.
-    ofSetWorkingDirectoryToDefault();
+    CommandLine commandLine;
+    if (const std::optional<int> status = startProgram(argc, argv, commandLine)) return *status;
+    // The tables load while the window opens (the frame loop enters the executable's folder
+    // again before set-up).
     BackgroundLoad backgroundLoad;
 
     ofSetCurrentRenderer(ofGLProgrammableRenderer::TYPE, false);

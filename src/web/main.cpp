@@ -1,17 +1,14 @@
 // The program in a browser page: the arguments come from the page (--data, --select), the
 // tables load in steps between frames, and the page is told how far they have come.
-#include "CommandLine.h"
+#include "ProgramStart.h"
 #include "SliceLoad.h"
 #include "ofApp.h"
 #include "ofAppRunner.h"
 #include "ofEvents.h"
 #include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
-#include "ofUtils.h"
 
 #include <emscripten.h>
-
-#include <Poco/Path.h>
 
 #include <cstring>
 #include <optional>
@@ -60,12 +57,8 @@ EMSCRIPTEN_KEEPALIVE void satellitesQuit() {
 }
 
 int main(int argc, char** argv) {
-    const CommandLine commandLine = parseCommandLine(argc, argv, Poco::Path::current());
-    if (const std::optional<int> status = runWithoutWindow(commandLine)) return *status;
-    if (!commandLine.dataFolder.empty()) {
-        ofSetDataPathRoot(commandLine.dataFolder);
-    }
-    ofSetWorkingDirectoryToDefault();
+    CommandLine commandLine;
+    if (const std::optional<int> status = startProgram(argc, argv, commandLine)) return *status;
     // A frame at least every 30 ms while loading keeps the page answering.
     static SliceLoad sliceLoad(tellPage, std::chrono::milliseconds(25));
 

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "BackgroundLoad.h"
 #include "CapturedOutput.h"
+#include "DataFolderTest.h"
 #include "DatasetLoader.h"
 #include "LoadedScene.h"
 #include "TempFolder.h"
@@ -16,18 +17,8 @@
 namespace {
 
 // The tables in a folder of their own, set as the data folder.
-class BackgroundLoadTest : public testing::Test {
+class BackgroundLoadTest : public DataFolderTest {
 protected:
-    void SetUp() override {
-        resetAppStateForTesting();
-        ASSERT_FALSE(folder.path.empty());
-        ofSetDataPathRoot(folder.path);
-    }
-    void TearDown() override {
-        resetAppStateForTesting();
-        ofSetDataPathRoot("../../../data/");
-    }
-
     void write(const std::string& name, const std::string& content) {
         folder.write(name, content);
     }
@@ -43,8 +34,6 @@ protected:
         write("varo_data.csv", queries);
         write("tesk_data.csv", "Map of Rome,3,4\nTax Forms,1,1\n");
     }
-
-    TempFolder folder;
 };
 
 // What the loading prints comes out at finish(), exactly as from a load on the calling thread,

@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "CapturedOutput.h"
+#include "DataFolderTest.h"
 #include "DatasetLoader.h"
 #include "LoadedScene.h"
 #include "SliceLoad.h"
@@ -14,18 +15,8 @@
 
 namespace {
 
-class SliceLoadTest : public testing::Test {
+class SliceLoadTest : public DataFolderTest {
 protected:
-    void SetUp() override {
-        resetAppStateForTesting();
-        ASSERT_FALSE(folder.path.empty());
-        ofSetDataPathRoot(folder.path);
-    }
-    void TearDown() override {
-        resetAppStateForTesting();
-        ofSetDataPathRoot("../../../data/");
-    }
-
     // Runs of 9 to 13 rows of one user (those under 10 make no system), `users` of them, and a
     // checkout per user: enough rows and systems for several steps of each stage.
     void writeTables(int users) {
@@ -40,8 +31,6 @@ protected:
         folder.write("varo_data.csv", queries);
         folder.write("tesk_data.csv", checkouts);
     }
-
-    TempFolder folder;
 };
 
 struct Report {
