@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,20 +105,100 @@ TEST(PrepareInputsApp, GzipCompressedLogsAreReadDirectly) {
     EXPECT_NE(truncated.err.find("cut.gz: the compressed data ends early"), std::string::npos) << truncated.err;
 }
 
+// A log of several MiB, larger than every buffer between the file and the rows, as Latin-1
+// bytes: its text is within the part of Latin-1 that Windows-1252 shares. Not sorted by user,
+// the earliest record last, so that a run reads it twice.
+std::string largeLatin1Log() {
+    std::string log = header;
+    const char* words[] = {"caf\xE9", "cr\xE8me br\xFBl\xE9" "e", "M\xFCnchen", "stra\xDF" "e", "ni\xF1o", "snow"};
+    for (int i = 0; i < 150000; ++i) {
+        log += std::to_string(1 + (i * 7919) % 1000) + "\t" + words[i % 6] + " " + std::to_string(i) + "\t2006-03-" +
+               std::to_string(2 + i % 20) + " " + std::to_string(10 + i % 14) + ":00:00\n";
+    }
+    return log + "3\tlast \xE9\t2006-03-01 00:00:00\n";
+}
+
+std::string latin1ToUtf8(const std::string& latin1) {
+    std::string out;
+    for (char c : latin1) {
+        const auto b = static_cast<unsigned char>(c);
+        out += b < 0x80 ? std::string(1, c) : std::string{char(0xC0 | (b >> 6)), char(0x80 | (b & 0x3F))};
+    }
+    return out;
+}
+
+std::string latin1ToUtf16(const std::string& latin1) {
+    std::string out = "\xFF\xFE";
+    for (char c : latin1) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+// Each encoding, from a file, gzip-compressed and through a pipe, gives the table the same log
+// in UTF-8 gives, byte for byte.
+TEST(PrepareInputsApp, ALargeLogInEveryEncodingAndShapeGivesTheUtf8Table) {
+    TempFolder in;
+    const std::string latin1 = largeLatin1Log();
+    ASSERT_GT(latin1.size(), std::size_t(5) << 20);
+    in.write("utf8.tsv", latin1ToUtf8(latin1));
+    in.write("latin1.tsv", latin1);
+    in.write("utf16.tsv", latin1ToUtf16(latin1));
+    std::string expected;
+    {
+        TempFolder out;
+        const ToolRun run = runPrepare({"--queries", in.file("utf8.tsv"), "--out", out.path, "--day", "serial"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        expected = out.read("varo_data.csv");
+        EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 150001);
+        EXPECT_NE(expected.find("3,last \xC3\xA9,0,0\n"), std::string::npos);
+    }
+    const struct {
+        const char* file;
+        const char* encoding;
+    } encodings[] = {{"utf8.tsv", "utf-8"}, {"latin1.tsv", "latin1"}, {"latin1.tsv", "cp1252"}, {"utf16.tsv", "utf-8"}};
+    const struct {
+        const char* name;
+        const char* script;
+    } shapes[] = {
+        {"a file", "exec \"$0\" --queries \"$1\" --out \"$2\" --day serial --encoding \"$3\""},
+        {"gzip", "gzip -c \"$1\" > \"$2/in.gz\" && \"$0\" --queries \"$2/in.gz\" --out \"$2\" --day serial "
+                 "--encoding \"$3\" && rm \"$2/in.gz\""},
+        {"a pipe", "cat \"$1\" | \"$0\" --queries - --out \"$2\" --day serial --encoding \"$3\""},
+    };
+    for (const auto& e : encodings) {
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(std::string(e.file) + " as " + e.encoding + ", " + shape.name);
+            TempFolder out;
+            const ToolRun run = runShell(shape.script, {in.file(e.file), out.path, e.encoding});
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(out.read("varo_data.csv") == expected) << run.err;
+            EXPECT_EQ(out.names(), (std::vector<std::string>{"courier_new.ttf", "tesk_data.csv", "varo_data.csv"}));
+        }
+    }
+}
+
 // A pipe or FIFO is read once: what a second pass needs (days counted from the earliest record,
 // a log not sorted by user) comes from a copy that is gone when the run ends.
 TEST(PrepareInputsApp, StandardInputPipesAndFifosAreReadOnceAndRight) {
     TempFolder in;
-    // Not sorted by user, the earliest record last.
-    in.write("q.tsv", header + "9\tx\t2006-03-02 01:00:00\n4\ty\t2006-03-02 02:00:00\n9\tz\t2006-03-01 03:00:00\n");
+    in.write("q.tsv", latin1ToUtf8(largeLatin1Log()));
     in.write("c.csv", "title,time\nRome,2006-03-02 04:00:00\n");
-    const std::string expected = "4,y,1,2\n9,z,0,3\n9,x,1,1\n";
+    std::string expected;
+    {
+        TempFolder out;
+        const ToolRun run = runPrepare({"--queries", in.file("q.tsv"), "--out", out.path, "--day", "serial"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        expected = out.read("varo_data.csv");
+        ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 150001);
+    }
     {
         TempFolder out;
         const ToolRun run = runShell("exec \"$0\" --queries - --out \"$2\" --day serial < \"$1\"",
                                      {in.file("q.tsv"), out.path});
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(out.read("varo_data.csv"), expected);
+        EXPECT_TRUE(out.read("varo_data.csv") == expected);
         EXPECT_EQ(out.names(), (std::vector<std::string>{"courier_new.ttf", "tesk_data.csv", "varo_data.csv"}));
     }
     {
@@ -125,7 +206,7 @@ TEST(PrepareInputsApp, StandardInputPipesAndFifosAreReadOnceAndRight) {
         const ToolRun run = runShell("cat \"$1\" | \"$0\" --queries - --checkouts \"$3\" --out \"$2\" --day serial",
                                      {in.file("q.tsv"), out.path, in.file("c.csv")});
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(out.read("varo_data.csv"), expected);
+        EXPECT_TRUE(out.read("varo_data.csv") == expected);
         EXPECT_EQ(out.read("tesk_data.csv"), "Rome,1,4\n");
     }
     {
@@ -134,7 +215,7 @@ TEST(PrepareInputsApp, StandardInputPipesAndFifosAreReadOnceAndRight) {
         const ToolRun run = runShell("cat \"$1\" > \"$3\" & exec \"$0\" --queries \"$3\" --out \"$2\" --day serial",
                                      {in.file("q.tsv"), out.path, in.file("fifo")}, 20);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(out.read("varo_data.csv"), expected);
+        EXPECT_TRUE(out.read("varo_data.csv") == expected);
         EXPECT_EQ(out.names(), (std::vector<std::string>{"courier_new.ttf", "tesk_data.csv", "varo_data.csv"}));
     }
     TempFolder out;

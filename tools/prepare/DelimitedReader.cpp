@@ -105,11 +105,42 @@ bool DelimitedReader::fail(const std::string& message) {
     return false;
 }
 
-bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode, TextEncoding encoding) {
-    path = filePath == "-" ? "standard input" : filePath;
+bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode,
+                           const TextEncoding& encoding) {
+    inputPath = filePath == "-" ? "standard input" : filePath;
+    path = inputPath;
+    givenDelimiter = delimiter;
+    givenQuoting = quotingMode;
     if (!source.open(filePath, encoding)) {
         return fail(source.error());
     }
+    return begin();
+}
+
+bool DelimitedReader::nextMember() {
+    if (!source.nextMember()) {
+        if (!source.error().empty()) {
+            fail(source.error());
+        }
+        return false;
+    }
+    pos = end = 0;
+    eof = false;
+    line = 1;
+    recordStartLine = 0;
+    consumed = 0;
+    errorText.clear();
+    return begin();
+}
+
+// Reads the start of a text (a file's, or an archive member's): its delimiter and whether it
+// is text at all.
+bool DelimitedReader::begin() {
+    if (source.isArchive()) {
+        path = inputPath + "/" + source.memberName();
+    }
+    const char delimiter = givenDelimiter;
+    const Quoting quotingMode = givenQuoting;
     buffer.resize(bufferBytes + blockBytes);
     if (!fill() && failed()) {
         return false;
@@ -125,7 +156,8 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
         }
         return fail("looks binary (a NUL byte at offset " +
                     std::to_string(static_cast<const char*>(nul) - buffer.data()) +
-                    "); what is read is tab-, comma- or semicolon-separated text, plain or gzip-compressed");
+                    "); what is read is tab-, comma- or semicolon-separated text, plain or compressed (gzip, bzip2, xz, "
+                    "zstd), or such files in a tar or zip archive");
     }
     if (end >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         pos = 3;

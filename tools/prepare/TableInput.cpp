@@ -36,12 +36,46 @@ double distinctShare(const std::vector<std::string>& values) {
 
 bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>& requests,
                       const Settings& settings) {
+    givenPath = path;
     filePath = path;
     name = path == "-" ? "stdin" : Poco::Path(path).getFileName();
     requested = requests;
+    givenSettings = settings;
     if (!reader.open(path, settings.delimiter, settings.quoting, settings.encoding)) {
         return false;
     }
+    return readHeader(requests, settings);
+}
+
+bool TableInput::nextMember() {
+    if (!reader.nextMember()) {
+        return false;
+    }
+    headerFields.clear();
+    columns.clear();
+    fieldsNeeded = 0;
+    row.clear();
+    currentLine = 0;
+    sample.clear();
+    sampleNext = 0;
+    errorText.clear();
+    return readHeader(requested, givenSettings);
+}
+
+std::string TableInput::skippedMembers() const {
+    std::string names;
+    for (const std::string& member : reader.skippedMembers()) {
+        names += (names.empty() ? "" : ", ") + member;
+    }
+    return names;
+}
+
+bool TableInput::readHeader(const std::vector<ColumnRequest>& requests, const Settings& settings) {
+    if (reader.isArchive()) {
+        filePath = givenPath + "/" + reader.memberName();
+        name = Poco::Path(reader.memberName()).getFileName();
+    }
+    const std::string& path = filePath;
     if (!reader.next(headerFields)) {
         if (!reader.failed()) {
             errorText = path + ": has no header line";
