@@ -37,7 +37,8 @@ TEST(PrepareInputsApp, TextInAnotherEncodingIsCountedAndNamedOrReadWithEncoding)
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.err.find("2 rows with text that is not UTF-8, first at q.tsv:2 q.tsv:4"), std::string::npos)
             << run.err;
-        EXPECT_NE(run.err.find("--encoding latin1"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("it looks like Windows-1252, which --encoding cp1252 reads"), std::string::npos)
+            << run.err;
     }
     const struct {
         const char* encoding;
@@ -177,6 +178,117 @@ TEST(PrepareInputsApp, ALargeLogInEveryEncodingAndShapeGivesTheUtf8Table) {
             EXPECT_EQ(out.names(), (std::vector<std::string>{"courier_new.ttf", "tesk_data.csv", "varo_data.csv"}));
         }
     }
+}
+
+// Logs as they are published: a tar of ten gzip-compressed parts and a README, a zip, one log
+// compressed with bzip2, xz or zstd, or gzip-compressed twice. Each gives the table the plain
+// log gives, read from its file or through a pipe, and the README is named, not read.
+TEST(PrepareInputsApp, ArchivesAndCompressionsAsPublishedGiveThePlainTable) {
+    TempFolder in;
+    const std::string log = latin1ToUtf8(largeLatin1Log());
+    in.write("log.tsv", log);
+    // Ten parts, each with the header, in the order of their names.
+    std::size_t at = header.size();
+    for (int part = 0; part < 10; ++part) {
+        std::size_t end = part == 9 ? log.size() : log.find('\n', at + (log.size() - header.size()) / 10) + 1;
+        in.write("part-0" + std::to_string(part) + ".txt", header + log.substr(at, end - at));
+        at = end;
+    }
+    in.write("README.txt", "About these logs.\n");
+    const ToolRun pack = runTool("/bin/sh", {"-c",
+        "cd \"$0\" && gzip -k part-0*.txt && tar -czf published.tar.gz README.txt part-0*.txt.gz && "
+        "zip -q portal.zip README.txt part-0*.txt && bzip2 -kc log.tsv > log.bz2 && xz -kc log.tsv > log.xz && "
+        "zstd -qc log.tsv > log.zst && gzip -c log.tsv | gzip -c > twice.gz && tar -cJf parts.tar.xz part-0*.txt",
+        in.path});
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    std::string expected;
+    {
+        TempFolder out;
+        const ToolRun run = runPrepare({"--queries", in.file("log.tsv"), "--out", out.path, "--day", "serial"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        expected = out.read("varo_data.csv");
+        ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 150001);
+    }
+    for (const char* file : {"published.tar.gz", "portal.zip", "log.bz2", "log.xz", "log.zst", "twice.gz", "parts.tar.xz"}) {
+        for (const char* script : {"exec \"$0\" --queries \"$1\" --out \"$2\" --day serial",
+                                   "cat \"$1\" | \"$0\" --queries - --out \"$2\" --day serial"}) {
+            SCOPED_TRACE(std::string(file) + ": " + script);
+            TempFolder out;
+            const ToolRun run = runShell(script, {in.file(file), out.path});
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(out.read("varo_data.csv") == expected) << run.err;
+            EXPECT_NE(run.err.find("queries: 150001 rows read"), std::string::npos) << run.err;
+            const bool withReadme = std::string(file) == "published.tar.gz" || std::string(file) == "portal.zip";
+            EXPECT_EQ(run.err.find("passed over README.txt (documentation, not a log)") != std::string::npos,
+                      withReadme)
+                << run.err;
+        }
+    }
+}
+
+// What an archive holds that is no log, or holds in an order it cannot be read in, is refused
+// by name; so is a web page saved in place of a log.
+TEST(PrepareInputsApp, ArchivesThatCannotBeReadAsLogsAreRefusedByName) {
+    TempFolder in;
+    in.write("a.tsv", header + "1\ta\t2006-03-01 01:00:00\n");
+    in.write("b.tsv", header + "2\tb\t2006-03-01 02:00:00\n");
+    in.write("README", "About.\n");
+    in.write("LICENSE", "Free.\n");
+    in.write("photo.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    in.write("page.html", "<!DOCTYPE html>\n<html><head><title>Sign in</title></head></html>\n");
+    const ToolRun pack = runTool("/bin/sh", {"-c",
+        "cd \"$0\" && tar -cf backwards.tar b.tsv a.tsv && tar -cf docs.tar README LICENSE && "
+        "tar -cf inner.tar a.tsv && gzip -k inner.tar && tar -cf nested.tar inner.tar.gz && "
+        "tar -cf withphoto.tar a.tsv photo.png && "
+        "gzip -c a.tsv | head -c 30 > cut.gz", in.path});
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    const struct {
+        const char* file;
+        std::string message;
+    } cases[] = {
+        {"backwards.tar", "its members are not in the order of their names (a.tsv comes after b.tsv)"},
+        {"docs.tar", "docs.tar: is an archive that holds no log, only README, LICENSE"},
+        {"nested.tar", "nested.tar: its member inner.tar.gz is an archive inside the archive: unpack the outer one"},
+        {"withphoto.tar", "withphoto.tar/photo.png: looks binary"},
+        {"cut.gz", "cut.gz: the compressed data ends early"},
+        {"page.html", "page.html: is a web page (HTML), not a log: the download did not complete"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempFolder out;
+        const ToolRun run = runPrepare({"--queries", in.file(c.file), "--out", out.path});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(out.names(), std::vector<std::string>{});
+    }
+}
+
+// Text in an encoding of another script is read with --encoding and its name; without it, the
+// summary names the encoding it looks like.
+TEST(PrepareInputsApp, AnyEncodingTheSystemConvertsIsReadAndTheLikelyOneNamed) {
+    TempFolder in;
+    std::string utf8 = header;
+    std::string gbk = header;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string row = std::to_string(1 + i % 50) + "\t";
+        const std::string time = "\t2006-03-0" + std::to_string(1 + i % 9) + " 0" + std::to_string(i % 10) + ":00:00\n";
+        utf8 += row + "\xE5\x8C\x97\xE4\xBA\xAC\xE5\xA4\xA9\xE6\xB0\x94 " + std::to_string(i) + time;  // 北京天气
+        gbk += row + "\xB1\xB1\xBE\xA9\xCC\xEC\xC6\xF8 " + std::to_string(i) + time;
+    }
+    in.write("utf8.tsv", utf8);
+    in.write("gbk.tsv", gbk);
+    TempFolder plain;
+    ASSERT_EQ(runPrepare({"--queries", in.file("utf8.tsv"), "--out", plain.path}).status, 0);
+    TempFolder out;
+    const ToolRun run = runPrepare({"--queries", in.file("gbk.tsv"), "--out", out.path, "--encoding", "GBK"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(out.read("varo_data.csv") == plain.read("varo_data.csv"));
+    TempFolder guessed;
+    const ToolRun unsaid = runPrepare({"--queries", in.file("gbk.tsv"), "--out", guessed.path});
+    ASSERT_EQ(unsaid.status, 0) << unsaid.err;
+    EXPECT_NE(unsaid.err.find("it looks like Chinese (GBK or GB18030), which --encoding gb18030 reads"),
+              std::string::npos)
+        << unsaid.err;
 }
 
 // A pipe or FIFO is read once: what a second pass needs (days counted from the earliest record,

@@ -244,7 +244,14 @@ bool Decompression::produceMembers(Layers& outer, std::string& failure) {
             return false;
         }
         Layers inner;
-        if (!unwrap(peeked, false, inner, failure) || !produceMember(name, inner.top)) {
+        if (!unwrap(peeked, false, inner, failure)) {
+            return false;
+        }
+        if (inner.shape == ArchiveStream::Shape::Container) {
+            failure = "its member " + name + " is an archive inside the archive: unpack the outer one first";
+            return false;
+        }
+        if (!produceMember(name, inner.top)) {
             failure = failure.empty() ? layersError(inner) : failure;
             return false;
         }

@@ -1,6 +1,7 @@
 #include "DelimitedReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -78,6 +79,17 @@ std::string noDelimiterAdvice(std::string_view firstLine) {
     }
     return base + " (\"" + std::string(firstLine.substr(0, 40)) +
            "\"): a header line names the columns, the user, the query and the time; add one if the file has none";
+}
+
+// Whether a text starts as an HTML page does, after any blank space.
+bool isWebPage(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) {
+        return false;
+    }
+    std::string opening(text.substr(start, 14));
+    std::transform(opening.begin(), opening.end(), opening.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return opening.rfind("<!doctype html", 0) == 0 || opening.rfind("<html", 0) == 0;
 }
 
 }  // namespace
@@ -165,6 +177,10 @@ bool DelimitedReader::begin() {
     }
     if (pos == end) {
         return fail("is empty");
+    }
+    if (isWebPage(std::string_view(buffer.data() + pos, end - pos))) {
+        return fail("is a web page (HTML), not a log: the download did not complete (a sign-in or error page was "
+                    "saved in its place); download it again, signed in where the site asks for it");
     }
     delim = delimiter;
     if (delim == 0) {

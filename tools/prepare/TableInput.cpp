@@ -1,5 +1,6 @@
 #include "TableInput.h"
 
+#include "EncodingGuess.h"
 #include "TextCleaner.h"
 #include "TimeParser.h"
 #include "UserId.h"
@@ -13,6 +14,7 @@
 namespace {
 
 const char* const notUtf8 = "with text that is not UTF-8";
+constexpr std::size_t notUtf8SampleBytes = 16384;
 
 // A whole number, in the user ids' range or beyond it.
 bool isWholeNumber(const std::string& text) {
@@ -276,17 +278,28 @@ std::optional<int64_t> TableInput::time(std::size_t request) const {
                            : parseRecordTime(row[std::size_t(set[0])]);
 }
 
-void TableInput::markNotUtf8(Summary::Table& table) const {
+void TableInput::markNotUtf8(Summary::Table& table, std::string_view text) const {
     table.mark(notUtf8, name, currentLine);
+    if (table.notUtf8Sample.size() < notUtf8SampleBytes) {
+        table.notUtf8Sample.append(text.substr(0, notUtf8SampleBytes - table.notUtf8Sample.size()));
+        table.notUtf8Sample += '\n';
+    }
 }
 
 void addEncodingNote(Summary::Table& table) {
     const bool marked = std::any_of(table.marks.begin(), table.marks.end(),
                                     [](const auto& mark) { return mark.first == notUtf8; });
-    if (marked) {
-        table.notes.push_back("such text is written with U+FFFD for each byte that is not UTF-8; a file in Latin-1 "
-                              "or Windows-1252 (curly quotes, the euro sign) reads right with --encoding latin1 or "
-                              "--encoding cp1252");
+    if (!marked) {
+        return;
+    }
+    const std::string replaced = "such text is written with U+FFFD for each byte that is not UTF-8; ";
+    const EncodingGuess guess = guessEncoding(table.notUtf8Sample);
+    if (guess.name.empty()) {
+        table.notes.push_back(replaced + "--encoding NAME reads text in another encoding (latin1, cp1252, gb18030, "
+                                         "shift_jis, koi8-r ...; iconv -l lists them)");
+    } else {
+        table.notes.push_back(replaced + "it looks like " + guess.what + ", which --encoding " + guess.name +
+                              " reads");
     }
 }
 

@@ -65,7 +65,7 @@ public:
     // (it is written with U+FFFD).
     void checkEncoding(std::size_t request, Summary::Table& table) const {
         if (rowMayBeBeyondAscii && !isValidUtf8(field(request))) {
-            markNotUtf8(table);
+            markNotUtf8(table, field(request));
         }
     }
     // The header name of the i-th requested column: "CheckoutDate+CheckoutTime" for two.
@@ -89,7 +89,7 @@ private:
 
     bool readHeader(const std::vector<ColumnRequest>& requests, const Settings& settings);
     bool fetch();
-    void markNotUtf8(Summary::Table& table) const;
+    void markNotUtf8(Summary::Table& table, std::string_view text) const;
     void readSample();
     bool userIdsAreNumbers();
     void settleTies(std::vector<std::vector<ColumnSet>>& found, const Settings& settings);
@@ -119,7 +119,8 @@ private:
 TableInput::Settings inputSettings(const PrepareOptions& options, const std::vector<std::string>& namedColumns,
                                    const std::string& choosingOption);
 
-// Says in `table`, when rows were counted by checkEncoding, which option reads such text.
+// Says in `table`, when rows were counted by checkEncoding, which encoding such text looks like
+// and the option that reads it.
 void addEncodingNote(Summary::Table& table);
 
 // Reads `files` in turn, finding `requests` in each header (and naming them in the summary), and

@@ -23,3 +23,8 @@ struct TextEncoding {
     Kind kind;
     std::string name;  // of a Named one
 };
+
+// The encoding `name` names (in any case: "UTF-8", "latin1", "ISO-8859-1", "cp1252", "GBK",
+// "Shift_JIS", any the system converts), into `encoding`; false for a name the system does not
+// know.
+bool encodingNamed(const std::string& name, TextEncoding& encoding);

@@ -76,6 +76,12 @@ TEST(InputSource, DecodesEveryShapeAcrossTheEndsOfReads) {
         {"gzip, two members", gzipped(asUtf8) + gzipped("tail\n"), TextEncoding::Utf8, asUtf8 + "tail\n"},
         {"gzip of Windows-1252", gzipped(latin), TextEncoding::Cp1252, asUtf8},
         {"gzip of UTF-16", gzipped(utf16), TextEncoding::Utf8, utf16AsUtf8},
+        // Double bytes that the ends of reads cut in two: "北京天气" and "東京の天気".
+        {"GBK by the system's converter", longText("\xB1\xB1\xBE\xA9\xCC\xEC\xC6\xF8\n"), TextEncoding::named("GBK"),
+         longText("\xE5\x8C\x97\xE4\xBA\xAC\xE5\xA4\xA9\xE6\xB0\x94\n")},
+        {"Shift_JIS, a byte it lacks as U+FFFD", longText("\x93\x8C\x8B\x9E\x82\xCC\x93\x56\x8B\x43\xA0\n"),
+         TextEncoding::named("shift_jis"),
+         longText("\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x81\xAE\xE5\xA4\xA9\xE6\xB0\x97\xEF\xBF\xBD\n")},
         // The five bytes Windows-1252 leaves undefined are no characters, and say so.
         {"Windows-1252's undefined bytes", longText("\x81\x8D\x8F\x90\x9D\n"), TextEncoding::Cp1252,
          longText("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\n")},
