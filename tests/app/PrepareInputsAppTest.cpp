@@ -337,6 +337,47 @@ TEST(PrepareInputsApp, StandardInputPipesAndFifosAreReadOnceAndRight) {
     EXPECT_NE(twice.err.find("standard input (-) can be read only once"), std::string::npos) << twice.err;
 }
 
+// Only what a second pass needs is copied: a file on standard input never, a pipe while a later
+// reading may come. Where the copy cannot be made (here files are held under 1 MiB, and the log
+// is 6 MiB), a run that needs no second reading succeeds, and one that needs it says how much
+// room the copy needs and where.
+TEST(PrepareInputsApp, OnlyWhatASecondReadingNeedsIsCopiedAndAMissingCopySaysItsRoom) {
+    TempFolder in;
+    const std::string log = latin1ToUtf8(largeLatin1Log());
+    in.write("q.tsv", log);
+    // Sorted by user: one reading does.
+    const ToolRun sort = runTool("/bin/sh", {"-c", "cd \"$0\" && { head -n 1 q.tsv; tail -n +2 q.tsv | sort -s -t \"$(printf '\\t')\" -k1,1n; } > sorted.tsv", in.path});
+    ASSERT_EQ(sort.status, 0) << sort.err;
+    // 2048 blocks of 512 bytes (dash) or of 1024 (bash): at most 2 MiB per file written.
+    const std::string limited = "trap '' XFSZ; ulimit -f 2048; ";
+    const struct {
+        const char* name;
+        std::string script;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"a file on standard input, read twice", "exec \"$0\" --queries - --out \"$2\" --day serial --max-users 5 < \"$1\"",
+         0, "queries: 150001 rows read"},
+        {"a pipe of a sorted log, read once", "cat \"$3\" | \"$0\" --queries - --out \"$2\" --max-users 5", 0,
+         "queries: 150001 rows read"},
+        {"a pipe read before the pass that writes", "cat \"$1\" | \"$0\" --queries - --out \"$2\" --day serial --max-users 5",
+         1, "standard input: is a pipe, which can be read only once; reading it again needs a copy of 6 MB in "},
+        {"a pipe of a log not sorted by user", "cat \"$1\" | \"$0\" --queries - --out \"$2\" --max-users 5", 1,
+         "standard input: is a pipe, which can be read only once; reading it again needs a copy of 6 MB in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder out;
+        const ToolRun run = runShell(limited + c.script, {in.file("q.tsv"), out.path, in.file("sorted.tsv")});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (c.status != 0) {
+            EXPECT_NE(run.err.find(out.path + ", which could not be kept (File too large)"), std::string::npos)
+                << run.err;
+        }
+    }
+}
+
 // One bad row deep in a large log costs that row, counted with its line, not the whole log; a
 // file that is binary from its start is still refused.
 TEST(PrepareInputsApp, ANulByteOrAnOverlongLineInsideALogSkipsThatRowOnly) {
