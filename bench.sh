@@ -4,7 +4,9 @@
 # each figure beside its reference as a ratio, from the medians of several runs (BENCH_RUNS, 5).
 # Then the scene at scale: logs of about 1,000, 50,000 and 200,000 systems (100 query rows per
 # system, a checkout per 10 rows; SCALE_SYSTEMS lists the sizes in thousands, "1 50 200"), each
-# timed in its own process by bench_scene and watched from start to first frame.
+# timed in its own process by bench_scene and watched from start to first frame. Last, the
+# converter on one log in the shapes it arrives in (bench/prepare_inputs.sh; PREPARE_BASELINE
+# names an earlier satellites-prepare to compare with).
 # On a shared machine run it alone: flock /tmp/satellites-heavy.lock ./bench.sh
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -13,7 +15,7 @@ runs=${BENCH_RUNS:-5}
 bin="$root/build/bin/release"
 
 tools/install-deps.sh
-tools/build.sh satellites satellites-data bench_floor bench_first_frame bench_loading bench_picking bench_renderer bench_scene
+tools/build.sh satellites satellites-data satellites-prepare bench_floor bench_first_frame bench_loading bench_picking bench_renderer bench_scene
 
 work=$(mktemp -d /tmp/satellites-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -141,3 +143,8 @@ for k in $scales; do
 done
 row "start to first frame, $watch k-system log" "$(scale_first scale first_frame_ms) ms" "empty log: $(scale_first empty first_frame_ms) ms" "$(ratio "$(scale_first scale first_frame_ms)" "$(scale_first empty first_frame_ms)")" "<= 3"
 row "  peak memory at that frame" "$(scale_first scale peak_rss_kB) kB" "empty log: $(scale_first empty peak_rss_kB) kB" "$(ratio "$(scale_first scale peak_rss_kB)" "$(scale_first empty peak_rss_kB)")" "-"
+
+# --- the converter on one log in the shapes it arrives in
+echo
+echo "converter inputs: $runs rounds"
+bench/prepare_inputs.sh "$bin" "$work" "$runs" "${PREPARE_BASELINE:-}"

@@ -137,6 +137,18 @@ std::string latin1ToUtf16(const std::string& latin1) {
     return out;
 }
 
+// The query table of the large log read from the plain UTF-8 file `path`, the yardstick of its
+// other shapes; checked to hold every row.
+std::string plainTable(const std::string& path) {
+    TempFolder out;
+    const ToolRun run = runPrepare({"--queries", path, "--out", out.path, "--day", "serial"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string table = out.read("varo_data.csv");
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 150001);
+    EXPECT_NE(table.find("3,last \xC3\xA9,0,0\n"), std::string::npos);
+    return table;
+}
+
 // Each encoding, from a file, gzip-compressed and through a pipe, gives the table the same log
 // in UTF-8 gives, byte for byte.
 TEST(PrepareInputsApp, ALargeLogInEveryEncodingAndShapeGivesTheUtf8Table) {
@@ -146,15 +158,7 @@ TEST(PrepareInputsApp, ALargeLogInEveryEncodingAndShapeGivesTheUtf8Table) {
     in.write("utf8.tsv", latin1ToUtf8(latin1));
     in.write("latin1.tsv", latin1);
     in.write("utf16.tsv", latin1ToUtf16(latin1));
-    std::string expected;
-    {
-        TempFolder out;
-        const ToolRun run = runPrepare({"--queries", in.file("utf8.tsv"), "--out", out.path, "--day", "serial"});
-        ASSERT_EQ(run.status, 0) << run.err;
-        expected = out.read("varo_data.csv");
-        EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 150001);
-        EXPECT_NE(expected.find("3,last \xC3\xA9,0,0\n"), std::string::npos);
-    }
+    const std::string expected = plainTable(in.file("utf8.tsv"));
     const struct {
         const char* file;
         const char* encoding;
@@ -201,14 +205,7 @@ TEST(PrepareInputsApp, ArchivesAndCompressionsAsPublishedGiveThePlainTable) {
         "zstd -qc log.tsv > log.zst && gzip -c log.tsv | gzip -c > twice.gz && tar -cJf parts.tar.xz part-0*.txt",
         in.path});
     ASSERT_EQ(pack.status, 0) << pack.err;
-    std::string expected;
-    {
-        TempFolder out;
-        const ToolRun run = runPrepare({"--queries", in.file("log.tsv"), "--out", out.path, "--day", "serial"});
-        ASSERT_EQ(run.status, 0) << run.err;
-        expected = out.read("varo_data.csv");
-        ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 150001);
-    }
+    const std::string expected = plainTable(in.file("log.tsv"));
     for (const char* file : {"published.tar.gz", "portal.zip", "log.bz2", "log.xz", "log.zst", "twice.gz", "parts.tar.xz"}) {
         for (const char* script : {"exec \"$0\" --queries \"$1\" --out \"$2\" --day serial",
                                    "cat \"$1\" | \"$0\" --queries - --out \"$2\" --day serial"}) {
@@ -297,14 +294,7 @@ TEST(PrepareInputsApp, StandardInputPipesAndFifosAreReadOnceAndRight) {
     TempFolder in;
     in.write("q.tsv", latin1ToUtf8(largeLatin1Log()));
     in.write("c.csv", "title,time\nRome,2006-03-02 04:00:00\n");
-    std::string expected;
-    {
-        TempFolder out;
-        const ToolRun run = runPrepare({"--queries", in.file("q.tsv"), "--out", out.path, "--day", "serial"});
-        ASSERT_EQ(run.status, 0) << run.err;
-        expected = out.read("varo_data.csv");
-        ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 150001);
-    }
+    const std::string expected = plainTable(in.file("q.tsv"));
     {
         TempFolder out;
         const ToolRun run = runShell("exec \"$0\" --queries - --out \"$2\" --day serial < \"$1\"",

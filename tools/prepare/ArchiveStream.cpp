@@ -1,5 +1,7 @@
 #include "ArchiveStream.h"
 
+#include "GzipStream.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -33,15 +35,11 @@ ArchiveStream::Shape ArchiveStream::shapeOf(const char* first, std::size_t size)
     // Plain text always opens (as a raw stream): what libarchive bids on but cannot open is a
     // compression cut short, as are gzip's two first bytes, which no text starts with, before
     // the rest of its header.
-    const bool gzipMagic = size >= 2 && static_cast<unsigned char>(first[0]) == 0x1F &&
-                           static_cast<unsigned char>(first[1]) == 0x8B;
-    Shape shape = gzipMagic ? Shape::Compressed : Shape::Plain;
+    Shape shape = GzipStream::startsGzip(first, size) ? Shape::Compressed : Shape::Plain;
     archive_entry* entry = nullptr;
-    if (size == 0) {
-        // empty: plain, and said so above
-    } else if (archive_read_open_memory(a, first, size) != ARCHIVE_OK) {
+    if (size > 0 && archive_read_open_memory(a, first, size) != ARCHIVE_OK) {
         shape = Shape::Compressed;
-    } else {
+    } else if (size > 0) {
         if (archive_filter_count(a) > 1) {
             shape = Shape::Compressed;
         }
