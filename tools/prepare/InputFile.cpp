@@ -77,8 +77,8 @@ namespace {
 
 // Inputs are opened from many places in a run, and a second opening must find the first one's
 // copy: so the copies are the process's, as the pipes themselves are.
-std::map<std::string, InputFile::Copy*>& copies() {
-    static std::map<std::string, InputFile::Copy*> all;
+std::map<std::string, InputFile::Copy>& copies() {
+    static std::map<std::string, InputFile::Copy> all;
     return all;
 }
 
@@ -106,7 +106,7 @@ bool InputFile::fail(const std::string& message) {
 bool InputFile::open(const std::string& path) {
     const auto known = copies().find(path);
     if (known != copies().end()) {
-        return openCopy(*known->second);
+        return openCopy(known->second);
     }
     int stream = -1;
     if (path == "-") {
@@ -141,9 +141,8 @@ bool InputFile::open(const std::string& path) {
 
 // A pipe, FIFO or device read for the first time: copied while a later reading may come.
 bool InputFile::openStream(const std::string& path, int stream) {
-    auto* copy = new Copy;  // the process's, as the pipe is
+    Copy* copy = &copies()[path];
     copy->source = stream;
-    copies()[path] = copy;
     if (laterReading() != inputCopies::LaterReading::None) {
         copy->copy = platform::namelessFile(folderForCopies());
         if (copy->copy < 0) {

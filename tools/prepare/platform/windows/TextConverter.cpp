@@ -52,7 +52,7 @@ bool appendConverted(unsigned page, const char* bytes, int size, bool strict, st
     if (wide <= 0) {
         return false;
     }
-    std::vector<wchar_t> text(std::size_t(wide));
+    std::vector<wchar_t> text(static_cast<std::size_t>(wide));
     MultiByteToWideChar(page, flags, bytes, size, text.data(), wide);
     const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
     const std::size_t at = utf8.size();
