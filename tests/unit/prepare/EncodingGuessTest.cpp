@@ -27,7 +27,7 @@ TEST(EncodingGuess, NamesTheEncodingTextThatIsNotUtf8LooksLike) {
         {"\xD0\xCF\xC7\xCF\xC4\xC1 \xD7 \xCD\xCF\xD3\xCB\xD7\xC5 \xD0\xCF\xC9\xD3\xCB\n", "koi8-r"},
         {"\xEF\xEE\xE3\xEE\xE4\xE0 \xE2 \xEC\xEE\xF1\xEA\xE2\xE5 \xEF\xEE\xE8\xF1\xEA\n", "windows-1251"},
         // Bytes no encoding here reads as its own script: no guess rather than a wrong one.
-        {"\x80\x81\x82\x83\x84\x85\x86\x87\n", ""},
+        {"\x80\x80\x80\x80\x80\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.encoding);

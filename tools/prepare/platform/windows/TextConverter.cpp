@@ -15,14 +15,15 @@ namespace {
 
 const char replacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
-// The code page of an encoding by its common names, as iconv knows them; "cpNNN" and
-// "windows-NNN" name a code page by its number.
-unsigned codePageOf(std::string name) {
+// The code pages of an encoding by its common names, as iconv knows them, the closest first and
+// then the superset a system may have instead (GB18030 and EUC-KR are not in every one); "cpNNN"
+// and "windows-NNN" name a code page by its number.
+std::vector<unsigned> codePagesOf(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    static const std::map<std::string, unsigned> known = {
-        {"gbk", 936}, {"gb2312", 936}, {"cp936", 936}, {"gb18030", 54936}, {"big5", 950},
-        {"shift_jis", 932}, {"shift-jis", 932}, {"sjis", 932}, {"cp932", 932}, {"euc-jp", 20932},
-        {"euc-kr", 51949}, {"koi8-r", 20866}, {"koi8-u", 21866}, {"utf-16le", 1200}, {"utf-16be", 1201},
+    static const std::map<std::string, std::vector<unsigned>> known = {
+        {"gbk", {936}}, {"gb2312", {936}}, {"cp936", {936}}, {"gb18030", {54936, 936}}, {"big5", {950}},
+        {"shift_jis", {932}}, {"shift-jis", {932}}, {"sjis", {932}}, {"cp932", {932}}, {"euc-jp", {20932}},
+        {"euc-kr", {51949, 949}}, {"koi8-r", {20866}}, {"koi8-u", {21866}}, {"utf-16le", {1200}}, {"utf-16be", {1201}},
     };
     const auto found = known.find(name);
     if (found != known.end()) {
@@ -31,29 +32,28 @@ unsigned codePageOf(std::string name) {
     for (const char* prefix : {"windows-", "cp"}) {
         const std::string p = prefix;
         if (name.rfind(p, 0) == 0 && name.size() > p.size()) {
-            return unsigned(std::strtoul(name.c_str() + p.size(), nullptr, 10));
+            return {unsigned(std::strtoul(name.c_str() + p.size(), nullptr, 10))};
         }
     }
     if (name.rfind("iso-8859-", 0) == 0) {
-        return 28590 + unsigned(std::strtoul(name.c_str() + 9, nullptr, 10));
+        return {28590 + unsigned(std::strtoul(name.c_str() + 9, nullptr, 10))};
     }
-    return 0;
+    return {};
 }
 
 unsigned codePage(void* state) {
     return unsigned(reinterpret_cast<std::uintptr_t>(state));
 }
 
-// The UTF-8 of `size` bytes that hold whole characters; false when one of them is not of the
-// code page (`strict`), or always U+FFFD in its place otherwise.
-bool appendConverted(unsigned page, const char* bytes, int size, bool strict, std::string& utf8) {
-    const DWORD flags = strict ? MB_ERR_INVALID_CHARS : 0;
-    const int wide = MultiByteToWideChar(page, flags, bytes, size, nullptr, 0);
+// Appends the UTF-8 of `size` bytes that hold whole characters of the code page; false, and
+// nothing appended, when they do not.
+bool appendConverted(unsigned page, const char* bytes, int size, std::string& utf8) {
+    const int wide = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, bytes, size, nullptr, 0);
     if (wide <= 0) {
         return false;
     }
     std::vector<wchar_t> text(static_cast<std::size_t>(wide));
-    MultiByteToWideChar(page, flags, bytes, size, text.data(), wide);
+    MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, bytes, size, text.data(), wide);
     const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
     const std::size_t at = utf8.size();
     utf8.resize(at + std::size_t(length));
@@ -66,38 +66,43 @@ bool appendConverted(unsigned page, const char* bytes, int size, bool strict, st
 TextConverter::~TextConverter() = default;
 
 bool TextConverter::open(const std::string& name) {
-    const unsigned page = codePageOf(name);
-    CPINFO info;
-    if (page == 0 || !GetCPInfo(page, &info)) {
-        return false;
+    for (unsigned page : codePagesOf(name)) {
+        CPINFO info;
+        if (page != 0 && GetCPInfo(page, &info)) {
+            state = reinterpret_cast<void*>(std::uintptr_t(page));
+            return true;
+        }
     }
-    state = reinterpret_cast<void*>(std::uintptr_t(page));
-    return true;
+    return false;
 }
 
 // The code page's calls know no state between calls: a character cut by the end of the bytes
 // is left for the next ones, found by taking back up to three bytes until the rest converts.
+// Bytes that hold one no character starts with are taken a character at a time.
 std::size_t TextConverter::convert(const char* bytes, std::size_t size, bool atEnd, std::string& utf8) {
-    if (size == 0) {
-        return 0;
-    }
     const unsigned page = codePage(state);
     for (std::size_t back = 0; back < 4 && back < size; ++back) {
-        if (appendConverted(page, bytes, int(size - back), true, utf8)) {
+        if (appendConverted(page, bytes, int(size - back), utf8)) {
             return size - back;
         }
     }
-    if (!atEnd && size > 4) {
-        // A byte not of the code page: converted with U+FFFD for it, but for the last three bytes.
-        appendConverted(page, bytes, int(size - 3), false, utf8);
-        return size - 3;
-    }
-    if (!appendConverted(page, bytes, int(size), false, utf8)) {
-        for (std::size_t i = 0; i < size; ++i) {
-            utf8 += replacement;
+    std::size_t at = 0;
+    while (at < size) {
+        std::size_t length = 1;
+        while (length <= 4 && at + length <= size && !appendConverted(page, bytes + at, int(length), utf8)) {
+            ++length;
         }
+        if (length <= 4 && at + length <= size) {
+            at += length;
+            continue;
+        }
+        if (!atEnd && size - at < 4) {
+            break;  // a character the next bytes may finish
+        }
+        utf8 += replacement;
+        ++at;
     }
-    return size;
+    return at;
 }
 
 }  // namespace platform
