@@ -110,7 +110,7 @@ TEST_F(GLFWCallbacks, ButtonsMapToToolkitNumbersWithControlAndAltStandingIn) {
 }
 
 TEST_F(GLFWCallbacks, PressesUseTheLastReportedPositionAndMotionWhileHeldIsADrag) {
-    // No window to read the pointer from: a press takes the last reported position.
+    // A press takes the last reported position.
     ofAppGLFWWindow::mouse_cb(nullptr, 0, kPress, 0);  // no motion yet: at the origin
     ofAppGLFWWindow::motion_cb(nullptr, 10.9, 20.2);    // truncated, pixel scale 1
     ofAppGLFWWindow::mouse_cb(nullptr, 0, kRelease, 0);
