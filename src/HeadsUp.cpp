@@ -3,7 +3,6 @@
 #include "AppState.h"
 #include "SceneColors.h"
 
-#include "ofAppRunner.h"
 #include "ofColor.h"
 #include "ofGraphics.h"
 
@@ -17,5 +16,7 @@ void drawHeadsUp() {
 
     ofSetColor(sceneColors::systemLine());  // the light red of the system lines
     ofRectangle box = fontHud.getStringBoundingBox(hudTextPillars, 0, 0);
-    fontHud.drawString(hudTextPillars, 10, hudPillarListY(ofGetHeight(), box));
+    // The frame's own height: the same as the window's in the program, and the one there is
+    // when something else (a test's context) holds the frame.
+    fontHud.drawString(hudTextPillars, 10, hudPillarListY(int(ofGetCurrentViewport().height), box));
 }
