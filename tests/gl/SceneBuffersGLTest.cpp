@@ -68,11 +68,12 @@ ofQuaternion facing(const ofVec3f& direction) {
     return axis.length() < 1e-6f ? ofQuaternion(d.z > 0 ? 180 : 0, ofVec3f(0, 1, 0)) : ofQuaternion(angle, axis);
 }
 
-// Poses drawn from `random` around buildScene's tower (x 0..60, levels 1..count, z 0..138) with
-// the camera's clip planes `nearClip` and `farClip`: anywhere inside the tower, turned any way;
-// so far off that the far plane cuts through it; and a near-plane's depth from a label of the
-// `selected` system, looking back at its plane, so that the near plane cuts labels and lines;
-// and near the labels, turned any way round the view, so that the sides cut them aslant.
+// `each` poses of four kinds drawn from `random` around buildScene's tower (x 0..60, levels
+// 1..count, z 0..138), for a camera with the clip planes `nearClip` and `farClip`: anywhere inside
+// the tower, turned any way; so far off that the far plane cuts through it; a near plane's depth
+// from a label of the `selected` system, looking back at its plane, so that the near plane cuts
+// labels and lines; and near the labels, rolled any way round the view, so that the sides of the
+// view cut them aslant.
 std::vector<Pose> randomPoses(std::mt19937& random, int count, const SatelliteSystem& selected, float nearClip,
                               float farClip, int each) {
     std::uniform_real_distribution<float> unit(0, 1);
@@ -86,21 +87,24 @@ std::vector<Pose> randomPoses(std::mt19937& random, int count, const SatelliteSy
     const auto inTower = [&] { return ofVec3f(between(-5, 65), between(0, float(count) + 5), between(-5, 143)); };
     std::vector<Pose> poses;
     for (int i = 0; i < each; ++i) {
-        poses.push_back({"inside the tower " + std::to_string(i), inTower(),
-                         ofQuaternion(between(0, 360), anyDirection())});
+        const std::string n = " " + std::to_string(i);
+        poses.push_back({"inside the tower" + n, inTower(), ofQuaternion(between(0, 360), anyDirection())});
+
         const ofVec3f target = inTower(), away = anyDirection();
-        poses.push_back({"far plane through the tower " + std::to_string(i),
-                         target + away * (farClip * between(0.8f, 1.05f)), facing(-away)});
-        const Satellite& label = selected.satellites[std::size_t(random() % selected.satellites.size())];
+        poses.push_back({"far plane through the tower" + n, target + away * (farClip * between(0.8f, 1.05f)),
+                         facing(-away)});
+
+        const Satellite& cut = selected.satellites[std::size_t(random() % selected.satellites.size())];
         const ofVec3f look = ofVec3f(between(-0.5f, 0.5f), between(-0.5f, 0.5f), -1).getNormalized();
+        const ofVec3f onLabel = cut.position + ofVec3f(between(0, 3), between(-1, 2), 0);
+        poses.push_back({"near plane through a label" + n, onLabel - look * (nearClip * between(0.2f, 1.5f)),
+                         facing(look)});
+
         const Satellite& seen = selected.satellites[std::size_t(random() % selected.satellites.size())];
         const ofVec3f from = seen.position + anyDirection() * between(3, 40);
-        poses.push_back({"rolled, near the labels " + std::to_string(i), from,
-                         ofQuaternion(between(0, 360), ofVec3f(0, 0, 1)) *
-                             facing(seen.position + ofVec3f(between(-4, 4), between(-2, 2), 0) - from)});
-        poses.push_back({"near plane through a label " + std::to_string(i),
-                         label.position + ofVec3f(between(0, 3), between(-1, 2), 0) - look * (nearClip * between(0.2f, 1.5f)),
-                         facing(look)});
+        const ofVec3f at = seen.position + ofVec3f(between(-4, 4), between(-2, 2), 0);
+        poses.push_back({"rolled, near the labels" + n, from,
+                         ofQuaternion(between(0, 360), ofVec3f(0, 0, 1)) * facing(at - from)});
     }
     return poses;
 }
