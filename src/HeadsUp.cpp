@@ -6,17 +6,16 @@
 #include "ofColor.h"
 #include "ofGraphics.h"
 
-float hudPillarListY(int windowHeight, const ofRectangle& listBox) {
-    return float(int(float(windowHeight - 10) - listBox.height));
+float hudPillarListY(int height, const ofRectangle& listBox, int scale) {
+    return float(int(float(height - 10 * scale) - listBox.height));
 }
 
-void drawHeadsUp() {
+void drawHeadsUp(int height) {
+    const int scale = textScale;
     ofSetColor(ofColor(0, 0, 0, 180));  // translucent black over the scene
-    fontHud.drawString(hudTextSystems, 10, 20);
+    fontHud.drawString(hudTextSystems, float(10 * scale), float(20 * scale));
 
     ofSetColor(sceneColors::systemLine());  // the light red of the system lines
     ofRectangle box = fontHud.getStringBoundingBox(hudTextPillars, 0, 0);
-    // The frame's own height: the same as the window's in the program, and the one there is
-    // when something else (a test's context) holds the frame.
-    fontHud.drawString(hudTextPillars, 10, hudPillarListY(int(ofGetCurrentViewport().height), box));
+    fontHud.drawString(hudTextPillars, float(10 * scale), hudPillarListY(height, box, scale));
 }

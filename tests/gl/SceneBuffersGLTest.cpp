@@ -174,9 +174,11 @@ protected:
             }
         }
         cam.end();
-        drawWhole(fontHud, queries, 10, 20, ofColor(0, 0, 0, 180));
+        // The lists 10 and 20 pixels (times the text scale) in from the corners of the picture.
+        const float margin = float(10 * textScale);
+        drawWhole(fontHud, queries, margin, 2 * margin, ofColor(0, 0, 0, 180));
         const ofRectangle box = fontHud.getStringBoundingBox(titles, 0, 0);
-        drawWhole(fontHud, titles, 10, float(int(float(height() - 10) - box.height)), sceneColors::systemLine());
+        drawWhole(fontHud, titles, margin, float(int(float(height()) - margin - box.height)), sceneColors::systemLine());
         std::vector<unsigned char> pixels = readAll();
         endFrame();
         return pixels;
