@@ -1,6 +1,7 @@
 #include "Checkouts.h"
 
 #include "CheckoutsPerHour.h"
+#include "DateOrderSurvey.h"
 #include "RowTimeFilter.h"
 #include "TableInput.h"
 #include "TextCleaner.h"
@@ -70,15 +71,29 @@ bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalog
     return true;
 }
 
-bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue, Summary::Table& table,
-                      Progress* progress, int64_t bytesBefore,
-                      const std::function<void(const std::string& title, int64_t time)>& visit, std::string& error) {
+namespace {
+
+// A checkout's title, or its item id when a catalogue holds the titles; then its time.
+std::vector<ColumnRequest> checkoutRequests(const Catalogue* catalogue) {
     ColumnRequest idRequest = itemIdRequest;
     if (catalogue != nullptr) {
         idRequest.preferred = roleKeywordsIn(ColumnRole::ItemId, catalogue->idColumnName);
     }
-    const std::vector<ColumnRequest> requests = {catalogue ? idRequest : checkoutTitleRequest, checkoutTimeRequest};
-    RowTimeFilter times(options);
+    return {catalogue ? idRequest : checkoutTitleRequest, checkoutTimeRequest};
+}
+
+}  // namespace
+
+bool surveyCheckoutDates(PrepareOptions& options, const Catalogue* catalogue, std::string& error) {
+    return surveyDateOrder(options.checkoutFiles, checkoutRequests(catalogue), 1, checkoutSettings(options, catalogue),
+                           options.checkoutDates, error);
+}
+
+bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue, Summary::Table& table,
+                      Progress* progress, int64_t bytesBefore,
+                      const std::function<void(const std::string& title, int64_t time)>& visit, std::string& error) {
+    const std::vector<ColumnRequest> requests = checkoutRequests(catalogue);
+    RowTimeFilter times(options, options.checkoutDates);
     int64_t matched = 0;
     std::string unmatchedId;
     std::string idColumn;

@@ -193,6 +193,7 @@ struct Parser {
     const char* const* argv;
     int i = 1;
     Result result;
+    std::optional<std::string> userList;  // --users LIST, as given
 
     bool error(const std::string& message) {
         result.action = Result::Action::UsageError;
@@ -303,8 +304,9 @@ struct Parser {
                 o.usersFile = text.substr(1);
                 return true;
             }
-            std::string problem;
-            return parseUserList(text, o.users, problem) ? true : error("--users: " + problem);
+            // Read once every option is known: --renumber-users, given later, lets any text be an id.
+            userList = text;
+            return true;
         }
         if (arg == "--match") {
             if (!value(arg, text)) return false;
@@ -414,6 +416,10 @@ struct Parser {
             return error("--checkout-columns needs --checkouts");
         }
         if (o.from && o.to && *o.from > *o.to) return error("--from is after --to");
+        std::string problem;
+        if (userList && !parseUserList(*userList, !o.renumberUsers, result.options.users, problem)) {
+            return error("--users: " + problem);
+        }
         std::vector<std::string> inputs = o.queryFiles;
         inputs.insert(inputs.end(), o.checkoutFiles.begin(), o.checkoutFiles.end());
         inputs.push_back(o.catalogueFile);
@@ -458,6 +464,6 @@ struct Parser {
 }  // namespace
 
 ParsedCommandLine parsePrepareCommandLine(int argc, const char* const* argv) {
-    Parser parser{argc, argv, 1, {}};
+    Parser parser{argc, argv, 1, {}, {}};
     return parser.run();
 }

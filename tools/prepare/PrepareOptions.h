@@ -41,7 +41,7 @@ struct PrepareOptions {
     // Choosing users, applied in this order: the filters (--users, --match, --match-regex,
     // --min-queries), then --sample, then --max-users.
     bool usersGiven = false;                  // --users LIST or --users @FILE
-    std::vector<int32_t> users;               // --users LIST: the ids to keep
+    std::vector<std::string> users;           // --users LIST: the log's ids to keep
     std::string usersFile;                    // --users @FILE: the ids to keep, one per line
     std::vector<std::string> matchTexts;      // --match TEXT, repeatable: any of them
     std::vector<std::string> matchPatterns;   // --match-regex RE, repeatable: any of them
@@ -53,6 +53,9 @@ struct PrepareOptions {
     // Set by the run, not the command line: the numbers --renumber-users gives (null while
     // they are being collected).
     const UserNumbering* userNumbers = nullptr;
+    // The order of day and month the query and checkout logs' dates showed (DateOrderSurvey.h).
+    std::optional<ShownDateOrder> queryDates;
+    std::optional<ShownDateOrder> checkoutDates;
 };
 
 struct ParsedCommandLine {

@@ -41,7 +41,7 @@ constexpr int64_t maxReservedRows = int64_t(1) << 25;
 // Everything between a user's gathered rows and the table: ordering, merging, selection, writing.
 class UserPipeline {
 public:
-    UserPipeline(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+    UserPipeline(const PrepareOptions& options, const std::vector<std::string>& ids, Summary::Table& table,
                  AtomicTable& out, int64_t earliest)
         : options(options), table(table), out(out), earliest(earliest), selection(options, ids) {}
 
@@ -117,7 +117,7 @@ private:
 };
 
 // Streams input sorted by user. False in `sorted` when a user id goes down.
-bool convertSorted(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+bool convertSorted(const PrepareOptions& options, const std::vector<std::string>& ids, Summary::Table& table,
                    AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, bool& sorted,
                    std::string& error) {
     UserPipeline pipeline(options, ids, table, out, earliest);
@@ -171,7 +171,7 @@ struct Group {
     bool kept = false;
 };
 
-bool convertInMemory(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+bool convertInMemory(const PrepareOptions& options, const std::vector<std::string>& ids, Summary::Table& table,
                      AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, std::string& error) {
     TextStore texts(true);
     std::vector<UserQuery> rows;
@@ -253,7 +253,7 @@ std::size_t orderAndMerge(UserQueries& user, bool keepClicks) {
     return before - user.count;
 }
 
-bool convertQueries(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+bool convertQueries(const PrepareOptions& options, const std::vector<std::string>& ids, Summary::Table& table,
                     AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, std::string& error) {
     bool sorted = true;
     if (!convertSorted(options, ids, table, out, earliest, progress, kept, sorted, error)) {

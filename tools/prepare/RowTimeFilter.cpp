@@ -15,12 +15,12 @@ bool yearFirstWithDash(std::string_view text) {
 
 }  // namespace
 
-RowTimeFilter::RowTimeFilter(const PrepareOptions& options)
+RowTimeFilter::RowTimeFilter(const PrepareOptions& options, const std::optional<ShownDateOrder>& settledOrder)
     : from(options.from),
       to(options.to),
       utcOffset(options.utcOffsetSeconds),
       utcOffsetText(options.utcOffsetText),
-      dateOrder(options.dateOrder) {}
+      dateOrder(options.dateOrder, settledOrder) {}
 
 bool RowTimeFilter::inside(int64_t time) const {
     // --to names the last day kept, so its whole day counts.
@@ -30,7 +30,7 @@ bool RowTimeFilter::inside(int64_t time) const {
 // Every form but the one logs write on every row; out of line, so that its path stays short.
 [[gnu::noinline]] std::optional<int64_t> RowTimeFilter::readOtherForm(const TableInput& input, std::size_t column) {
     const std::string_view lead = input.field(column);
-    if (const std::optional<std::pair<int, int>> numbers = slashDateNumbers(lead)) {
+    if (const std::optional<SlashDateNumbers> numbers = slashDateNumbers(lead)) {
         slashes = dateOrder.judge(*numbers, input, column);
         const std::optional<int64_t> time = parseRecordTime(input.text(column), slashes);
         if (time) {

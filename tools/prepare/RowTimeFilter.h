@@ -13,7 +13,8 @@
 
 class RowTimeFilter {
 public:
-    explicit RowTimeFilter(const PrepareOptions& options);
+    // `settledOrder`: the order of day and month the survey of the column found, if any.
+    RowTimeFilter(const PrepareOptions& options, const std::optional<ShownDateOrder>& settledOrder);
 
     // The time in the `column`-th requested field of the current row of `input`, when it reads
     // and lies in the range. An unreadable time is recorded in `table` as a skip. Throws

@@ -120,8 +120,8 @@ bool TableInput::userIdsAreNumbers() {
             }
         }
         if (2 * other > filled) {
-            errorText = filePath + ": the user ids in column " + headerFields[column] + " are not whole numbers (\"" +
-                        cleanText(first->fields[column].substr(0, 60)) + "\" on line " + std::to_string(first->line) +
+            errorText = filePath + ": the user ids in column " + headerFields[column] + " are not whole numbers (" +
+                        quotedField(first->fields[column]) + " on line " + std::to_string(first->line) +
                         "); add --renumber-users to number the users 1, 2, ... in the order of their ids";
             return false;
         }

@@ -136,3 +136,8 @@ bool isValidUtf8From(std::string_view text, std::size_t i) {
 bool isKeptAsWritten(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return isPlainAscii(static_cast<unsigned char>(c)); });
 }
+
+std::string quotedField(std::string_view text) {
+    constexpr std::size_t quotedBytes = 40;
+    return "\"" + cleanText(text.substr(0, quotedBytes)) + (text.size() > quotedBytes ? "...\"" : "\"");
+}

@@ -295,14 +295,26 @@ std::optional<int64_t> parseRecordTime(std::string_view dateText, std::string_vi
     return combine(date, secondsOfDay);
 }
 
-std::optional<std::pair<int, int>> slashDateNumbers(std::string_view text) {
+std::optional<SlashDateNumbers> slashDateNumbers(std::string_view text) {
     Cursor in(text);
-    std::pair<int, int> numbers;
-    int year = 0;
-    if (!readDayAndMonth(in, numbers.first, numbers.second) || !in.number(4, 4, year)) {
+    SlashDateNumbers numbers;
+    if (!readDayAndMonth(in, numbers.first, numbers.second) || !in.number(4, 4, numbers.year)) {
         return std::nullopt;
     }
     return numbers;
+}
+
+std::optional<DateOrder> orderShownBy(const SlashDateNumbers& date) {
+    constexpr int placeholderYears = 1900;
+    if (date.year < placeholderYears) {
+        return std::nullopt;
+    }
+    const bool dayFirst = daysOf(Date{date.year, date.second, date.first, true}).has_value();
+    const bool monthFirst = daysOf(Date{date.year, date.first, date.second, true}).has_value();
+    if (dayFirst == monthFirst) {
+        return std::nullopt;
+    }
+    return dayFirst ? DateOrder::DayFirst : DateOrder::MonthFirst;
 }
 
 std::optional<int64_t> parseEpochTime(std::string_view text) {

@@ -36,9 +36,28 @@ std::optional<int64_t> parseRecordTime(std::string_view text, SlashDates slashes
 // ("2011-03-01", "03/01/2011"), `time` as above without the date ("7:17:12", "09:15 PM").
 std::optional<int64_t> parseRecordTime(std::string_view date, std::string_view time, SlashDates slashes = {});
 
-// The first two numbers of a date written with slashes and the year last ("05/06/2011 ..."), or
-// nothing when `text` does not start with one.
-std::optional<std::pair<int, int>> slashDateNumbers(std::string_view text);
+// The numbers of a date written with slashes and the year last ("05/06/2011 ...").
+struct SlashDateNumbers {
+    int first = 0;
+    int second = 0;
+    int year = 0;
+};
+
+// The numbers of the date with the year last that `text` starts with, or nothing when it does
+// not start with one.
+std::optional<SlashDateNumbers> slashDateNumbers(std::string_view text);
+
+// The order of day and month the date shows: only a date on the calendar in exactly one order
+// shows one (13/05/2011 day first; 05/06/2011 either; 31/02/2011 neither). A year before 1900 is
+// an export's "no date" and shows nothing.
+std::optional<DateOrder> orderShownBy(const SlashDateNumbers& date);
+
+// The order of day and month a column's dates showed, and the first value that showed it:
+// "13/05/2011 10:00" (log.csv:7), quoted as messages quote fields.
+struct ShownDateOrder {
+    DateOrder order = DateOrder::MonthFirst;
+    std::string shownBy;
+};
 
 // Seconds since 1970 written as a number: 9 or 10 digits (with any fraction) are seconds, 12 or
 // 13 milliseconds. Nothing for any other text.

@@ -62,10 +62,10 @@ public:
 class UserSelection {
 public:
     // The chain the options ask for: --users, --min-queries, --match and --match-regex, then
-    // --sample, then --max-users. `ids`: the users --users names (read from its file when it
-    // names one). Throws Poco::RegularExpressionException for a --match-regex that does not
+    // --sample, then --max-users. `ids`: the log's ids of the users --users names (read from its
+    // file when it names one). Throws Poco::RegularExpressionException for a --match-regex that does not
     // compile.
-    UserSelection(const PrepareOptions& options, const std::vector<int32_t>& ids);
+    UserSelection(const PrepareOptions& options, const std::vector<std::string>& ids);
     ~UserSelection();
 
     // Whether every stage keeps `user`; stops at the first refusal.

@@ -124,8 +124,8 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
     };
     std::string error;
     // The list first: a mistake in it should not wait for the inputs to be read.
-    std::vector<int32_t> ids = options.users;
-    if (!options.usersFile.empty() && !readUserFile(options.usersFile, ids, error)) {
+    std::vector<std::string> ids = options.users;
+    if (!options.usersFile.empty() && !readUserFile(options.usersFile, !options.renumberUsers, ids, error)) {
         return fail(error);
     }
     Catalogue catalogue;
@@ -138,6 +138,12 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
             return fail(options.catalogueFile + ": no usable rows");
         }
         catalogueUsed = &catalogue;
+    }
+    // Before any row is judged: a date read before the value that shows its order would be read
+    // by a guess.
+    if (!options.dateOrder && (!surveyQueryDates(options, error) ||
+                               (!options.checkoutFiles.empty() && !surveyCheckoutDates(options, catalogueUsed, error)))) {
+        return fail(error);
     }
     UserNumbering userNumbers;
     if (options.renumberUsers) {

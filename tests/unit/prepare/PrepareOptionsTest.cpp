@@ -95,7 +95,7 @@ TEST(PrepareOptions, ChoosingUsers) {
                                  "--seed", "18446744073709551615", "--checkouts-for-kept-users"});
     ASSERT_EQ(p.action, ParsedCommandLine::Action::Convert) << p.error;
     EXPECT_TRUE(p.options.usersGiven);
-    EXPECT_EQ(p.options.users, (std::vector<int32_t>{7, 3}));
+    EXPECT_EQ(p.options.users, (std::vector<std::string>{"7", "3"}));
     EXPECT_TRUE(p.options.usersFile.empty());
     EXPECT_EQ(p.options.matchTexts, (std::vector<std::string>{"Pizza", "pie"}));
     EXPECT_EQ(p.options.matchPatterns, (std::vector<std::string>{"^(?i)fl[iy]"}));

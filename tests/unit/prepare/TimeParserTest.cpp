@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 // 2011-03-01 00:00:00 in seconds since 1970.
@@ -113,9 +115,31 @@ TEST(TimeParser, DatesWithTheYearLastInTheOrderGiven) {
     EXPECT_EQ(parseRecordTime("01/03/2011", "5:05 PM", dayFirst), march1st2011 + 17 * hour + 5 * 60);
     EXPECT_FALSE(parseRecordTime("03/13/2011 9:00 AM", dayFirst).has_value());
     EXPECT_FALSE(parseRecordTime("03/01/2011 17:05").has_value());  // an order assumed needs AM/PM
-    EXPECT_EQ(slashDateNumbers(" 13/05/2011 10:00 AM"), std::make_pair(13, 5));
+    const std::optional<SlashDateNumbers> numbers = slashDateNumbers(" 13/05/2011 10:00 AM");
+    ASSERT_TRUE(numbers.has_value());
+    EXPECT_EQ(std::make_tuple(numbers->first, numbers->second, numbers->year), std::make_tuple(13, 5, 2011));
     for (const char* text : {"2011/03/01 07:00", "13/05/11 10:00", "1/2/201", "2011-03-01"}) {
         EXPECT_FALSE(slashDateNumbers(text).has_value()) << text;
+    }
+}
+
+// Only a date on the calendar in exactly one order shows the order.
+TEST(TimeParser, OnlyADateInExactlyOneOrderShowsTheOrder) {
+    const struct {
+        const char* text;
+        std::optional<DateOrder> shown;
+    } cases[] = {
+        {"13/05/2011", DateOrder::DayFirst},   {"05/13/2011", DateOrder::MonthFirst},
+        {"05/06/2011", std::nullopt},          {"31/02/2011", std::nullopt},
+        {"02/31/2011", std::nullopt},          {"29/02/2012", DateOrder::DayFirst},
+        {"29/02/2011", std::nullopt},          {"31/12/0001", std::nullopt},
+        {"13/13/2011", std::nullopt},          {"00/13/2011", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<SlashDateNumbers> numbers = slashDateNumbers(c.text);
+        ASSERT_TRUE(numbers.has_value());
+        EXPECT_EQ(orderShownBy(*numbers), c.shown);
     }
 }
 
