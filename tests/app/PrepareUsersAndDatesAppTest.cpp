@@ -127,4 +127,40 @@ TEST(PrepareUsersAndDatesApp, DatesShowingBothOrdersAreRefusedNamingTwo) {
     EXPECT_TRUE(out.names().empty());
 }
 
+// Whatever a field holds, a message quoting it sends no control character to the terminal.
+TEST(PrepareUsersAndDatesApp, FieldsQuotedInMessagesReachTheTerminalCleaned) {
+    const std::string escape = "\x1b]0;owned\x07\x1b[2J";
+    const struct {
+        const char* name;
+        std::string log;
+        std::vector<std::string> extra;
+        const char* said;
+    } cases[] = {
+        {"a date in the order's refusal",
+         "user,query,time\n1,a,06/13/2011 10:00\n1,b,13/06/2011 10:00" + escape + "\n", {}, "day first"},
+        {"a header without a user", "who" + escape + ",query,time\n1,a,2006-03-01 10:00:00\n", {}, "no column"},
+        {"a column named that is not there", "user,query,time\n1,a,2006-03-01 10:00:00\n",
+         {"--query-columns", "user," + escape + ",time"}, "no column named"},
+        {"an id given to --users", "user,query,time\n1,a,2006-03-01 10:00:00\n", {"--users", "1," + escape},
+         "is not a user id"},
+        {"epoch times", "user,query,time\n1,a,1298937600" + escape + "\n1,b,1298937600\n", {}, "seconds since 1970"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder in;
+        TempFolder out;
+        in.write("q.csv", c.log);
+        std::vector<std::string> args = {"--queries", in.file("q.csv"), "--out", out.path};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const ToolRun run = runPrepare(args);
+        EXPECT_TRUE(says(run, c.said)) << run.err;
+        for (const char byte : run.err) {
+            if (static_cast<unsigned char>(byte) < 0x20 && byte != '\n') {
+                ADD_FAILURE() << "control byte " << int(byte) << " in: " << run.err;
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -127,9 +127,9 @@ bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue,
     times.addNote(table);
     addEncodingNote(table);
     if (read && catalogue != nullptr && matched == 0 && !unmatchedId.empty()) {
-        error = "no checkout item id is in the catalogue: the checkouts' column " + idColumn + " holds ids such as \"" +
-                unmatchedId + "\", the catalogue's column " + catalogue->idColumnName + " ids such as \"" +
-                catalogue->someId + "\"; name the matching columns with --checkout-columns ID,TIME and "
+        error = "no checkout item id is in the catalogue: the checkouts' column " + idColumn + " holds ids such as " +
+                quotedField(unmatchedId) + ", the catalogue's column " + catalogue->idColumnName + " ids such as " +
+                quotedField(catalogue->someId) + "; name the matching columns with --checkout-columns ID,TIME and "
                 "--catalogue-columns ID,TITLE";
         return false;
     }

@@ -1,5 +1,7 @@
 #include "ColumnFinder.h"
 
+#include "TextCleaner.h"
+
 #include <Poco/String.h>
 #include <Poco/StringTokenizer.h>
 
@@ -113,8 +115,14 @@ std::vector<Candidate> candidates(const std::vector<std::string>& names, const s
     return found;
 }
 
+// The header's names as messages give them: cleaned, so that no control character of a name
+// reaches a terminal.
 std::string listOf(const std::vector<std::string>& header) {
-    return Poco::cat(std::string(", "), header.begin(), header.end());
+    std::string text;
+    for (const std::string& name : header) {
+        text += (text.empty() ? "" : ", ") + cleanText(name);
+    }
+    return text;
 }
 
 // Time names are the most telling ("QueryTime" is a time, not the query), free text the least.
@@ -154,12 +162,21 @@ void checkNamesAreUnique(const std::vector<std::string>& names, const ColumnSet&
         }
         if (same.size() > 1) {
             throw ColumnChoiceNeeded((same.size() == 2 ? std::string("two") : std::to_string(same.size())) +
-                                     " columns are named \"" + names[std::size_t(column)] + "\" (" +
+                                     " columns are named " + quotedField(names[std::size_t(column)]) + " (" +
                                      positions(same, " and ") + "): name the one to use for the " +
                                      request.description + " by its position, " + positions(same, " or ") +
                                      ", with " + choosingOption);
         }
     }
+}
+
+// The column numbered by `digits` (leading zeros allowed), or 0 when there is none such.
+std::size_t columnPosition(const std::string& digits) {
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos || digits.size() - first > 9) {
+        return 0;
+    }
+    return std::size_t(std::stoul(digits.substr(first)));
 }
 
 // The columns the user named for one request: "date+time" names two, "#2" the second column.
@@ -168,8 +185,11 @@ bool namedSet(const std::vector<std::string>& header, const std::vector<std::str
               const ColumnRequest& request, const std::string& choosingOption, ColumnSet& set, std::string& error) {
     const Poco::StringTokenizer parts(given, "+", Poco::StringTokenizer::TOK_TRIM);
     for (const std::string& part : parts) {
-        if (part.size() > 1 && part[0] == '#' && part.find_first_not_of("0123456789", 1) == std::string::npos) {
-            const std::size_t position = part.size() < 10 ? std::size_t(std::stoul(part.substr(1))) : 0;
+        // A header cell of that very name ("#0000000001") before a position.
+        const auto it = std::find(names.begin(), names.end(), normalizedColumnName(part));
+        if (it == names.end() && part.size() > 1 && part[0] == '#' &&
+            part.find_first_not_of("0123456789", 1) == std::string::npos) {
+            const std::size_t position = columnPosition(part.substr(1));
             if (position == 0 || position > names.size()) {
                 error = "no column " + part + " (for the " + request.description + "): the header has " +
                         std::to_string(names.size()) + " columns (" + listOf(header) + ")";
@@ -178,9 +198,8 @@ bool namedSet(const std::vector<std::string>& header, const std::vector<std::str
             set.push_back(int(position - 1));
             continue;
         }
-        const auto it = std::find(names.begin(), names.end(), normalizedColumnName(part));
         if (it == names.end()) {
-            error = "no column named \"" + given + "\" (for the " + request.description + ") in the header (" +
+            error = "no column named " + quotedField(given) + " (for the " + request.description + ") in the header (" +
                     listOf(header) + ")";
             return false;
         }

@@ -1,5 +1,7 @@
 #include "DelimitedReader.h"
 
+#include "TextCleaner.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -76,8 +78,8 @@ std::string noDelimiterAdvice(std::string_view firstLine) {
         return base + ": columns apart by spaces cannot be told from the spaces inside a query; export the file "
                       "tab- or comma-separated";
     }
-    return base + " (\"" + std::string(firstLine.substr(0, 40)) +
-           "\"): a header line names the columns, the user, the query and the time; add one if the file has none";
+    return base + " (" + quotedField(firstLine) +
+           "): a header line names the columns, the user, the query and the time; add one if the file has none";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "RowTimeFilter.h"
 
+#include "TextCleaner.h"
 #include "TimeParser.h"
 
 namespace {
@@ -41,7 +42,7 @@ bool RowTimeFilter::inside(int64_t time) const {
     const std::string text = input.text(column);
     if (const std::optional<int64_t> epoch = parseEpochTime(text)) {
         if (firstEpoch.empty()) {
-            firstEpoch = input.columnName(column) + " (\"" + text + "\")";
+            firstEpoch = input.columnName(column) + " (" + quotedField(text) + ")";
         }
         return *epoch + utcOffset;
     }

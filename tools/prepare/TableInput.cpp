@@ -189,7 +189,7 @@ double TableInput::fit(const ColumnRequest& request, const ColumnSet& set, const
 std::string TableInput::setName(const ColumnSet& set) const {
     std::string text;
     for (int column : set) {
-        text += (text.empty() ? "" : "+") + headerFields[std::size_t(column)];
+        text += (text.empty() ? "" : "+") + cleanText(headerFields[std::size_t(column)]);
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "UserIdList.h"
 
+#include "TextCleaner.h"
 #include "UserId.h"
 
 #include <Poco/String.h>
@@ -20,10 +21,10 @@ std::string userIdIn(const std::string& field, bool wholeNumbers) {
 
 std::string notAnId(const std::string& field, bool wholeNumbers) {
     if (!wholeNumbers) {
-        return "\"" + field + "\" is not a user id (it is blank)";
+        return quotedField(field) + " is not a user id (it is blank)";
     }
-    return "\"" + field +
-           "\" is not a user id (a whole number that fits 32 bits); with --renumber-users, --users takes the "
+    return quotedField(field) +
+           " is not a user id (a whole number that fits 32 bits); with --renumber-users, --users takes the "
            "log's own ids, whatever they are";
 }
 
