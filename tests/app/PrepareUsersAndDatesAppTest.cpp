@@ -127,6 +127,50 @@ TEST(PrepareUsersAndDatesApp, DatesShowingBothOrdersAreRefusedNamingTwo) {
     EXPECT_TRUE(out.names().empty());
 }
 
+// Runs of digits that read both as seconds since 1970 and as yyyymmddhh[mm[ss]] are judged by
+// the column: a value that reads only one way decides, and where none does the run names both.
+TEST(PrepareUsersAndDatesApp, DigitTimesAreReadAsTheColumnShowsOrRefusedNamingBothReadings) {
+    const struct {
+        const char* name;
+        std::vector<std::string> times;
+        std::vector<std::string> extra;
+        const char* table;  // null: refused
+        const char* said;
+    } cases[] = {
+        {"every value reads both ways", {"2006030107", "200603022315"}, {}, nullptr,
+         "\"2006030107\" (q.csv:2) read as 2006-03-01 07:00:00 (yyyymmddhh[mm[ss]]) or as 2033-07-26 22:35:07 "
+         "(seconds since 1970)"},
+        {"named", {"2006030107", "200603022315"}, {"--digit-times", "compact"}, "1,a,1,7\n1,b,2,23\n",
+         "--digit-times compact"},
+        {"a value with seconds decides", {"2006030107", "20060302231512"}, {}, "1,a,1,7\n1,b,2,23\n",
+         "as \"20060302231512\" (q.csv:3) shows"},
+        {"a value that is only seconds since 1970 decides", {"1298937600", "2006030107"}, {}, "1,a,1,0\n1,b,26,22\n",
+         "seconds since 1970"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder in;
+        TempFolder out;
+        std::string log = "user,query,time\n";
+        for (std::size_t i = 0; i < c.times.size(); ++i) {
+            log += "1," + std::string(1, char('a' + i)) + "," + c.times[i] + "\n";
+        }
+        in.write("q.csv", log);
+        std::vector<std::string> args = {"--queries", in.file("q.csv"), "--out", out.path};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const ToolRun run = runPrepare(args);
+        if (c.table == nullptr) {
+            EXPECT_EQ(run.status, 2) << run.err;
+            EXPECT_TRUE(says(run, "--digit-times compact or --digit-times epoch")) << run.err;
+            EXPECT_TRUE(out.names().empty());
+        } else {
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(out.read("varo_data.csv"), c.table);
+        }
+        EXPECT_TRUE(says(run, c.said)) << run.err;
+    }
+}
+
 // Whatever a field holds, a message quoting it sends no control character to the terminal.
 TEST(PrepareUsersAndDatesApp, FieldsQuotedInMessagesReachTheTerminalCleaned) {
     const std::string escape = "\x1b]0;owned\x07\x1b[2J";

@@ -1,7 +1,7 @@
 #include "Checkouts.h"
 
 #include "CheckoutsPerHour.h"
-#include "DateOrderSurvey.h"
+#include "TimeColumnSurvey.h"
 #include "RowTimeFilter.h"
 #include "TableInput.h"
 #include "TextCleaner.h"
@@ -84,16 +84,16 @@ std::vector<ColumnRequest> checkoutRequests(const Catalogue* catalogue) {
 
 }  // namespace
 
-bool surveyCheckoutDates(PrepareOptions& options, const Catalogue* catalogue, std::string& error) {
-    return surveyDateOrder(options.checkoutFiles, checkoutRequests(catalogue), 1, checkoutSettings(options, catalogue),
-                           options.checkoutDates, error);
+bool surveyCheckoutTimes(PrepareOptions& options, const Catalogue* catalogue, std::string& error) {
+    return surveyTimeColumn(options.checkoutFiles, checkoutRequests(catalogue), 1, checkoutSettings(options, catalogue),
+                            options.digitTimes, options.checkoutTimes, error);
 }
 
 bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue, Summary::Table& table,
                       Progress* progress, int64_t bytesBefore,
                       const std::function<void(const std::string& title, int64_t time)>& visit, std::string& error) {
     const std::vector<ColumnRequest> requests = checkoutRequests(catalogue);
-    RowTimeFilter times(options, options.checkoutDates);
+    RowTimeFilter times(options, options.checkoutTimes);
     int64_t matched = 0;
     std::string unmatchedId;
     std::string idColumn;

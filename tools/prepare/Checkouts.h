@@ -22,9 +22,9 @@ struct Catalogue {
 // Reads the catalogue; rows with the wrong field count are skipped and counted in `table`.
 bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalogue& catalogue, std::string& error);
 
-// Settles options.checkoutDates from the checkout logs' time column (see DateOrderSurvey.h).
+// Settles options.checkoutTimes from the checkout logs' time column (see TimeColumnSurvey.h).
 // False with `error` set when a file cannot be read.
-bool surveyCheckoutDates(PrepareOptions& options, const Catalogue* catalogue, std::string& error);
+bool surveyCheckoutTimes(PrepareOptions& options, const Catalogue* catalogue, std::string& error);
 
 // Calls `visit` with the title and time of every usable checkout. `catalogue` is null when
 // checkouts carry their titles.

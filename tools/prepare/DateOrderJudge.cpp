@@ -30,7 +30,7 @@ SlashDates DateOrderJudge::judge(const SlashDateNumbers& numbers, const TableInp
     if (order && !shown) {
         const std::string seen = quotedAt(input, column);
         if (*order == DateOrder::DayFirst && !assumedFor.empty()) {
-            throw DateOrderNeeded(input.path() + ": the date " + seen + " has the day first, but dates before it such as " +
+            throw TimeReadingNeeded(input.path() + ": the date " + seen + " has the day first, but dates before it such as " +
                                   assumedFor + " were read month first; run again with --date-order dmy");
         }
         shown = order;
@@ -39,7 +39,7 @@ SlashDates DateOrderJudge::judge(const SlashDateNumbers& numbers, const TableInp
     } else if (order && *order != *shown) {
         const bool dayFirstNow = *order == DateOrder::DayFirst;
         const std::string now = quotedAt(input, column);
-        throw DateOrderNeeded(input.path() + ": dates are written with the day first, such as " +
+        throw TimeReadingNeeded(input.path() + ": dates are written with the day first, such as " +
                               (dayFirstNow ? now : shownBy) + ", and with the month first, such as " +
                               (dayFirstNow ? shownBy : now) +
                               "; name the order with --date-order dmy or --date-order mdy, and the dates that do "

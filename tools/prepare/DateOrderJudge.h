@@ -2,7 +2,7 @@
 // the values themselves: only a value that is a date on the calendar in exactly one order shows
 // it (13/05/2011 day first); 31/02/2011 shows nothing, nor does a placeholder year (0001).
 //
-// The order is settled from the whole column before any row is judged (DateOrderSurvey.h), so
+// The order is settled from the whole column before any row is judged (TimeColumnSurvey.h), so
 // that rows before the value that shows it read as those after it. What the survey did not see
 // is judged here: until a value tells, the month is taken first for the 12-hour form US
 // exports write, and the summary says so; a value that then shows the day first stops the run,
@@ -19,7 +19,7 @@
 #include <string>
 
 // The run cannot go on without --date-order (see DateOrderJudge).
-class DateOrderNeeded : public std::runtime_error {
+class TimeReadingNeeded : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -30,7 +30,7 @@ public:
     DateOrderJudge(std::optional<DateOrder> given, const std::optional<ShownDateOrder>& settled);
 
     // How to read the current row's date in the `column`-th requested field of `input`, whose
-    // numbers are `numbers`. Throws DateOrderNeeded where the values contradict.
+    // numbers are `numbers`. Throws TimeReadingNeeded where the values contradict.
     SlashDates judge(const SlashDateNumbers& numbers, const TableInput& input, std::size_t column);
     // The date was read as judge() said.
     void read(const SlashDateNumbers& numbers, const TableInput& input, std::size_t column);

@@ -369,6 +369,10 @@ struct Parser {
             return choice(arg, {{"dmy", [&] { o.dateOrder = DateOrder::DayFirst; }},
                                 {"mdy", [&] { o.dateOrder = DateOrder::MonthFirst; }}});
         }
+        if (arg == "--digit-times") {
+            return choice(arg, {{"epoch", [&] { o.digitTimes = DigitTimes::Epoch; }},
+                                {"compact", [&] { o.digitTimes = DigitTimes::Compact; }}});
+        }
         if (arg == "--utc-offset") return utcOffset(arg);
         if (arg == "--checkouts-per-hour") return number(arg, o.checkoutsPerHour);
         if (arg == "--renumber-users") {

@@ -30,6 +30,7 @@ struct PrepareOptions {
     std::optional<int64_t> to;                // --to YYYY-MM-DD, last day kept
     bool force = false;                       // --force: replace existing tables
     std::optional<DateOrder> dateOrder;       // --date-order dmy|mdy: dates with the year last
+    std::optional<DigitTimes> digitTimes;     // --digit-times epoch|compact: times of digits alone
     int64_t utcOffsetSeconds = 0;             // --utc-offset +HH:MM: for seconds since 1970
     std::string utcOffsetText;                // as given, for the summary
     bool renumberUsers = false;               // --renumber-users: users numbered 1, 2, ... (users.csv)
@@ -53,9 +54,9 @@ struct PrepareOptions {
     // Set by the run, not the command line: the numbers --renumber-users gives (null while
     // they are being collected).
     const UserNumbering* userNumbers = nullptr;
-    // The order of day and month the query and checkout logs' dates showed (DateOrderSurvey.h).
-    std::optional<ShownDateOrder> queryDates;
-    std::optional<ShownDateOrder> checkoutDates;
+    // What the query and checkout logs' time columns showed (TimeColumnSurvey.h).
+    SettledTimes queryTimes;
+    SettledTimes checkoutTimes;
 };
 
 struct ParsedCommandLine {

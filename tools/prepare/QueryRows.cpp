@@ -1,6 +1,6 @@
 #include "QueryRows.h"
 
-#include "DateOrderSurvey.h"
+#include "TimeColumnSurvey.h"
 #include "UserNumbering.h"
 
 #include <Poco/String.h>
@@ -31,7 +31,7 @@ QueryRowFilter::QueryRowFilter(const PrepareOptions& options)
       keepPlaceholders(options.keepPlaceholders),
       renumberUsers(options.renumberUsers),
       userNumbers(options.userNumbers),
-      times(options, options.queryDates) {}
+      times(options, options.queryTimes) {}
 
 const std::vector<ColumnRequest>& QueryRowFilter::requests() {
     return queryRequests;
@@ -76,9 +76,10 @@ bool QueryRowFilter::read(const TableInput& input, Summary::Table& table, QueryR
     return true;
 }
 
-bool surveyQueryDates(PrepareOptions& options, std::string& error) {
+bool surveyQueryTimes(PrepareOptions& options, std::string& error) {
     const QueryRowFilter filter(options);
-    return surveyDateOrder(options.queryFiles, queryRequests, timeColumn, filter.settings(), options.queryDates, error);
+    return surveyTimeColumn(options.queryFiles, queryRequests, timeColumn, filter.settings(), options.digitTimes,
+                            options.queryTimes, error);
 }
 
 void QueryRowFilter::addNotes(Summary::Table& table) const {

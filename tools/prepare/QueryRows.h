@@ -61,9 +61,9 @@ bool readQueryRows(const PrepareOptions& options, Summary::Table& table, Progres
     return read;
 }
 
-// Settles options.queryDates from the query logs' time column (see DateOrderSurvey.h). False
+// Settles options.queryTimes from the query logs' time column (see TimeColumnSurvey.h). False
 // with `error` set when a file cannot be read.
-bool surveyQueryDates(PrepareOptions& options, std::string& error);
+bool surveyQueryTimes(PrepareOptions& options, std::string& error);
 
 // What published logs write where a query was withheld or empty: "-", or nothing.
 bool isPlaceholderQuery(std::string_view text);

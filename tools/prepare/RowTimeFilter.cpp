@@ -1,6 +1,7 @@
 #include "RowTimeFilter.h"
 
 #include "TextCleaner.h"
+#include "TimeColumnSurvey.h"
 #include "TimeParser.h"
 
 namespace {
@@ -16,12 +17,14 @@ bool yearFirstWithDash(std::string_view text) {
 
 }  // namespace
 
-RowTimeFilter::RowTimeFilter(const PrepareOptions& options, const std::optional<ShownDateOrder>& settledOrder)
+RowTimeFilter::RowTimeFilter(const PrepareOptions& options, const SettledTimes& settled)
     : from(options.from),
       to(options.to),
       utcOffset(options.utcOffsetSeconds),
       utcOffsetText(options.utcOffsetText),
-      dateOrder(options.dateOrder, settledOrder) {}
+      dateOrder(options.dateOrder, settled.dates),
+      givenDigits(options.digitTimes),
+      settledDigits(settled.digits) {}
 
 bool RowTimeFilter::inside(int64_t time) const {
     // --to names the last day kept, so its whole day counts.
@@ -40,13 +43,34 @@ bool RowTimeFilter::inside(int64_t time) const {
         return time;
     }
     const std::string text = input.text(column);
-    if (const std::optional<int64_t> epoch = parseEpochTime(text)) {
-        if (firstEpoch.empty()) {
-            firstEpoch = input.columnName(column) + " (" + quotedField(text) + ")";
-        }
-        return *epoch + utcOffset;
+    if (const std::optional<int64_t> digits = readDigits(text, input, column)) {
+        return digits;
     }
     return input.time(column);
+}
+
+// Digits alone in the reading given or shown; a value that reads both ways where nothing says
+// which is refused.
+std::optional<int64_t> RowTimeFilter::readDigits(const std::string& text, const TableInput& input, std::size_t column) {
+    const std::optional<int64_t> epoch = parseEpochTime(text);
+    const std::optional<int64_t> compact = parseCompactTime(text);
+    if (!epoch && !compact) {
+        return std::nullopt;
+    }
+    const std::optional<DigitTimes> reading = givenDigits  ? givenDigits
+                                              : settledDigits ? std::optional<DigitTimes>(settledDigits->reading)
+                                                              : readingShownBy(text);
+    if (!reading) {
+        throw TimeReadingNeeded(digitTimesBothWays(input.path(), quotedAt(input, column), text));
+    }
+    std::string& first = *reading == DigitTimes::Epoch ? firstEpoch : firstCompact;
+    if (first.empty()) {
+        first = input.columnName(column) + " (" + quotedField(text) + ")";
+    }
+    if (*reading == DigitTimes::Compact) {
+        return compact;
+    }
+    return epoch ? std::optional<int64_t>(*epoch + utcOffset) : std::nullopt;
 }
 
 [[gnu::noinline]] void RowTimeFilter::skipUnread(const TableInput& input, std::size_t column, Summary::Table& table) {
@@ -86,6 +110,11 @@ void RowTimeFilter::addNote(Summary::Table& table) const {
                                                      : " and placed on the clock " + utcOffsetText));
     } else if (!utcOffsetText.empty()) {
         table.notes.push_back("no time here is written as seconds since 1970: --utc-offset changed none");
+    }
+    if (!firstCompact.empty()) {
+        table.notes.push_back("times in " + firstCompact + " are yyyymmddhh[mm[ss]]" +
+                              (givenDigits ? std::string(" (--digit-times compact)")
+                                           : settledDigits ? ", as " + settledDigits->shownBy + " shows" : ""));
     }
     if (unread) {
         table.notes.push_back(timeFormsRead);

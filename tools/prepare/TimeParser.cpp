@@ -1,6 +1,7 @@
 #include "TimeParser.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -331,6 +332,45 @@ std::optional<int64_t> parseEpochTime(std::string_view text) {
         value = value * 10 + (c - '0');
     }
     return seconds ? value : value / 1000;
+}
+
+std::optional<int64_t> parseCompactTime(std::string_view text) {
+    if ((text.size() != 10 && text.size() != 12 && text.size() != 14) || !allDigits(text)) {
+        return std::nullopt;
+    }
+    bool bad = false;
+    Date date;
+    date.year = twoDigits(text, 0, bad) * 100 + twoDigits(text, 2, bad);
+    date.month = twoDigits(text, 4, bad);
+    date.day = twoDigits(text, 6, bad);
+    const int hour = twoDigits(text, 8, bad);
+    const int minute = text.size() >= 12 ? twoDigits(text, 10, bad) : 0;
+    const int second = text.size() == 14 ? twoDigits(text, 12, bad) : 0;
+    constexpr int placeholderYears = 1900;
+    if (bad || date.year < placeholderYears || hour > 23 || minute > 59 || second > 59) {
+        return std::nullopt;
+    }
+    return combine(date, hour * 3600 + minute * 60 + second);
+}
+
+std::optional<DigitTimes> readingShownBy(std::string_view text) {
+    const bool epoch = parseEpochTime(text).has_value();
+    const bool compact = parseCompactTime(text).has_value();
+    if (epoch == compact) {
+        return std::nullopt;
+    }
+    return epoch ? DigitTimes::Epoch : DigitTimes::Compact;
+}
+
+std::string writtenTime(int64_t seconds) {
+    const std::chrono::sys_days day = std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds{seconds}});
+    const std::chrono::year_month_day date{day};
+    const std::chrono::hh_mm_ss clock{std::chrono::sys_seconds{std::chrono::seconds{seconds}} - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", int(date.year()), unsigned(date.month()),
+                  unsigned(date.day()), int(clock.hours().count()), int(clock.minutes().count()),
+                  int(clock.seconds().count()));
+    return text;
 }
 
 std::string unreadTimeReason(std::string_view text, const std::string& records, SlashDates slashes) {

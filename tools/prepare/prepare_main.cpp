@@ -139,10 +139,10 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
         }
         catalogueUsed = &catalogue;
     }
-    // Before any row is judged: a date read before the value that shows its order would be read
-    // by a guess.
-    if (!options.dateOrder && (!surveyQueryDates(options, error) ||
-                               (!options.checkoutFiles.empty() && !surveyCheckoutDates(options, catalogueUsed, error)))) {
+    // Before any row is judged: a time read before the value that shows how to read it would be
+    // read by a guess.
+    if (!surveyQueryTimes(options, error) ||
+        (!options.checkoutFiles.empty() && !surveyCheckoutTimes(options, catalogueUsed, error))) {
         return fail(error);
     }
     UserNumbering userNumbers;
@@ -262,7 +262,7 @@ int convert(const PrepareOptions& options) {
         status = convertInto(options, withCheckoutTable);
     } catch (const ColumnChoiceNeeded& e) {
         status = choiceNeeded(e);
-    } catch (const DateOrderNeeded& e) {
+    } catch (const TimeReadingNeeded& e) {
         status = choiceNeeded(e);
     } catch (const std::bad_alloc&) {
         // Unwound: the temporary files are gone. Only an unsorted query log is held whole.

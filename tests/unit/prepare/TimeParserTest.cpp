@@ -143,6 +143,31 @@ TEST(TimeParser, OnlyADateInExactlyOneOrderShowsTheOrder) {
     }
 }
 
+// Digits alone as yyyymmddhh[mm[ss]], and which of the two readings a value allows.
+TEST(TimeParser, DigitTimesReadOneOrBothWays) {
+    const struct {
+        const char* text;
+        const char* compact;  // null: no such reading
+        std::optional<DigitTimes> shown;
+    } cases[] = {
+        {"2006030107", "2006-03-01 07:00:00", std::nullopt},
+        {"200603010717", "2006-03-01 07:17:00", std::nullopt},
+        {"20060301071712", "2006-03-01 07:17:12", DigitTimes::Compact},
+        {"1298937600", nullptr, DigitTimes::Epoch},
+        {"2006023107", nullptr, DigitTimes::Epoch},  // 31 February
+        {"2006030124", nullptr, DigitTimes::Epoch},  // hour 24
+        {"18990301071712", nullptr, std::nullopt},   // before 1900: neither
+        {"20060301071760", nullptr, std::nullopt},
+        {"200603010", nullptr, DigitTimes::Epoch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<int64_t> compact = parseCompactTime(c.text);
+        EXPECT_EQ(compact ? writtenTime(*compact) : "none", c.compact ? c.compact : "none");
+        EXPECT_EQ(readingShownBy(c.text), c.shown);
+    }
+}
+
 TEST(TimeParser, SecondsAndMillisecondsSince1970) {
     EXPECT_EQ(parseEpochTime("1298937600"), march1st2011);
     EXPECT_EQ(parseEpochTime("1298937600.75"), march1st2011);
