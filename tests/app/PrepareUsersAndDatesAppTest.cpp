@@ -171,6 +171,24 @@ TEST(PrepareUsersAndDatesApp, DigitTimesAreReadAsTheColumnShowsOrRefusedNamingBo
     }
 }
 
+// The night the clocks go back, 01:30 comes twice: under two offsets the rows are two queries;
+// a row repeated under one offset (a click) is still one.
+TEST(PrepareUsersAndDatesApp, ClocksThatReadTheSameUnderTwoOffsetsAreTwoInstants) {
+    TempFolder in;
+    TempFolder out;
+    in.write("q.csv",
+             "user,query,time\n"
+             "1,weather,2006-10-29T01:30:00+02:00\n"
+             "1,weather,2006-10-29T01:30:00+02:00\n"
+             "1,weather,2006-10-29T01:30:00+01:00\n"
+             "1,trains,2006-10-29T01:30:00Z\n"
+             "1,trains,2006-10-29T01:30:00+00:00\n");
+    const ToolRun run = runPrepare({"--queries", in.file("q.csv"), "--out", out.path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(out.read("varo_data.csv"), "1,trains,29,1\n1,weather,29,1\n1,weather,29,1\n");
+    EXPECT_TRUE(says(run, "2 click rows merged")) << run.err;
+}
+
 // Whatever a field holds, a message quoting it sends no control character to the terminal.
 TEST(PrepareUsersAndDatesApp, FieldsQuotedInMessagesReachTheTerminalCleaned) {
     const std::string escape = "\x1b]0;owned\x07\x1b[2J";

@@ -72,7 +72,7 @@ public:
                 __builtin_prefetch(user.queries[i + prefetchAhead].text);
             }
             const UserQuery& query = user.queries[i];
-            const DayHour dh = dayAndHour(query.time, options.days, earliest);
+            const DayHour dh = dayAndHour(wallClockOf(query.time), options.days, earliest);
             if (options.checkoutsForKeptUsers) {
                 keptQueries.dayHours.add(dh);
             }
@@ -147,7 +147,7 @@ bool convertSorted(const PrepareOptions& options, const std::vector<std::string>
             }
             user.user = row.user;
             const std::string_view text = texts.add(row.text);
-            rows.push_back(UserQuery{row.time, text.data(), uint32_t(text.size()), row.user});
+            rows.push_back(UserQuery{zonedTime(row.time, row.offsetCode), text.data(), uint32_t(text.size()), row.user});
             return true;
         },
         error);
@@ -183,7 +183,7 @@ bool convertInMemory(const PrepareOptions& options, const std::vector<std::strin
         options, table, progress,
         [&](QueryRow& row) {
             const std::string_view text = texts.add(row.text);
-            rows.push_back(UserQuery{row.time, text.data(), uint32_t(text.size()), row.user});
+            rows.push_back(UserQuery{zonedTime(row.time, row.offsetCode), text.data(), uint32_t(text.size()), row.user});
             return true;
         },
         error);

@@ -72,6 +72,7 @@ bool QueryRowFilter::read(const TableInput& input, Summary::Table& table, QueryR
     row.user = user.value;
     row.userText = userText;
     row.time = *time;
+    row.offsetCode = utcOffsetCode(input.field(timeColumn));
     row.text = input.field(textColumn);
     return true;
 }

@@ -19,6 +19,7 @@
 struct QueryRow {
     int32_t user = 0;
     int64_t time = 0;  // seconds since 1970 (see TimeParser)
+    int offsetCode = 0;  // of the UTC offset written with the time (utcOffsetCode)
     std::string_view text;  // as read, valid only during the visit; cleaned when written
     std::string_view userText;  // the user id as read, valid only during the visit
 };

@@ -334,6 +334,44 @@ std::optional<int64_t> parseEpochTime(std::string_view text) {
     return seconds ? value : value / 1000;
 }
 
+int utcOffsetCode(std::string_view text) {
+    // The fixed form logs write on every row has no zone; neither has a date with the year last.
+    constexpr std::size_t dateBytes = 10;
+    if (text.size() <= dateBytes + 1 || text.size() == 19) {
+        return 0;
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    constexpr int quartersPast14Hours = 14 * 4;
+    if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) {
+        return 1 + quartersPast14Hours;
+    }
+    const std::size_t sign = text.find_last_of("+-");
+    if (sign == std::string_view::npos || sign <= dateBytes) {
+        return 0;
+    }
+    Cursor in(text.substr(sign));
+    const bool negative = in.accept('-');
+    if (!negative) {
+        in.accept('+');
+    }
+    int hours = 0;
+    int minutes = 0;
+    Cursor compact = in;
+    if (compact.number(4, 4, hours) && compact.atEnd()) {
+        minutes = hours % 100;
+        hours /= 100;
+    } else if (!in.number(2, 2, hours) || (in.accept(':') && !in.number(2, 2, minutes)) || !in.atEnd()) {
+        return 0;
+    }
+    const int quarters = (negative ? -1 : 1) * (hours * 4 + minutes / 15);
+    if (quarters < -quartersPast14Hours || quarters > quartersPast14Hours) {
+        return 0;
+    }
+    return 1 + quartersPast14Hours + quarters;
+}
+
 std::optional<int64_t> parseCompactTime(std::string_view text) {
     if ((text.size() != 10 && text.size() != 12 && text.size() != 14) || !allDigits(text)) {
         return std::nullopt;

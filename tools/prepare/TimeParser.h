@@ -87,6 +87,12 @@ struct SettledTimes {
     std::optional<ShownDigitTimes> digits;  // of times written as digits alone
 };
 
+// The UTC offset a time is written with, as a small code: 0 for none, otherwise one per quarter
+// hour from -14:00 to +14:00 (Z is +00:00). Times read as the same wall-clock time (the zone is
+// left out) are two instants when their codes differ, as on the night the clocks go back.
+int utcOffsetCode(std::string_view text);
+constexpr int utcOffsetCodes = 128;  // codes are below this
+
 // A time as the summary and messages write it: "2006-03-01 07:00:00".
 std::string writtenTime(int64_t seconds);
 

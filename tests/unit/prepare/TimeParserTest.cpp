@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <tuple>
 
 namespace {
@@ -165,6 +166,27 @@ TEST(TimeParser, DigitTimesReadOneOrBothWays) {
         const std::optional<int64_t> compact = parseCompactTime(c.text);
         EXPECT_EQ(compact ? writtenTime(*compact) : "none", c.compact ? c.compact : "none");
         EXPECT_EQ(readingShownBy(c.text), c.shown);
+    }
+}
+
+TEST(TimeParser, TheOffsetATimeIsWrittenWithHasACodeOfItsOwn) {
+    const int utc = utcOffsetCode("2006-10-29T01:30:00Z");
+    EXPECT_NE(utc, 0);
+    EXPECT_EQ(utcOffsetCode("2006-10-29T01:30:00+00:00"), utc);
+    EXPECT_EQ(utcOffsetCode("2006-10-29 01:30:00.250z "), utc);
+    EXPECT_EQ(utcOffsetCode("2006-10-29T01:30+0200"), utcOffsetCode("2006-10-29T01:30:00+02:00"));
+    EXPECT_EQ(utcOffsetCode("2006-10-29T01:30:00+02"), utcOffsetCode("2006-10-29T01:30:00+02:00"));
+    std::set<int> codes;
+    for (const char* zone : {"-14:00", "-05:00", "+00:00", "+01:00", "+02:00", "+05:45", "+14:00"}) {
+        const int code = utcOffsetCode(std::string("2006-10-29T01:30:00") + zone);
+        EXPECT_GT(code, 0) << zone;
+        EXPECT_LT(code, utcOffsetCodes) << zone;
+        codes.insert(code);
+    }
+    EXPECT_EQ(codes.size(), 7u);
+    for (const char* none : {"2006-10-29 01:30:00", "2006-10-29T01:30:00", "10/29/2006 1:30 AM", "1162085400",
+                             "2006-10-29T01:30:00+15:00"}) {
+        EXPECT_EQ(utcOffsetCode(none), 0) << none;
     }
 }
 
