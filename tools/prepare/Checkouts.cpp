@@ -1,6 +1,7 @@
 #include "Checkouts.h"
 
 #include "CheckoutsPerHour.h"
+#include "CirculationEvents.h"
 #include "TimeColumnSurvey.h"
 #include "RowTimeFilter.h"
 #include "TableInput.h"
@@ -38,6 +39,8 @@ TableInput::Settings checkoutSettings(const PrepareOptions& options, const Catal
             return double(known) / double(ids.size());
         };
     }
+    // The rows read ahead show which column, if any, says what each row is (CirculationEvents.h).
+    settings.sampled = !options.noEventColumn;
     return settings;
 }
 
@@ -94,12 +97,17 @@ bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue,
                       const std::function<void(const std::string& title, int64_t time)>& visit, std::string& error) {
     const std::vector<ColumnRequest> requests = checkoutRequests(catalogue);
     RowTimeFilter times(options, options.checkoutTimes);
+    EventFilter events(options);
     int64_t matched = 0;
     std::string unmatchedId;
     std::string idColumn;
     const bool read = forEachRow(
         options.checkoutFiles, requests, checkoutSettings(options, catalogue), table, progress, bytesBefore,
+        [&](const TableInput& input) { events.open(input); },
         [&](const TableInput& input) {
+            if (!events.keep(input)) {
+                return true;
+            }
             const std::optional<int64_t> time = times.keep(input, 1, table);
             if (!time) {
                 return true;
@@ -124,6 +132,7 @@ bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue,
             return true;
         },
         error);
+    events.addNotes(table);
     times.addNote(table);
     addEncodingNote(table);
     if (read && catalogue != nullptr && matched == 0 && !unmatchedId.empty()) {

@@ -375,6 +375,15 @@ struct Parser {
         }
         if (arg == "--utc-offset") return utcOffset(arg);
         if (arg == "--checkouts-per-hour") return number(arg, o.checkoutsPerHour);
+        if (arg == "--event-column") return value(arg, o.eventColumn);
+        if (arg == "--no-event-column") {
+            o.noEventColumn = true;
+            return true;
+        }
+        if (arg == "--keep-renewals") {
+            o.keepRenewals = true;
+            return true;
+        }
         if (arg == "--renumber-users") {
             o.renumberUsers = true;
             return true;
@@ -432,6 +441,10 @@ struct Parser {
         }
         if (o.seedGiven && o.sample < 0 && o.checkoutsPerHour < 0) return error("--seed needs --sample or --checkouts-per-hour");
         if (o.checkoutsPerHour > 0 && o.checkoutFiles.empty()) return error("--checkouts-per-hour needs --checkouts");
+        if ((!o.eventColumn.empty() || o.noEventColumn || o.keepRenewals) && o.checkoutFiles.empty()) {
+            return error("--event-column, --no-event-column and --keep-renewals need --checkouts");
+        }
+        if (!o.eventColumn.empty() && o.noEventColumn) return error("--event-column and --no-event-column contradict");
         if (o.checkoutsForKeptUsers && o.checkoutFiles.empty()) {
             return error("--checkouts-for-kept-users needs --checkouts");
         }

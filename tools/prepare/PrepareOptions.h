@@ -35,6 +35,10 @@ struct PrepareOptions {
     std::string utcOffsetText;                // as given, for the summary
     bool renumberUsers = false;               // --renumber-users: users numbered 1, 2, ... (users.csv)
     int64_t checkoutsPerHour = -1;            // --checkouts-per-hour N; -1 keeps all
+    // Checkout logs that log events: which column says what a row is, and which rows are kept.
+    std::string eventColumn;                  // --event-column NAME: empty finds it
+    bool noEventColumn = false;               // --no-event-column: every row is a loan
+    bool keepRenewals = false;                // --keep-renewals: renewals count as loans
 
     // Reading
     bool keepPlaceholders = false;            // --keep-placeholders: "-" and empty queries count

@@ -73,7 +73,7 @@ bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>&
     const bool tied = std::any_of(found.begin(), found.end(), [](const auto& sets) { return sets.size() > 1; });
     const bool withUsers = std::any_of(requests.begin(), requests.end(),
                                        [](const ColumnRequest& r) { return r.role == ColumnRole::User; });
-    if (tied || withUsers) {
+    if (tied || withUsers || settings.sampled) {
         readSample();
     }
     settleTies(found, settings);
@@ -263,6 +263,22 @@ std::string TableInput::text(std::size_t request) const {
         joined += row[std::size_t(column)];
     }
     return joined;
+}
+
+bool TableInput::used(std::size_t column) const {
+    return std::any_of(columns.begin(), columns.end(), [&](const ColumnSet& set) {
+        return std::find(set.begin(), set.end(), int(column)) != set.end();
+    });
+}
+
+std::vector<std::string> TableInput::sampledValues(std::size_t column) const {
+    std::vector<std::string> values;
+    for (const SampledRow& sampled : sample) {
+        if (column < sampled.fields.size()) {
+            values.push_back(sampled.fields[column]);
+        }
+    }
+    return values;
 }
 
 std::string TableInput::columnName(std::size_t request) const {

@@ -31,6 +31,7 @@ public:
         std::vector<std::string> namedColumns;  // empty: find by common names
         std::string choosingOption;             // "--query-columns USER,TEXT,TIME", for messages
         bool anyUserIds = false;                // user ids are numbered by the run (--renumber-users)
+        bool sampled = false;                   // read the first rows ahead in any case (sampledValues)
         // How well sampled item ids fit, from 0 to 1, where names tie; empty: how many of them
         // are distinct (a catalogue's key names one row each).
         std::function<double(const std::vector<std::string>& values)> itemIdFit;
@@ -66,6 +67,16 @@ public:
     std::string columnName(std::size_t request) const;
     // The columns used, for the summary: "user=AnonID text=Query time=QueryTime".
     std::string columnsUsed() const;
+
+    // The header's fields, as read.
+    const std::vector<std::string>& header() const { return headerFields; }
+    // Whether the `column`-th field (from 0) is one a request uses.
+    bool used(std::size_t column) const;
+    // The values of the `column`-th field in the rows read ahead (up to sampleRows), where they
+    // have it.
+    std::vector<std::string> sampledValues(std::size_t column) const;
+    // The current row's `column`-th field; empty where the row stops before it.
+    std::string_view cell(std::size_t column) const { return column < row.size() ? row[column] : std::string_view(); }
 
     int64_t line() const { return currentLine; }
     const std::string& path() const { return filePath; }
@@ -117,10 +128,11 @@ void addEncodingNote(Summary::Table& table);
 // calls `visit(const TableInput&)` for every usable row until it returns false. Progress counts
 // on from `bytesBefore`. False with `error` set when a file cannot be read. A template, so that
 // the per-row call is inlined rather than made through a function object.
-template <typename Visit>
+// `opened(const TableInput&)` is called once each file is open, before its first row.
+template <typename Opened, typename Visit>
 bool forEachRow(const std::vector<std::string>& files, const std::vector<ColumnRequest>& requests,
                 const TableInput::Settings& settings, Summary::Table& table, Progress* progress, int64_t bytesBefore,
-                Visit&& visit, std::string& error) {
+                Opened&& opened, Visit&& visit, std::string& error) {
     for (const std::string& path : files) {
         TableInput input;
         if (!input.open(path, requests, settings)) {
@@ -128,6 +140,7 @@ bool forEachRow(const std::vector<std::string>& files, const std::vector<ColumnR
             return false;
         }
         table.useColumns(input.columnsUsed() + " (" + input.fileName() + ")");
+        opened(static_cast<const TableInput&>(input));
         while (input.next(table, progress, bytesBefore)) {
             if (!visit(static_cast<const TableInput&>(input))) {
                 return true;
@@ -140,4 +153,12 @@ bool forEachRow(const std::vector<std::string>& files, const std::vector<ColumnR
         bytesBefore += input.size();
     }
     return true;
+}
+
+template <typename Visit>
+bool forEachRow(const std::vector<std::string>& files, const std::vector<ColumnRequest>& requests,
+                const TableInput::Settings& settings, Summary::Table& table, Progress* progress, int64_t bytesBefore,
+                Visit&& visit, std::string& error) {
+    return forEachRow(
+        files, requests, settings, table, progress, bytesBefore, [](const TableInput&) {}, visit, error);
 }
