@@ -113,7 +113,7 @@ void EventFilter::open(const TableInput& input) {
         if (known) {
             column = c;
         } else if (nameSaysEvents(header[c])) {
-            const std::string name = cleanText(header[c]);
+            const std::string name = messageText(header[c]);
             throw ColumnChoiceNeeded(
                 input.path() + ": the column " + name +
                 " may say what each row is (a loan, a return, a renewal), but values such as " +
@@ -123,7 +123,7 @@ void EventFilter::open(const TableInput& input) {
         }
     }
     if (column && columnName.empty()) {
-        columnName = cleanText(header[*column]);
+        columnName = messageText(header[*column]);
     }
 }
 

@@ -120,7 +120,7 @@ std::vector<Candidate> candidates(const std::vector<std::string>& names, const s
 std::string listOf(const std::vector<std::string>& header) {
     std::string text;
     for (const std::string& name : header) {
-        text += (text.empty() ? "" : ", ") + cleanText(name);
+        text += (text.empty() ? "" : ", ") + messageText(name);
     }
     return text;
 }

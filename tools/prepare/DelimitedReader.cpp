@@ -79,7 +79,8 @@ std::string noDelimiterAdvice(std::string_view firstLine) {
                       "tab- or comma-separated";
     }
     return base + " (" + quotedField(firstLine) +
-           "): a header line names the columns, the user, the query and the time; add one if the file has none";
+           "): a header line names the columns, the user, the query and the time; add one if the file has none, "
+           "or, if the header comes after other lines, --skip-lines N skips the N lines before it";
 }
 
 }  // namespace
@@ -107,7 +108,8 @@ bool DelimitedReader::fail(const std::string& message) {
     return false;
 }
 
-bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode, TextEncoding encoding) {
+bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode, TextEncoding encoding,
+                           long long skipLines) {
     path = filePath == "-" ? "standard input" : filePath;
     if (!source.open(filePath, encoding)) {
         return fail(source.error());
@@ -136,7 +138,14 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
     if (pos == end) {
         return fail("is empty");
     }
-    delim = delimiter;
+    skipped = findPreamble(std::string_view(buffer.data() + pos, end - pos), delimiter, skipLines);
+    pos += skipped.bytes;
+    consumed += static_cast<long long>(skipped.bytes);
+    line += skipped.lines;
+    if (pos == end) {
+        return fail("has no line after the " + std::to_string(skipped.lines) + " skipped");
+    }
+    delim = delimiter != 0 ? delimiter : skipped.delimiter;
     if (delim == 0) {
         std::string_view rest(buffer.data() + pos, end - pos);
         std::size_t lineEnd = rest.find_first_of("\r\n");

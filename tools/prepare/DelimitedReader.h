@@ -8,6 +8,7 @@
 #pragma once
 
 #include "InputSource.h"
+#include "Preamble.h"
 
 #include <cstdint>
 #include <string>
@@ -49,8 +50,11 @@ public:
     // Opens `path` ("-": standard input; see InputSource for what is read). `delimiter` 0 means
     // detect it from the first line. False with error() set when the file cannot be opened, is
     // binary from its start, or has no usable first line.
+    // Lines before the header are passed over (see Preamble.h); `skipLines` >= 0 says how many.
     bool open(const std::string& path, char delimiter, Quoting quoting,
-              TextEncoding encoding = TextEncoding::Utf8);
+              TextEncoding encoding = TextEncoding::Utf8, long long skipLines = -1);
+    // The lines passed over before the header.
+    const Preamble& preamble() const { return skipped; }
 
     // The next non-blank record; false at the end of the input or when reading fails
     // (failed() then tells, and error() says why). The views stay valid until the next call:
@@ -98,6 +102,7 @@ private:
     Problem recordProblem = Problem::None;
     bool recordMayBeBeyondAscii = true;
     std::string errorText;
+    Preamble skipped;
     std::vector<std::string> copiedFields;  // a record read character by character
     std::vector<std::string_view> views;    // for the copying next()
 };

@@ -376,6 +376,14 @@ struct Parser {
         if (arg == "--utc-offset") return utcOffset(arg);
         if (arg == "--checkouts-per-hour") return number(arg, o.checkoutsPerHour);
         if (arg == "--event-column") return value(arg, o.eventColumn);
+        if (arg == "--skip-lines") {
+            std::string text;
+            if (!value(arg, text)) return false;
+            const std::optional<uint64_t> lines = seedNumber(text);
+            if (!lines || *lines > 1000000) return error("--skip-lines takes a whole number from 0, not \"" + text + "\"");
+            o.skipLines = static_cast<long long>(*lines);
+            return true;
+        }
         if (arg == "--no-event-column") {
             o.noEventColumn = true;
             return true;

@@ -48,6 +48,10 @@ bool QueryRowFilter::read(const TableInput& input, Summary::Table& table, QueryR
         user.value = userNumbers->number(userText).value_or(0);
     }
     if (user.status == UserId::Status::NotWholeNumber) {
+        if (input.isTotalRow()) {
+            table.skip(totalRowReason, input.fileName(), input.line());
+            return false;
+        }
         table.skip("user id is not a whole number", input.fileName(), input.line(), std::string(userText));
         return false;
     }

@@ -73,7 +73,12 @@ std::optional<int64_t> RowTimeFilter::readDigits(const std::string& text, const 
     return epoch ? std::optional<int64_t>(*epoch + utcOffset) : std::nullopt;
 }
 
+
 [[gnu::noinline]] void RowTimeFilter::skipUnread(const TableInput& input, std::size_t column, Summary::Table& table) {
+    if (input.isTotalRow()) {
+        table.skip(totalRowReason, input.fileName(), input.line());
+        return;
+    }
     const std::string text = input.text(column);
     const std::string why = unreadTimeReason(text, table.name, slashes);
     table.skip("time in column " + input.columnName(column) + " cannot be read" + (why.empty() ? "" : ": " + why),

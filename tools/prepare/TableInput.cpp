@@ -1,5 +1,6 @@
 #include "TableInput.h"
 
+#include "ColumnProposal.h"
 #include "TextCleaner.h"
 #include "TimeParser.h"
 #include "UserId.h"
@@ -8,6 +9,7 @@
 #include <Poco/String.h>
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 namespace {
@@ -39,7 +41,7 @@ bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>&
     filePath = path;
     name = path == "-" ? "stdin" : Poco::Path(path).getFileName();
     requested = requests;
-    if (!reader.open(path, settings.delimiter, settings.quoting, settings.encoding)) {
+    if (!reader.open(path, settings.delimiter, settings.quoting, settings.encoding, settings.skipLines)) {
         return false;
     }
     if (!reader.next(headerFields)) {
@@ -67,6 +69,8 @@ bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>&
         if (looksLikeData) {
             errorText += "; the first line looks like a row of data: a file without a header line needs one added, "
                          "naming the columns";
+        } else {
+            errorText += columnsHint(requests, settings.choosingOption);
         }
         return false;
     }
@@ -189,7 +193,7 @@ double TableInput::fit(const ColumnRequest& request, const ColumnSet& set, const
 std::string TableInput::setName(const ColumnSet& set) const {
     std::string text;
     for (int column : set) {
-        text += (text.empty() ? "" : "+") + cleanText(headerFields[std::size_t(column)]);
+        text += (text.empty() ? "" : "+") + messageText(headerFields[std::size_t(column)]);
     }
     return text;
 }
@@ -265,6 +269,16 @@ std::string TableInput::text(std::size_t request) const {
     return joined;
 }
 
+const char* const totalRowReason = "a total row, not a record";
+
+bool TableInput::isTotalRow() const {
+    std::string first = Poco::toLower(Poco::trim(std::string(cell(0))));
+    first.erase(std::remove(first.begin(), first.end(), ' '), first.end());
+    static const char* const words[] = {"total", "totals", "total:", "grandtotal", "sum", "summe", "gesamt",
+                                        "insgesamt", "totaal", "totale", "suma"};
+    return std::find(std::begin(words), std::end(words), first) != std::end(words);
+}
+
 bool TableInput::used(std::size_t column) const {
     return std::any_of(columns.begin(), columns.end(), [&](const ColumnSet& set) {
         return std::find(set.begin(), set.end(), int(column)) != set.end();
@@ -279,6 +293,47 @@ std::vector<std::string> TableInput::sampledValues(std::size_t column) const {
         }
     }
     return values;
+}
+
+std::string TableInput::headerPlace() const {
+    const Preamble& preamble = reader.preamble();
+    if (preamble.lines == 0) {
+        return "";
+    }
+    return "the header is line " + std::to_string(preamble.lines + 1) + " of " + name + ": " +
+           std::to_string(preamble.lines) + " lines before it skipped, the first " + quotedField(preamble.firstLine);
+}
+
+// The way out of a header whose columns are not found: the column option's line with the file's
+// own names where they can be told, else where the header was looked for.
+std::string TableInput::columnsHint(const std::vector<ColumnRequest>& requests, const std::string& choosingOption) {
+    readSample();
+    std::vector<std::vector<std::string>> rows;
+    for (const SampledRow& sampled : sample) {
+        rows.push_back(sampled.fields);
+    }
+    const std::string proposal = proposeColumns(headerFields, rows, requests);
+    if (proposal.empty()) {
+        // A request's own hint on what is missing says more than where the header may be.
+        const bool hinted = std::any_of(requests.begin(), requests.end(),
+                                        [](const ColumnRequest& r) { return !r.missingHint.empty(); });
+        return hinted && reader.preamble().lines == 0 ? "" : headerHint();
+    }
+    const std::string option = choosingOption.substr(0, choosingOption.find(' '));
+    const bool session = Poco::toLower(proposal).find("session") != std::string::npos;
+    return "; if these are its columns, run again with " + option + " " + messageText(proposal) +
+           (session ? " (each session then counts as one user)" : "");
+}
+
+// Where the header was looked for, when it may be elsewhere: the option that says where.
+std::string TableInput::headerHint() const {
+    const std::string place = headerPlace();
+    if (!place.empty()) {
+        return " (" + place + "); if the header is another line, --skip-lines N skips the N lines before it";
+    }
+    return "; if the header is not the first line (" + quotedField(Poco::cat(std::string(1, reader.delimiter()),
+                                                                              headerFields.begin(), headerFields.end())) +
+           "), --skip-lines N skips the N lines before it";
 }
 
 std::string TableInput::columnName(std::size_t request) const {
@@ -302,5 +357,6 @@ TableInput::Settings inputSettings(const PrepareOptions& options, const std::vec
     settings.namedColumns = namedColumns;
     settings.choosingOption = choosingOption;
     settings.anyUserIds = options.renumberUsers;
+    settings.skipLines = options.skipLines;
     return settings;
 }

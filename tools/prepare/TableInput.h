@@ -32,6 +32,7 @@ public:
         std::string choosingOption;             // "--query-columns USER,TEXT,TIME", for messages
         bool anyUserIds = false;                // user ids are numbered by the run (--renumber-users)
         bool sampled = false;                   // read the first rows ahead in any case (sampledValues)
+        long long skipLines = -1;               // lines before the header (--skip-lines); -1 finds them
         // How well sampled item ids fit, from 0 to 1, where names tie; empty: how many of them
         // are distinct (a catalogue's key names one row each).
         std::function<double(const std::vector<std::string>& values)> itemIdFit;
@@ -70,6 +71,8 @@ public:
 
     // The header's fields, as read.
     const std::vector<std::string>& header() const { return headerFields; }
+    // Where the header was found past lines before it, for the summary; empty on the first line.
+    std::string headerPlace() const;
     // Whether the `column`-th field (from 0) is one a request uses.
     bool used(std::size_t column) const;
     // The values of the `column`-th field in the rows read ahead (up to sampleRows), where they
@@ -77,6 +80,10 @@ public:
     std::vector<std::string> sampledValues(std::size_t column) const;
     // The current row's `column`-th field; empty where the row stops before it.
     std::string_view cell(std::size_t column) const { return column < row.size() ? row[column] : std::string_view(); }
+
+    // Whether the current row is a report's total ("Total", "Summe", "Gesamt" first), not a
+    // record: asked only of a row that does not read.
+    bool isTotalRow() const;
 
     int64_t line() const { return currentLine; }
     const std::string& path() const { return filePath; }
@@ -93,6 +100,8 @@ private:
     };
 
     bool fetch();
+    std::string headerHint() const;
+    std::string columnsHint(const std::vector<ColumnRequest>& requests, const std::string& choosingOption);
     void markNotUtf8(Summary::Table& table) const;
     void readSample();
     bool userIdsAreNumbers();
@@ -115,6 +124,9 @@ private:
     std::size_t sampleNext = 0;
     std::string errorText;
 };
+
+// The reason a total row is skipped under.
+extern const char* const totalRowReason;
 
 // The delimiter and quoting the options give, with the user's column names for this kind of
 // file and the option that names them.
@@ -140,6 +152,9 @@ bool forEachRow(const std::vector<std::string>& files, const std::vector<ColumnR
             return false;
         }
         table.useColumns(input.columnsUsed() + " (" + input.fileName() + ")");
+        if (const std::string place = input.headerPlace(); !place.empty()) {
+            table.useColumns(place);
+        }
         opened(static_cast<const TableInput&>(input));
         while (input.next(table, progress, bytesBefore)) {
             if (!visit(static_cast<const TableInput&>(input))) {
