@@ -138,6 +138,14 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
     if (pos == end) {
         return fail("is empty");
     }
+    // JSON Lines: one object per line, handed out whole for a reader of JSON to split (no
+    // delimiter is given: a raw control character never stands in JSON text).
+    if (delimiter == 0 && buffer[pos] == '{') {
+        json = true;
+        delim = '\x1f';
+        quoting = false;
+        return true;
+    }
     skipped = findPreamble(std::string_view(buffer.data() + pos, end - pos), delimiter, skipLines);
     pos += skipped.bytes;
     consumed += static_cast<long long>(skipped.bytes);

@@ -55,6 +55,9 @@ public:
               TextEncoding encoding = TextEncoding::Utf8, long long skipLines = -1);
     // The lines passed over before the header.
     const Preamble& preamble() const { return skipped; }
+    // Whether the first line is a JSON object, as JSON Lines exports write each record: then
+    // each line is handed out whole, as one field (see JsonLines.h).
+    bool jsonLines() const { return json; }
 
     // The next non-blank record; false at the end of the input or when reading fails
     // (failed() then tells, and error() says why). The views stay valid until the next call:
@@ -103,6 +106,7 @@ private:
     bool recordMayBeBeyondAscii = true;
     std::string errorText;
     Preamble skipped;
+    bool json = false;
     std::vector<std::string> copiedFields;  // a record read character by character
     std::vector<std::string_view> views;    // for the copying next()
 };

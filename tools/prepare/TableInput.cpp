@@ -54,6 +54,17 @@ bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>&
         errorText = path + ": its first line is longer than 1 MiB or holds a NUL byte: it is not a header line";
         return false;
     }
+    if (reader.jsonLines()) {
+        // The first object's keys are the header, and the object itself the first row.
+        std::string why;
+        const std::string line = headerFields[0];
+        if (!json.start(line, headerFields, jsonFirstRow, why)) {
+            errorText = path + ": " + why;
+            return false;
+        }
+        jsonFirstPending = true;
+        jsonFirstLine = reader.recordLine();
+    }
     std::string why;
     std::vector<std::vector<ColumnSet>> found;
     try {
@@ -92,14 +103,41 @@ bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>&
 
 void TableInput::readSample() {
     SampledRow sampled;
-    while (sample.size() < sampleRows && reader.next(sampled.fields)) {
-        sampled.line = reader.recordLine();
-        sampled.problem = reader.problem();
-        if (sampled.problem != DelimitedReader::Problem::None) {
+    while (sample.size() < sampleRows && nextRecord()) {
+        sampled.line = currentLine;
+        sampled.problem = rowProblem;
+        sampled.notJson = rowNotJson;
+        sampled.fields.assign(row.begin(), row.end());
+        if (sampled.problem != DelimitedReader::Problem::None || sampled.notJson) {
             sampled.fields.clear();
         }
         sample.push_back(sampled);
     }
+}
+
+bool TableInput::nextRecord() {
+    rowNotJson = false;
+    if (jsonFirstPending) {
+        jsonFirstPending = false;
+        jsonRow = jsonFirstRow;
+        row.assign(jsonRow.begin(), jsonRow.end());
+        currentLine = jsonFirstLine;
+        rowProblem = DelimitedReader::Problem::None;
+        rowMayBeBeyondAscii = true;
+        return true;
+    }
+    if (!reader.next(row)) {
+        return false;
+    }
+    currentLine = reader.recordLine();
+    rowProblem = reader.problem();
+    rowMayBeBeyondAscii = reader.mayBeBeyondAscii();
+    if (reader.jsonLines() && rowProblem == DelimitedReader::Problem::None) {
+        rowNotJson = !json.fields(row[0], jsonRow);
+        row.assign(jsonRow.begin(), jsonRow.end());
+        rowMayBeBeyondAscii = true;
+    }
+    return true;
 }
 
 // A few odd ids among numbers are rows to skip; a column mostly of other ids (UUIDs, hashes,
@@ -203,6 +241,7 @@ bool TableInput::fetch() {
         row.assign(sample[sampleNext].fields.begin(), sample[sampleNext].fields.end());
         currentLine = sample[sampleNext].line;
         rowProblem = sample[sampleNext].problem;
+        rowNotJson = sample[sampleNext].notJson;
         rowMayBeBeyondAscii = true;
         ++sampleNext;
         return true;
@@ -210,13 +249,7 @@ bool TableInput::fetch() {
     if (!sample.empty()) {
         sample = {};  // the last sampled row is no longer in use
     }
-    if (!reader.next(row)) {
-        return false;
-    }
-    currentLine = reader.recordLine();
-    rowProblem = reader.problem();
-    rowMayBeBeyondAscii = reader.mayBeBeyondAscii();
-    return true;
+    return nextRecord();
 }
 
 bool TableInput::next(Summary::Table& table, Progress* progress, int64_t bytesBefore) {
@@ -229,6 +262,10 @@ bool TableInput::next(Summary::Table& table, Progress* progress, int64_t bytesBe
             table.skip(rowProblem == DelimitedReader::Problem::NulByte ? "a NUL byte: not text"
                                                                        : "a line longer than 1 MiB",
                        name, currentLine);
+            continue;
+        }
+        if (rowNotJson) {
+            table.skip("a line that is not a JSON object", name, currentLine);
             continue;
         }
         // Exports drop trailing empty fields; what is missing then is nothing the run uses.

@@ -10,6 +10,7 @@
 
 #include "ColumnFinder.h"
 #include "DelimitedReader.h"
+#include "JsonLines.h"
 #include "PrepareOptions.h"
 #include "Progress.h"
 #include "Summary.h"
@@ -97,9 +98,11 @@ private:
         std::vector<std::string> fields;  // none for a row with a problem
         int64_t line = 0;
         DelimitedReader::Problem problem = DelimitedReader::Problem::None;
+        bool notJson = false;  // a line of a JSON Lines file that holds no object
     };
 
     bool fetch();
+    bool nextRecord();
     std::string headerHint() const;
     std::string columnsHint(const std::vector<ColumnRequest>& requests, const std::string& choosingOption);
     void markNotUtf8(Summary::Table& table) const;
@@ -120,6 +123,12 @@ private:
     int64_t currentLine = 0;
     DelimitedReader::Problem rowProblem = DelimitedReader::Problem::None;
     bool rowMayBeBeyondAscii = true;
+    bool rowNotJson = false;
+    JsonLines json;                    // for a JSON Lines file (reader.jsonLines())
+    std::vector<std::string> jsonRow;  // the current row's fields, which `row` views
+    std::vector<std::string> jsonFirstRow;
+    bool jsonFirstPending = false;
+    int64_t jsonFirstLine = 0;
     std::vector<SampledRow> sample;
     std::size_t sampleNext = 0;
     std::string errorText;
