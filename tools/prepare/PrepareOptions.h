@@ -72,5 +72,3 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine parsePrepareCommandLine(int argc, const char* const* argv);
-
-extern const char* const prepareHelpText;

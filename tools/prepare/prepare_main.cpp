@@ -6,6 +6,7 @@
 #include "DateOrderJudge.h"
 #include "InputSource.h"
 #include "OutputFolder.h"
+#include "PrepareHelp.h"
 #include "PrepareOptions.h"
 #include "ProgramFont.h"
 #include "Progress.h"
