@@ -12,7 +12,10 @@ pipe or FIFO is read once (a copy that no folder shows, in DIR's file system, se
 pass). Text is UTF-8 unless --encoding says otherwise; a byte order mark is dropped, and one of
 UTF-16 is read as UTF-16. In comma- and semicolon-separated files quoted fields are read as RFC
 4180 has them; tab-separated files, as query logs are published, do not quote, and their quotes
-are text. A row may lack trailing fields when every column used is there.
+are text. A row may lack trailing fields when every column used is there. Lines before the
+header (a sep=; line, lines starting with '#', a report's title and period, lines of one field)
+are passed over and said; a Total row at the end is skipped as one. A file whose first line
+starts with '{' is JSON Lines: one object per line, the first object's keys its columns.
 
 Columns are found by their header names, compared without case, spaces or underscores. A name
 that is a keyword beats one that contains it, which beats one that only ends like it:
@@ -31,18 +34,24 @@ A date and a time of day in two columns whose names differ only in "date" and "t
 in the catalogue); where they cannot, the run stops and names both columns. Two columns of one
 name are never told apart silently: name one by its position (#2). A user column whose ids are
 mostly not whole numbers (UUIDs, hashes, names) is refused. The summary names the columns used
-in each file.
+in each file. A header whose columns are not found (a session log without a user, another
+language) is answered with the column option's line in the file's own names where they can be
+told.
 
 Times may be written 2011-03-01 07:17:12 or 2011/03/01 07:17:12 (with or without the T,
 seconds and a fraction, hours of one or two digits), 01/05/2011 9:15:00 AM (the year last), or
 as seconds or milliseconds since 1970. An ISO time may carry a zone (Z, +02:00, -0700): it is
 left out, and the day and hour are the wall-clock time as written, the time of day the user saw,
-also when files come from different zones. Seconds since 1970 are read as UTC (--utc-offset
-places them on a local clock). With the year last, the values decide whether the day or the
-month comes first (13/05/2011 can only be day first); until one tells, the month is taken first
-with AM/PM, as US exports write it, and the summary says so; a later value showing the day first
-stops the run and names --date-order. A 24-hour clock after such a date reads once the order is
-known. A date that is not on the calendar (month or day 0, 0000-00-00, 30 February) or a clock
+also when files come from different zones; rows whose clocks read the same under two offsets are
+two queries. Seconds since 1970 are read as UTC (--utc-offset places them on a local clock); runs
+of 10 to 14 digits that also read as yyyymmddhh[mm[ss]] are read as the column shows (a value
+that reads one way only decides), or refused naming both readings. With the year last, the
+whole column decides, before any row is read, whether the day or the month comes first: only a
+value that is a date in exactly one order tells (13/05/2011 day first; not 31/02/2011, not a
+year before 1900), and the summary names it. Where none tells, the month is taken first with
+AM/PM, as US exports write it, and the summary says so. A pipe is judged as it comes: a value
+showing the day first after dates read month first stops the run and names --date-order.
+A date that is not on the calendar (month or day 0, 0000-00-00, 30 February) or a clock
 time past 23:59:59 does not read; a date before 1900 (0001-01-01) is an export's "no date" and
 its row is skipped. A time that does not read says why where it can: a date without a time of
 day, a two-digit year, a spreadsheet's serial number.
@@ -87,9 +96,20 @@ Options:
                            first; by default their values decide (see above)
   --utc-offset +HH:MM      place times written as seconds since 1970 (UTC) on the clock of
                            this offset, e.g. -05:00
+  --digit-times epoch|compact
+                           times written as digits alone are seconds (or milliseconds) since
+                           1970, or yyyymmddhh[mm[ss]] (default: as the column shows)
+  --skip-lines N           N lines come before each file's header (default: lines of one
+                           field, comments and a sep= line before it are found)
   --renumber-users         users whose ids are not whole numbers (UUIDs, names): every user
                            is numbered 1, 2, ... in the order of the ids, and DIR/users.csv
-                           (number,user) keeps the key, written with the tables
+                           (number,user) keeps the key, written with the tables; --users then
+                           names the log's own ids; blank ids are skipped
+  --event-column NAME      the checkouts' column saying what each row is (a loan, a return, a
+                           renewal, a local use): only loans are written, the rest counted
+                           (default: a column whose values are such words is found)
+  --no-event-column        every checkout row is a loan
+  --keep-renewals          write renewals as loans too
   --checkouts-per-hour N   keep at most N checkouts of each day and hour, a uniform draw of
                            them (the same for the same --seed on every machine)
   --help                   this text
@@ -98,7 +118,8 @@ Options:
 )"
 R"(Choosing users, in this order: the filters (--users, --match, --match-regex, --min-queries),
 then --sample among the users that pass them, then --max-users among those:
-  --users LIST             keep only these users (ids separated by commas)
+  --users LIST             keep only these users (ids separated by commas; with
+                           --renumber-users the log's own ids, whatever they are)
   --users @FILE            the same, one id per line in FILE; ids with no usable query in
                            the input are listed in the summary
   --match TEXT             keep the users with at least one query containing TEXT, with all
