@@ -50,10 +50,8 @@ TEST(PrepareCirculationEventsApp, OnlyLoansAreWrittenAndTheRestCountedByKind) {
         TempFolder out;
         in.write("q.tsv", queries);
         in.write("c.csv", c.log);
-        std::vector<std::string> args = {"--queries", in.file("q.tsv"), "--checkouts", in.file("c.csv"), "--out",
-                                         out.path};
-        args.insert(args.end(), c.extra.begin(), c.extra.end());
-        const ToolRun run = runPrepare(args);
+        const ToolRun run =
+            runPrepare({"--queries", in.file("q.tsv"), "--checkouts", in.file("c.csv"), "--out", out.path}, c.extra);
         if (c.table == nullptr) {
             EXPECT_EQ(run.status, 2) << run.err;
             EXPECT_FALSE(out.exists("tesk_data.csv"));

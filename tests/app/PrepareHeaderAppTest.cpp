@@ -36,9 +36,7 @@ TEST(PrepareHeaderApp, TheHeaderIsFoundPastAPreambleAndSaid) {
         TempFolder in;
         TempFolder out;
         in.write("q.csv", c.log);
-        std::vector<std::string> args = {"--queries", in.file("q.csv"), "--out", out.path};
-        args.insert(args.end(), c.extra.begin(), c.extra.end());
-        const ToolRun run = runPrepare(args);
+        const ToolRun run = runPrepare({"--queries", in.file("q.csv"), "--out", out.path}, c.extra);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(out.read("varo_data.csv"), table);
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;

@@ -15,6 +15,15 @@ bool says(const ToolRun& run, const std::string& text) {
     return run.err.find(text) != std::string::npos;
 }
 
+// One user's queries q0, q1, ... at `times`.
+std::string logOfTimes(const std::vector<std::string>& times) {
+    std::string log = "user,query,time\n";
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        log += "1,q" + std::to_string(i) + "," + times[i] + "\n";
+    }
+    return log;
+}
+
 // The ids sort as text ("12" < "5" < "7" < "alice"), so the numbers differ from the ids.
 const std::string renumberedLog =
     "user,query,time\n"
@@ -40,9 +49,7 @@ TEST(PrepareUsersAndDatesApp, RenumberedUsersAreChosenByTheLogsOwnIds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.users[1]);
         TempFolder out;
-        std::vector<std::string> args = {"--queries", in.file("q.csv"), "--out", out.path, "--renumber-users"};
-        args.insert(args.end(), c.users.begin(), c.users.end());
-        const ToolRun run = runPrepare(args);
+        const ToolRun run = runPrepare({"--queries", in.file("q.csv"), "--out", out.path, "--renumber-users"}, c.users);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(out.read("varo_data.csv"), c.table);
         EXPECT_EQ(out.read("users.csv"), "number,user\n1,12\n2,5\n3,7\n4,alice\n");
@@ -103,11 +110,7 @@ TEST(PrepareUsersAndDatesApp, TheWholeColumnSettlesTheOrderOfDayAndMonth) {
         SCOPED_TRACE(c.name);
         TempFolder in;
         TempFolder out;
-        std::string log = "user,query,time\n";
-        for (std::size_t i = 0; i < c.times.size(); ++i) {
-            log += "1,q" + std::to_string(i) + "," + c.times[i] + "\n";
-        }
-        in.write("q.csv", log);
+        in.write("q.csv", logOfTimes(c.times));
         const ToolRun run = runPrepare({"--queries", in.file("q.csv"), "--out", out.path});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(out.read("varo_data.csv"), c.table);
@@ -140,25 +143,19 @@ TEST(PrepareUsersAndDatesApp, DigitTimesAreReadAsTheColumnShowsOrRefusedNamingBo
         {"every value reads both ways", {"2006030107", "200603022315"}, {}, nullptr,
          "\"2006030107\" (q.csv:2) read as 2006-03-01 07:00:00 (yyyymmddhh[mm[ss]]) or as 2033-07-26 22:35:07 "
          "(seconds since 1970)"},
-        {"named", {"2006030107", "200603022315"}, {"--digit-times", "compact"}, "1,a,1,7\n1,b,2,23\n",
+        {"named", {"2006030107", "200603022315"}, {"--digit-times", "compact"}, "1,q0,1,7\n1,q1,2,23\n",
          "--digit-times compact"},
-        {"a value with seconds decides", {"2006030107", "20060302231512"}, {}, "1,a,1,7\n1,b,2,23\n",
+        {"a value with seconds decides", {"2006030107", "20060302231512"}, {}, "1,q0,1,7\n1,q1,2,23\n",
          "as \"20060302231512\" (q.csv:3) shows"},
-        {"a value that is only seconds since 1970 decides", {"1298937600", "2006030107"}, {}, "1,a,1,0\n1,b,26,22\n",
+        {"a value that is only seconds since 1970 decides", {"1298937600", "2006030107"}, {}, "1,q0,1,0\n1,q1,26,22\n",
          "seconds since 1970"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder in;
         TempFolder out;
-        std::string log = "user,query,time\n";
-        for (std::size_t i = 0; i < c.times.size(); ++i) {
-            log += "1," + std::string(1, char('a' + i)) + "," + c.times[i] + "\n";
-        }
-        in.write("q.csv", log);
-        std::vector<std::string> args = {"--queries", in.file("q.csv"), "--out", out.path};
-        args.insert(args.end(), c.extra.begin(), c.extra.end());
-        const ToolRun run = runPrepare(args);
+        in.write("q.csv", logOfTimes(c.times));
+        const ToolRun run = runPrepare({"--queries", in.file("q.csv"), "--out", out.path}, c.extra);
         if (c.table == nullptr) {
             EXPECT_EQ(run.status, 2) << run.err;
             EXPECT_TRUE(says(run, "--digit-times compact or --digit-times epoch")) << run.err;
@@ -212,9 +209,7 @@ TEST(PrepareUsersAndDatesApp, FieldsQuotedInMessagesReachTheTerminalCleaned) {
         TempFolder in;
         TempFolder out;
         in.write("q.csv", c.log);
-        std::vector<std::string> args = {"--queries", in.file("q.csv"), "--out", out.path};
-        args.insert(args.end(), c.extra.begin(), c.extra.end());
-        const ToolRun run = runPrepare(args);
+        const ToolRun run = runPrepare({"--queries", in.file("q.csv"), "--out", out.path}, c.extra);
         EXPECT_TRUE(says(run, c.said)) << run.err;
         for (const char byte : run.err) {
             if (static_cast<unsigned char>(byte) < 0x20 && byte != '\n') {

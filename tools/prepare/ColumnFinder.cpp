@@ -125,20 +125,6 @@ std::string listOf(const std::vector<std::string>& header) {
     return text;
 }
 
-// Time names are the most telling ("QueryTime" is a time, not the query), free text the least.
-std::vector<std::size_t> resolutionOrder(const std::vector<ColumnRequest>& requests) {
-    const ColumnRole priority[] = {ColumnRole::Time, ColumnRole::User, ColumnRole::ItemId, ColumnRole::Title,
-                                   ColumnRole::Text};
-    std::vector<std::size_t> order;
-    for (ColumnRole role : priority) {
-        for (std::size_t r = 0; r < requests.size(); ++r) {
-            if (requests[r].role == role) {
-                order.push_back(r);
-            }
-        }
-    }
-    return order;
-}
 
 // "#2, #4 and #5" with `last` " and ".
 std::string positions(const std::vector<std::size_t>& columns, const std::string& last) {
@@ -230,6 +216,20 @@ std::vector<std::string> roleKeywordsIn(ColumnRole role, std::string_view name) 
         }
     }
     return words;
+}
+
+std::vector<std::size_t> resolutionOrder(const std::vector<ColumnRequest>& requests) {
+    const ColumnRole priority[] = {ColumnRole::Time, ColumnRole::User, ColumnRole::ItemId, ColumnRole::Title,
+                                   ColumnRole::Text};
+    std::vector<std::size_t> order;
+    for (ColumnRole role : priority) {
+        for (std::size_t r = 0; r < requests.size(); ++r) {
+            if (requests[r].role == role) {
+                order.push_back(r);
+            }
+        }
+    }
+    return order;
 }
 
 std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& header,

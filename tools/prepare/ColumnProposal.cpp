@@ -6,36 +6,28 @@
 #include <Poco/String.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace {
 
-// Header words of other languages for each role, normalized as column names are.
+// Header words of other languages for each role, normalized as column names are (for a time,
+// of a time of day).
 const std::vector<std::string>& foreignWords(ColumnRole role) {
-    static const std::vector<std::string> user = {"benutzer", "nutzer", "kunde", "leser", "utilisateur", "usager",
-                                                  "usuario", "utente", "gebruiker", "användare", "bruger", "bruker",
-                                                  "käyttäjä", "session"};
-    static const std::vector<std::string> text = {"suchbegriff", "suchanfrage", "suche", "anfrage", "begriff",
-                                                  "requête", "requete", "recherche", "consulta", "búsqueda",
-                                                  "busqueda", "ricerca", "zoekterm", "zoekopdracht", "sökord",
-                                                  "søgeord", "haku"};
-    static const std::vector<std::string> clock = {"uhrzeit", "zeit", "zeitpunkt", "zeitstempel", "hora", "heure",
-                                                   "horodatage", "ora", "tijd", "tid", "klockslag", "aika"};
-    static const std::vector<std::string> title = {"titel", "titre", "titulo", "título", "titolo"};
-    static const std::vector<std::string> item = {"exemplar", "mediennummer", "signatur", "numero", "número"};
-    switch (role) {
-    case ColumnRole::User:
-        return user;
-    case ColumnRole::Text:
-        return text;
-    case ColumnRole::Time:
-        return clock;
-    case ColumnRole::Title:
-        return title;
-    case ColumnRole::ItemId:
-        break;
-    }
-    return item;
+    static const std::map<ColumnRole, std::vector<std::string>> words = {
+        {ColumnRole::User,
+         {"benutzer", "nutzer", "kunde", "leser", "utilisateur", "usager", "usuario", "utente", "gebruiker",
+          "användare", "bruger", "bruker", "käyttäjä", "session"}},
+        {ColumnRole::Text,
+         {"suchbegriff", "suchanfrage", "suche", "anfrage", "begriff", "requête", "requete", "recherche", "consulta",
+          "búsqueda", "busqueda", "ricerca", "zoekterm", "zoekopdracht", "sökord", "søgeord", "haku"}},
+        {ColumnRole::Time,
+         {"uhrzeit", "zeit", "zeitpunkt", "zeitstempel", "hora", "heure", "horodatage", "ora", "tijd", "tid",
+          "klockslag", "aika"}},
+        {ColumnRole::Title, {"titel", "titre", "titulo", "título", "titolo"}},
+        {ColumnRole::ItemId, {"exemplar", "mediennummer", "signatur", "numero", "número"}},
+    };
+    return words.at(role);
 }
 
 // Words of other languages for a date without a time of day.
@@ -128,20 +120,6 @@ struct Proposer {
     }
 };
 
-// Times are proposed first, as the finder finds them first, then users, ids and titles, texts last.
-std::vector<std::size_t> proposalOrder(const std::vector<ColumnRequest>& requests) {
-    const ColumnRole priority[] = {ColumnRole::Time, ColumnRole::User, ColumnRole::ItemId, ColumnRole::Title,
-                                   ColumnRole::Text};
-    std::vector<std::size_t> order;
-    for (ColumnRole role : priority) {
-        for (std::size_t r = 0; r < requests.size(); ++r) {
-            if (requests[r].role == role) {
-                order.push_back(r);
-            }
-        }
-    }
-    return order;
-}
 
 }  // namespace
 
@@ -152,7 +130,7 @@ std::string proposeColumns(const std::vector<std::string>& header, const std::ve
         proposer.names.push_back(normalizedColumnName(h));
     }
     std::vector<ColumnSet> sets(requests.size());
-    for (std::size_t r : proposalOrder(requests)) {
+    for (std::size_t r : resolutionOrder(requests)) {
         const std::optional<ColumnSet> set = proposer.propose(requests[r]);
         if (!set) {
             return "";

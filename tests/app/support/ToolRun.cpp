@@ -72,3 +72,8 @@ ToolRun runTool(const std::string& executable, const std::vector<std::string>& a
 ToolRun runPrepare(const std::vector<std::string>& args) {
     return runTool(SATELLITES_PREPARE_TOOL, args);
 }
+
+ToolRun runPrepare(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return runPrepare(args);
+}

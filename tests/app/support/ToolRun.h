@@ -16,3 +16,5 @@ ToolRun runTool(const std::string& executable, const std::vector<std::string>& a
 
 // The converter, satellites-prepare, run with `args`.
 ToolRun runPrepare(const std::vector<std::string>& args);
+// The same with `args` followed by `more`: a case's own options after the ones every case gives.
+ToolRun runPrepare(std::vector<std::string> args, const std::vector<std::string>& more);
