@@ -81,9 +81,11 @@ cases=(
   "selected:--queries queries.txt --min-queries 10 --max-users 1 --checkouts checkouts.csv --catalogue catalogue.csv"
   "piped:--queries - --checkouts checkouts.csv --catalogue catalogue.csv"
   "nested:--queries queries.txt"
+  "json:--queries queries.jsonl"
 )
 # piped: the queries gzipped on standard input (binary mode, the pipe's copy read again);
-# nested: --out with a drive letter, backslashes and three missing folders.
+# nested: --out with a drive letter, backslashes and three missing folders; json: the same
+# queries as JSON Lines, one object per line.
 feed() {
   if [ "$name" = piped ]; then gzip -c "$fixtures/queries.txt"; fi
 }
