@@ -60,6 +60,17 @@ std::size_t filledFields(std::string_view line, char delimiter) {
     return filled;
 }
 
+// A line starting with '#' that is the header itself ("#user,query,time"), not a comment: it has
+// as many fields as the line after it, and two or more.
+bool isHeaderWithHash(const std::vector<Line>& lines, std::size_t at, char given) {
+    if (at + 1 >= lines.size() || lines[at + 1].text[0] == '#') {
+        return false;
+    }
+    const char d = given != 0 ? given : detectDelimiter(lines[at].text);
+    const std::size_t fields = filledFields(lines[at].text, d);
+    return fields >= 2 && fields == filledFields(lines[at + 1].text, d);
+}
+
 bool isSepLine(std::string_view line) {
     return line.size() == 5 && line.compare(0, 4, "sep=") == 0;
 }
@@ -94,11 +105,11 @@ Preamble findPreamble(std::string_view text, char delimiter, long long skipLines
         named = lines[i].text[4];
         ++i;
     }
-    while (i < lines.size() && lines[i].text[0] == '#') {
+    const char given = delimiter != 0 ? delimiter : named;
+    while (i < lines.size() && lines[i].text[0] == '#' && !isHeaderWithHash(lines, i, given)) {
         ++i;
     }
     // Lines of one field or none before the first of two or more: a title, a period, a note.
-    const char given = delimiter != 0 ? delimiter : named;
     for (std::size_t h = i; h < lines.size() && h < linesLookedAt; ++h) {
         const char d = given != 0 ? given : detectDelimiter(lines[h].text);
         if (filledFields(lines[h].text, d) >= 2) {

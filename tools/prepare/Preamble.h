@@ -1,6 +1,7 @@
 // Lines before a file's header: a comment block ("# exported by ..."), a report's title and
 // period, a spreadsheet's "sep=;" line. The header is the first line, past a sep= line and
-// lines starting with '#', with two fields or more that hold more than blanks, looked for in
+// comment lines starting with '#' (one with as many fields as the line after it is the header
+// itself), with two fields or more that hold more than blanks, looked for in
 // the first lines only. A title holding a delimiter is taken for the header, and the run's
 // refusal of it then names --skip-lines.
 #pragma once

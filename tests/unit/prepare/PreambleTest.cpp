@@ -17,6 +17,9 @@ TEST(Preamble, LinesBeforeTheHeaderAreFoundAndCounted) {
     } cases[] = {
         {"none", "user,query,time\n1,a,b\n", 0, -1, "user,query,time\n1,a,b\n", 0, 0, ""},
         {"comments", "# one\n# two\nuser\tquery\ttime\n", 0, -1, "user\tquery\ttime\n", 2, 0, "# one"},
+        {"a comment with the delimiter", "# made 2006, all users\nu,q,t\n1,a,b\n", 0, -1, "u,q,t\n1,a,b\n", 1, 0,
+         "# made 2006, all users"},
+        {"a header starting with '#'", "#user,query,time\n1,a,b\n", 0, -1, "#user,query,time\n1,a,b\n", 0, 0, ""},
         {"a title, a period and a blank line, CRLF", "Statistics\r\nMarch 2006\r\n\r\nu;q;t\r\n1;a;b\r\n", 0, -1,
          "u;q;t\r\n1;a;b\r\n", 3, 0, "Statistics"},
         {"a sep= line", "sep=;\nu;q;t\n", 0, -1, "u;q;t\n", 1, ';', "sep=;"},
