@@ -59,11 +59,12 @@ TEST(PrepareHeaderApp, HeadersThatNameNoUserAreAnsweredWithTheColumnsLine) {
         const char* name;
         std::string log;
         const char* line;
+        const char* table;  // written when run with the line
     } cases[] = {
         {"a session log", "Time,Query,QueryID,SessionID,ResultCount\n2006-03-01 10:00:00,weather,7,31,10\n",
-         "--query-columns SessionID,Query,Time"},
-        {"German", "Benutzer-ID;Suchbegriff;Datum;Uhrzeit\n5;Wetter;2006-03-01;10:00:00\n",
-         "--query-columns Benutzer-ID,Suchbegriff,Datum+Uhrzeit"},
+         "--query-columns SessionID,Query,Time", "31,weather,1,10\n"},
+        {"German", "Benutzer-ID;Suchbegriff;Datum;Uhrzeit\n5;Wetter;01.03.2006;10:00\n",
+         "--query-columns Benutzer-ID,Suchbegriff,Datum+Uhrzeit", "5,Wetter,1,10\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,6 +74,13 @@ TEST(PrepareHeaderApp, HeadersThatNameNoUserAreAnsweredWithTheColumnsLine) {
         const ToolRun run = runPrepare({"--queries", in.file("q.csv"), "--out", out.path});
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
+        // The line given is the way out.
+        const std::string line = c.line;
+        const std::size_t space = line.find(' ');
+        const ToolRun again = runPrepare(
+            {"--queries", in.file("q.csv"), "--out", out.path, line.substr(0, space), line.substr(space + 1)});
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(out.read("varo_data.csv"), c.table);
     }
 }
 

@@ -39,8 +39,8 @@ language) is answered with the column option's line in the file's own names wher
 told.
 
 Times may be written 2011-03-01 07:17:12 or 2011/03/01 07:17:12 (with or without the T,
-seconds and a fraction, hours of one or two digits), 01/05/2011 9:15:00 AM (the year last), or
-as seconds or milliseconds since 1970. An ISO time may carry a zone (Z, +02:00, -0700): it is
+seconds and a fraction, hours of one or two digits), 01/05/2011 9:15:00 AM (the year last),
+01.05.2011 09:15 (dotted: the day first), or as seconds or milliseconds since 1970. An ISO time may carry a zone (Z, +02:00, -0700): it is
 left out, and the day and hour are the wall-clock time as written, the time of day the user saw,
 also when files come from different zones; rows whose clocks read the same under two offsets are
 two queries. Seconds since 1970 are read as UTC (--utc-offset places them on a local clock); runs

@@ -89,6 +89,7 @@ struct Date {
     int month = 0;
     int day = 0;
     bool yearLast = false;  // 03/01/2011: the order of day and month, and the clock, as SlashDates say
+    bool dotted = false;    // 01.03.2011: the day first
 };
 
 // Two numbers of one or two digits separated by a slash, and the slash after them.
@@ -105,6 +106,14 @@ bool readDate(Cursor& in, Date& date, DateOrder order) {
             in = yearFirst;
             return in.number(1, 2, date.month) && in.accept(separator) && in.number(1, 2, date.day);
         }
+    }
+    // 01.03.2011, as German and other European exports write it: always the day first.
+    Cursor dotted = in;
+    if (dotted.number(1, 2, date.day) && dotted.accept('.') && dotted.number(1, 2, date.month) && dotted.accept('.') &&
+        dotted.number(4, 4, date.year)) {
+        in = dotted;
+        date.dotted = true;
+        return true;
     }
     date.yearLast = true;
     int first = 0;
@@ -275,7 +284,8 @@ bool allDigits(std::string_view text) {
 
 const char* const timeFormsRead =
     "times read: 2011-03-01 07:17:12 (or 2011/03/01; T, seconds, a fraction and a zone optional), "
-    "03/01/2011 9:15 AM (--date-order dmy|mdy: day or month first), seconds or milliseconds since 1970";
+    "03/01/2011 9:15 AM (--date-order dmy|mdy: day or month first), 01.03.2011 09:15 (day first), "
+    "seconds or milliseconds since 1970";
 
 std::optional<int64_t> parseRecordTime(std::string_view text, SlashDates slashes) {
     if (const std::optional<int64_t> time = readFixedWidth(text)) {
@@ -446,7 +456,7 @@ std::string unreadTimeReason(std::string_view text, const std::string& records, 
 std::optional<int64_t> parseDate(std::string_view text) {
     Cursor in(text);
     Date date;
-    if (!readDate(in, date, DateOrder::MonthFirst) || date.yearLast || !in.atEnd()) {
+    if (!readDate(in, date, DateOrder::MonthFirst) || date.yearLast || date.dotted || !in.atEnd()) {
         return std::nullopt;
     }
     return combine(date, 0);

@@ -5,6 +5,7 @@
 //                         either with a zone: Z, +02:00, -0700, +02; 2011/03/01 alike
 //   01/05/2011 09:15:00 AM   (month/day/year, or day/month/year as SlashDates say; 12-hour clock
 //                            unless the order is known; seconds optional; am/pm any case)
+//   01.05.2011 09:15:00      (day.month.year, as European exports write it: the day always first)
 // Seconds or milliseconds since 1970 are read by parseEpochTime, yyyymmddhh[mm[ss]] by
 // parseCompactTime.
 // A zone is read and left out: the day and hour are the wall-clock time as written, the time of

@@ -116,6 +116,11 @@ TEST(TimeParser, DatesWithTheYearLastInTheOrderGiven) {
     EXPECT_EQ(parseRecordTime("01/03/2011", "5:05 PM", dayFirst), march1st2011 + 17 * hour + 5 * 60);
     EXPECT_FALSE(parseRecordTime("03/13/2011 9:00 AM", dayFirst).has_value());
     EXPECT_FALSE(parseRecordTime("03/01/2011 17:05").has_value());  // an order assumed needs AM/PM
+    // Dotted, as European exports write dates: the day first, any clock.
+    EXPECT_EQ(parseRecordTime("01.03.2011 17:05"), march1st2011 + 17 * hour + 5 * 60);
+    EXPECT_EQ(parseRecordTime("1.3.2011", "5:05 PM"), march1st2011 + 17 * hour + 5 * 60);
+    EXPECT_FALSE(parseRecordTime("31.02.2011 10:00").has_value());
+    EXPECT_FALSE(parseDate("01.03.2011").has_value());  // --from and --to take YYYY-MM-DD
     const std::optional<SlashDateNumbers> numbers = slashDateNumbers(" 13/05/2011 10:00 AM");
     ASSERT_TRUE(numbers.has_value());
     EXPECT_EQ(std::make_tuple(numbers->first, numbers->second, numbers->year), std::make_tuple(13, 5, 2011));
