@@ -3,6 +3,7 @@
 #include "TextCleaner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -83,6 +84,17 @@ std::string noDelimiterAdvice(std::string_view firstLine) {
            "or, if the header comes after other lines, --skip-lines N skips the N lines before it";
 }
 
+// Whether a text starts as an HTML page does, after any blank space.
+bool isWebPage(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) {
+        return false;
+    }
+    std::string opening(text.substr(start, 14));
+    std::transform(opening.begin(), opening.end(), opening.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return opening.rfind("<!doctype html", 0) == 0 || opening.rfind("<html", 0) == 0;
+}
+
 }  // namespace
 
 char detectDelimiter(std::string_view headerLine) {
@@ -108,12 +120,44 @@ bool DelimitedReader::fail(const std::string& message) {
     return false;
 }
 
-bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode, TextEncoding encoding,
-                           long long skipLines) {
-    path = filePath == "-" ? "standard input" : filePath;
+bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode,
+                           const TextEncoding& encoding, long long skipLines) {
+    inputPath = filePath == "-" ? "standard input" : filePath;
+    path = inputPath;
+    givenDelimiter = delimiter;
+    givenQuoting = quotingMode;
+    givenSkipLines = skipLines;
     if (!source.open(filePath, encoding)) {
         return fail(source.error());
     }
+    return begin();
+}
+
+bool DelimitedReader::nextMember() {
+    if (!source.nextMember()) {
+        if (!source.error().empty()) {
+            fail(source.error());
+        }
+        return false;
+    }
+    pos = end = 0;
+    eof = false;
+    line = 1;
+    recordStartLine = 0;
+    consumed = 0;
+    json = false;
+    errorText.clear();
+    return begin();
+}
+
+// Reads the start of a text (a file's, or an archive member's): its delimiter and whether it
+// is text at all.
+bool DelimitedReader::begin() {
+    if (source.isArchive()) {
+        path = inputPath + "/" + source.memberName();
+    }
+    const char delimiter = givenDelimiter;
+    const Quoting quotingMode = givenQuoting;
     buffer.resize(bufferBytes + blockBytes);
     if (!fill() && failed()) {
         return false;
@@ -129,7 +173,8 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
         }
         return fail("looks binary (a NUL byte at offset " +
                     std::to_string(static_cast<const char*>(nul) - buffer.data()) +
-                    "); what is read is tab-, comma- or semicolon-separated text, plain or gzip-compressed");
+                    "); what is read is tab-, comma- or semicolon-separated text, plain or compressed (gzip, bzip2, xz, "
+                    "zstd), or such files in a tar or zip archive");
     }
     if (end >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         pos = 3;
@@ -137,6 +182,10 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
     }
     if (pos == end) {
         return fail("is empty");
+    }
+    if (isWebPage(std::string_view(buffer.data() + pos, end - pos))) {
+        return fail("is a web page (HTML), not a log: the download did not complete (a sign-in or error page was "
+                    "saved in its place); download it again, signed in where the site asks for it");
     }
     // JSON Lines: one object per line, handed out whole for a reader of JSON to split (no
     // delimiter is given: a raw control character never stands in JSON text).
@@ -146,7 +195,7 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
         quoting = false;
         return true;
     }
-    skipped = findPreamble(std::string_view(buffer.data() + pos, end - pos), delimiter, skipLines);
+    skipped = findPreamble(std::string_view(buffer.data() + pos, end - pos), delimiter, givenSkipLines);
     pos += skipped.bytes;
     consumed += static_cast<long long>(skipped.bytes);
     line += skipped.lines;

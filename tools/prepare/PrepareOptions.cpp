@@ -244,6 +244,14 @@ struct Parser {
         return true;
     }
 
+    bool encoding(const std::string& option) {
+        std::string name;
+        if (!value(option, name)) return false;
+        if (encodingNamed(name, o().encoding)) return true;
+        return error(option + " takes an encoding the system converts (utf-8, latin1, cp1252, gbk, gb18030, "
+                              "shift_jis, koi8-r ...), not \"" + name + "\"");
+    }
+
     bool skipLines(const std::string& option) {
         uint64_t lines = 0;
         if (!count(option, 1000000, lines)) return false;
@@ -267,13 +275,7 @@ struct Parser {
                  return p.choice(a, std::map<std::string, char>{{"tab", '\t'}, {"comma", ','}, {"semicolon", ';'}},
                                  p.o().delimiter);
              }},
-            {"--encoding", [](Parser& p, const std::string& a) {
-                 return p.choice(a,
-                                 std::map<std::string, TextEncoding>{{"utf-8", TextEncoding::Utf8},
-                                                                     {"latin1", TextEncoding::Latin1},
-                                                                     {"cp1252", TextEncoding::Cp1252}},
-                                 p.o().encoding);
-             }},
+            {"--encoding", [](Parser& p, const std::string& a) { return p.encoding(a); }},
             {"--quotes", [](Parser& p, const std::string&) { return p.quoteAs(Quoting::Always); }},
             {"--no-quotes", [](Parser& p, const std::string&) { return p.quoteAs(Quoting::Never); }},
             {"--skip-lines", [](Parser& p, const std::string& a) { return p.skipLines(a); }},
