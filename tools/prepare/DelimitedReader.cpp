@@ -1,5 +1,7 @@
 #include "DelimitedReader.h"
 
+#include "TextCleaner.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -77,8 +79,9 @@ std::string noDelimiterAdvice(std::string_view firstLine) {
         return base + ": columns apart by spaces cannot be told from the spaces inside a query; export the file "
                       "tab- or comma-separated";
     }
-    return base + " (\"" + std::string(firstLine.substr(0, 40)) +
-           "\"): a header line names the columns, the user, the query and the time; add one if the file has none";
+    return base + " (" + quotedField(firstLine) +
+           "): a header line names the columns, the user, the query and the time; add one if the file has none, "
+           "or, if the header comes after other lines, --skip-lines N skips the N lines before it";
 }
 
 // Whether a text starts as an HTML page does, after any blank space.
@@ -118,11 +121,12 @@ bool DelimitedReader::fail(const std::string& message) {
 }
 
 bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode,
-                           const TextEncoding& encoding) {
+                           const TextEncoding& encoding, long long skipLines) {
     inputPath = filePath == "-" ? "standard input" : filePath;
     path = inputPath;
     givenDelimiter = delimiter;
     givenQuoting = quotingMode;
+    givenSkipLines = skipLines;
     if (!source.open(filePath, encoding)) {
         return fail(source.error());
     }
@@ -141,6 +145,7 @@ bool DelimitedReader::nextMember() {
     line = 1;
     recordStartLine = 0;
     consumed = 0;
+    json = false;
     errorText.clear();
     return begin();
 }
@@ -182,7 +187,22 @@ bool DelimitedReader::begin() {
         return fail("is a web page (HTML), not a log: the download did not complete (a sign-in or error page was "
                     "saved in its place); download it again, signed in where the site asks for it");
     }
-    delim = delimiter;
+    // JSON Lines: one object per line, handed out whole for a reader of JSON to split (no
+    // delimiter is given: a raw control character never stands in JSON text).
+    if (delimiter == 0 && buffer[pos] == '{') {
+        json = true;
+        delim = '\x1f';
+        quoting = false;
+        return true;
+    }
+    skipped = findPreamble(std::string_view(buffer.data() + pos, end - pos), delimiter, givenSkipLines);
+    pos += skipped.bytes;
+    consumed += static_cast<long long>(skipped.bytes);
+    line += skipped.lines;
+    if (pos == end) {
+        return fail("has no line after the " + std::to_string(skipped.lines) + " skipped");
+    }
+    delim = delimiter != 0 ? delimiter : skipped.delimiter;
     if (delim == 0) {
         std::string_view rest(buffer.data() + pos, end - pos);
         std::size_t lineEnd = rest.find_first_of("\r\n");

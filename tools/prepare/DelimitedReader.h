@@ -8,6 +8,7 @@
 #pragma once
 
 #include "InputSource.h"
+#include "Preamble.h"
 #include "TextEncoding.h"
 
 #include <cstdint>
@@ -50,8 +51,14 @@ public:
     // Opens `path` ("-": standard input; see InputSource for what is read). `delimiter` 0 means
     // detect it from the first line. False with error() set when the file cannot be opened, is
     // binary from its start, or has no usable first line.
+    // Lines before the header are passed over (see Preamble.h); `skipLines` >= 0 says how many.
     bool open(const std::string& path, char delimiter, Quoting quoting,
-              const TextEncoding& encoding = TextEncoding::Utf8);
+              const TextEncoding& encoding = TextEncoding::Utf8, long long skipLines = -1);
+    // The lines passed over before the header (of the current member, in an archive).
+    const Preamble& preamble() const { return skipped; }
+    // Whether the first line is a JSON object, as JSON Lines exports write each record: then
+    // each line is handed out whole, as one field (see JsonLines.h).
+    bool jsonLines() const { return json; }
 
     // In an archive, moves to its next member that is a log and reads it as a file of its own
     // (its lines counted from 1): false when none is left, or when it cannot be read (failed()).
@@ -97,6 +104,7 @@ private:
     std::string path;       // of the file or the archive's member, for messages
     char givenDelimiter = 0;
     Quoting givenQuoting = Quoting::ByDelimiter;
+    long long givenSkipLines = -1;  // lines before each header; -1: found
     std::vector<char> buffer;
     std::size_t pos = 0;
     std::size_t end = 0;
@@ -110,6 +118,8 @@ private:
     Problem recordProblem = Problem::None;
     bool recordMayBeBeyondAscii = true;
     std::string errorText;
+    Preamble skipped;
+    bool json = false;
     std::vector<std::string> copiedFields;  // a record read character by character
     std::vector<std::string_view> views;    // for the copying next()
 };

@@ -6,6 +6,7 @@
 #include "DateOrderJudge.h"
 #include "InputSource.h"
 #include "OutputFolder.h"
+#include "PrepareHelp.h"
 #include "PrepareOptions.h"
 #include "ProgramFont.h"
 #include "Progress.h"
@@ -124,8 +125,8 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
     };
     std::string error;
     // The list first: a mistake in it should not wait for the inputs to be read.
-    std::vector<int32_t> ids = options.users;
-    if (!options.usersFile.empty() && !readUserFile(options.usersFile, ids, error)) {
+    std::vector<std::string> ids = options.users;
+    if (!options.usersFile.empty() && !readUserFile(options.usersFile, !options.renumberUsers, ids, error)) {
         return fail(error);
     }
     // A pipe is copied only while a reading of it may follow: the catalogue is read once, the
@@ -142,6 +143,12 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
             return fail(options.catalogueFile + ": no usable rows");
         }
         catalogueUsed = &catalogue;
+    }
+    // Before any row is judged: a time read before the value that shows how to read it would be
+    // read by a guess.
+    if (!surveyQueryTimes(options, error) ||
+        (!options.checkoutFiles.empty() && !surveyCheckoutTimes(options, catalogueUsed, error))) {
+        return fail(error);
     }
     inputCopies::expect(inputCopies::LaterReading::Certain);
     UserNumbering userNumbers;
@@ -263,7 +270,7 @@ int convert(const PrepareOptions& options) {
         status = convertInto(options, withCheckoutTable);
     } catch (const ColumnChoiceNeeded& e) {
         status = choiceNeeded(e);
-    } catch (const DateOrderNeeded& e) {
+    } catch (const TimeReadingNeeded& e) {
         status = choiceNeeded(e);
     } catch (const std::bad_alloc&) {
         // Unwound: the temporary files are gone. Only an unsorted query log is held whole.

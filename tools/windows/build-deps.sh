@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the libraries of the Windows build from Debian's own source packages (apt-get
-# source) into a prefix: GLFW, GLEW, FreeType, libpng, Poco Foundation, libarchive with the
+# source) into a prefix: GLFW, GLEW, FreeType, libpng, Poco Foundation and JSON, libarchive with the
 # compressions it reads (bzip2, xz's liblzma, zstd) and, for the unit tests, GoogleTest and GLM,
 # all static. zlib comes
 # from libz-mingw-w64-dev, OpenGL and GLU from mingw-w64 itself. A library is built only when its
@@ -101,14 +101,15 @@ build_png() {
 
 # Poco's sources and public headers include <Winsock2.h> and <Iphlpapi.h> with capitals; mingw's
 # headers are lower case and this file system tells the two apart, so one-line headers in the
-# prefix forward to them.
-build_poco() {
+# prefix forward to them. (Its stamp names JSON, so that a prefix built before the converter read
+# JSON Lines is built again.)
+build_poco_json() {
   local dir=$1 forward="$prefix/include"
   mkdir -p "$forward"
   echo '#include <winsock2.h>' >"$forward/Winsock2.h"
   echo '#include <iphlpapi.h>' >"$forward/Iphlpapi.h"
   local off=()
-  for component in XML JSON NET NETSSL CRYPTO JWT DATA DATA_SQLITE DATA_MYSQL DATA_POSTGRESQL \
+  for component in XML NET NETSSL CRYPTO JWT DATA DATA_SQLITE DATA_MYSQL DATA_POSTGRESQL \
     DATA_ODBC MONGODB REDIS PDF UTIL ZIP SEVENZIP APACHECONNECTOR CPPPARSER POCODOC PAGECOMPILER \
     PAGECOMPILER_FILE2PAGE ACTIVERECORD ACTIVERECORD_COMPILER PROMETHEUS; do
     off+=("-DENABLE_$component=OFF")
@@ -167,7 +168,7 @@ build glfw glfw3
 build glew glew
 build freetype freetype
 build png libpng1.6
-build poco poco
+build poco_json poco
 build bzip2 bzip2
 build xz xz-utils
 build zstd libzstd

@@ -92,6 +92,7 @@ cases=(
   "zstd:--queries queries.zst"
   "gzip-twice:--queries twice.gz"
   "gbk:--queries gbk.tsv --encoding gbk"
+  "json:--queries queries.jsonl"
 )
 # The archives as logs are published, of the same fixtures (the unsorted case's two files as the
 # members), and a log in GBK, read through the Windows code page.
@@ -102,7 +103,8 @@ cases=(
   printf 'AnonID\tQuery\tQueryTime\n1\t\xb1\xb1\xbe\xa9\xcc\xec\xc6\xf8\t2006-03-01 07:17:12\n2\t\xd6\xd0\xb9\xfa\t2006-03-02 08:00:00\n' >gbk.tsv) ||
   result "converter: archives made" 1
 # piped: the queries gzipped on standard input (binary mode, the pipe's copy read again);
-# nested: --out with a drive letter, backslashes and three missing folders.
+# nested: --out with a drive letter, backslashes and three missing folders; json: the same
+# queries as JSON Lines, one object per line.
 feed() {
   if [ "$name" = piped ]; then gzip -c "$fixtures/queries.txt"; fi
 }

@@ -110,3 +110,8 @@ void keepStandardErrorOfRun(const std::string& command, const std::string& err) 
 ToolRun runPrepare(const std::vector<std::string>& args) {
     return runTool(SATELLITES_PREPARE_TOOL, args);
 }
+
+ToolRun runPrepare(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return runPrepare(args);
+}

@@ -27,7 +27,7 @@ bool replaceFile(const char* from, const char* to);
 bool hardLink(const char* existing, const char* link);
 
 bool removeFile(const char* path);
-bool removeFolder(const char* path);  // an empty one
+bool removeFolder(const char* path);  // an empty one; true also when there is none
 
 // Waits until the file's contents are on the disk.
 inline bool syncFile(int fd) {

@@ -30,7 +30,7 @@ bool removeFile(const char* path) {
 }
 
 bool removeFolder(const char* path) {
-    return rmdir(path) == 0;
+    return rmdir(path) == 0 || errno == ENOENT;
 }
 
 bool syncFolder(const std::string& folder) {

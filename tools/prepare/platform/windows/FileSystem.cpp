@@ -99,7 +99,11 @@ bool removeFile(const char* path) {
 }
 
 bool removeFolder(const char* path) {
-    return succeeded(RemoveDirectoryW(ofWiden(path).c_str()));
+    if (RemoveDirectoryW(ofWiden(path).c_str())) {
+        return true;
+    }
+    const DWORD problem = GetLastError();
+    return problem == ERROR_FILE_NOT_FOUND || problem == ERROR_PATH_NOT_FOUND;
 }
 
 bool syncFolder(const std::string&) {
