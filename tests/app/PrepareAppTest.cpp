@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <random>
 #include <string>
@@ -221,7 +223,8 @@ public:
     };
 
     // Starts the run and returns once it has opened the pipe.
-    PipedRun(const TempFolder& in, const Options& options) : pipePath(in.file("pipe.txt")) {
+    PipedRun(const TempFolder& in, const Options& options)
+        : pipePath(in.file("pipe.txt")), errPath(in.file("stderr.txt")) {
         if (mkfifo(pipePath.c_str(), 0600) != 0) {
             return;
         }
@@ -238,8 +241,9 @@ public:
             }
             if (!options.onTerminal) {
                 const int null = open("/dev/null", O_WRONLY);
+                const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
                 dup2(null, 1);
-                dup2(null, 2);
+                dup2(err, 2);
             }
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
@@ -248,10 +252,15 @@ public:
             _exit(127);
         }
         pipe = open(pipePath.c_str(), O_WRONLY);
+        for (const std::string& a : args) command += (command.empty() ? "" : " ") + a;
     }
     ~PipedRun() {
         if (pipe >= 0) close(pipe);
         if (terminal >= 0) close(terminal);
+        std::ifstream err(errPath, std::ios::binary);
+        keepStandardErrorOfRun(command, terminal >= 0 ? terminalBytes
+                                                      : std::string(std::istreambuf_iterator<char>(err),
+                                                                    std::istreambuf_iterator<char>()));
     }
 
     bool started() const { return child > 0 && pipe >= 0; }
@@ -302,6 +311,8 @@ public:
 
 private:
     std::string pipePath;
+    std::string errPath;  // its standard error, unless it runs on a terminal
+    std::string command;
     pid_t child = -1;
     int pipe = -1;
     int terminal = -1;
@@ -441,6 +452,51 @@ TEST(PrepareApp, AnOutFolderThatCannotBeMadeIsAnInputOutputProblemAndAFailedRunR
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.err.find("no usable queries found"), std::string::npos) << failed.err;
     EXPECT_FALSE(in.exists("made"));
+}
+
+// "a/p/../q" with a/p missing names a/q to the user, but the system cannot go through a/p.
+TEST(PrepareApp, AnOutFolderThroughAMissingFolderAndBackIsRefusedBeforeAnythingIsMade) {
+    TempFolder in;
+    in.write("q.txt", queryHeader + queryRows(1, 3));
+    const ToolRun run = runPrepare({"--queries", in.file("q.txt"), "--out", in.file("a/p/../q")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("goes through " + in.file("a/p") + ", which is not a folder"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("(" + in.file("a/q") + ")"), std::string::npos) << run.err;
+    EXPECT_FALSE(in.exists("a"));
+}
+
+// A signal at any step of making a deep --out and its first files leaves nothing of the run:
+// strace delivers SIGTERM at the n-th call that makes a folder or opens a file.
+TEST(PrepareApp, ASignalWhileTheOutFolderIsMadeLeavesNothing) {
+    const char* const strace = "/usr/bin/strace";
+    if (runTool(strace, {"-o", "/dev/null", "/bin/true"}).status != 0) {
+        GTEST_SKIP() << strace << " cannot trace here (ptrace not allowed?)";
+    }
+    TempFolder in;
+    in.write("q.txt", queryHeader + queryRows(1, 3));
+    const struct {
+        const char* call;
+        int calls;
+    } cases[] = {{"mkdir", 8}, {"openat", 40}};
+    for (const auto& c : cases) {
+        for (int n = 1; n <= c.calls; ++n) {
+            SCOPED_TRACE(std::string(c.call) + " " + std::to_string(n));
+            TempFolder out;
+            const ToolRun run = runTool(strace, {"-f", "-o", "/dev/null", "-e", std::string("trace=") + c.call, "-e",
+                                                 std::string("inject=") + c.call + ":signal=TERM:when=" +
+                                                     std::to_string(n),
+                                                 SATELLITES_PREPARE_TOOL, "--queries", in.file("q.txt"), "--out",
+                                                 out.file("a/b/c/d/e/f")});
+            // A signal held back while the tables are put in place ends the run once they are.
+            if (run.status == 0 || out.exists("a/b/c/d/e/f/varo_data.csv")) {
+                EXPECT_EQ(out.read("a/b/c/d/e/f/varo_data.csv"), "1,query,1,1\n2,query,1,1\n3,query,1,1\n");
+                EXPECT_EQ(runTool("/usr/bin/find", {out.file("a"), "-name", ".*partial*"}).out, "");
+            } else {
+                EXPECT_TRUE(out.names().empty()) << out.names().front();
+            }
+        }
+    }
 }
 
 TEST(PrepareApp, OnATerminalTheProgressLineIsClearedBeforeTheSummary) {

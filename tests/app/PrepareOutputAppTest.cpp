@@ -66,15 +66,16 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-TEST(PrepareOutputApp, DatesContradictingTheOrderReadStopTheRunWithTwo) {
+// The file is looked at whole before its rows are read: a date before the one that shows the
+// order reads in that order too.
+TEST(PrepareOutputApp, DatesBeforeTheOneShowingTheOrderReadInIt) {
     TempFolder in;
     TempFolder out;
     in.write("q.txt", queryHeader + "1\ta\t05/06/2011 10:00 AM\n1\tb\t13/06/2011 10:00 AM\n");
     const ToolRun run = runPrepare({"--queries", in.file("q.txt"), "--out", out.path});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("--date-order dmy"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("no table written"), std::string::npos) << run.err;
-    EXPECT_TRUE(out.names().empty());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(out.read("varo_data.csv"), "1,a,5,10\n1,b,13,10\n");
+    EXPECT_NE(run.err.find("have the day first, as \"13/06/2011 10:00 AM\" (q.txt:3)"), std::string::npos) << run.err;
 }
 
 // Seconds since 1970 are UTC; --utc-offset moves them to a local clock.

@@ -42,6 +42,8 @@ bool AtomicTable::create(const std::string& folderPath, const std::string& name)
     folder = folderPath;
     target = folder + "/" + name;
     std::string pattern = folder + "/." + name + ".partial-XXXXXX";
+    // A signal between the file's creation and its clean-up step would leave it behind.
+    const signalCleanup::Deferred held;
     fd = platform::createTemporary(pattern);
     if (fd < 0) {
         return fail("cannot create a file in " + folder);

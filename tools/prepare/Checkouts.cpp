@@ -1,6 +1,8 @@
 #include "Checkouts.h"
 
 #include "CheckoutsPerHour.h"
+#include "CirculationEvents.h"
+#include "TimeColumnSurvey.h"
 #include "RowTimeFilter.h"
 #include "TableInput.h"
 #include "TextCleaner.h"
@@ -37,6 +39,8 @@ TableInput::Settings checkoutSettings(const PrepareOptions& options, const Catal
             return double(known) / double(ids.size());
         };
     }
+    // The rows read ahead show which column, if any, says what each row is (CirculationEvents.h).
+    settings.sampled = !options.noEventColumn;
     return settings;
 }
 
@@ -70,21 +74,40 @@ bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalog
     return true;
 }
 
-bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue, Summary::Table& table,
-                      Progress* progress, int64_t bytesBefore,
-                      const std::function<void(const std::string& title, int64_t time)>& visit, std::string& error) {
+namespace {
+
+// A checkout's title, or its item id when a catalogue holds the titles; then its time.
+std::vector<ColumnRequest> checkoutRequests(const Catalogue* catalogue) {
     ColumnRequest idRequest = itemIdRequest;
     if (catalogue != nullptr) {
         idRequest.preferred = roleKeywordsIn(ColumnRole::ItemId, catalogue->idColumnName);
     }
-    const std::vector<ColumnRequest> requests = {catalogue ? idRequest : checkoutTitleRequest, checkoutTimeRequest};
-    RowTimeFilter times(options);
+    return {catalogue ? idRequest : checkoutTitleRequest, checkoutTimeRequest};
+}
+
+}  // namespace
+
+bool surveyCheckoutTimes(PrepareOptions& options, const Catalogue* catalogue, std::string& error) {
+    return surveyTimeColumn(options.checkoutFiles, checkoutRequests(catalogue), 1, checkoutSettings(options, catalogue),
+                            options.digitTimes, options.checkoutTimes, error);
+}
+
+bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue, Summary::Table& table,
+                      Progress* progress, int64_t bytesBefore,
+                      const std::function<void(const std::string& title, int64_t time)>& visit, std::string& error) {
+    const std::vector<ColumnRequest> requests = checkoutRequests(catalogue);
+    RowTimeFilter times(options, options.checkoutTimes);
+    EventFilter events(options);
     int64_t matched = 0;
     std::string unmatchedId;
     std::string idColumn;
     const bool read = forEachRow(
         options.checkoutFiles, requests, checkoutSettings(options, catalogue), table, progress, bytesBefore,
+        [&](const TableInput& input) { events.open(input); },
         [&](const TableInput& input) {
+            if (!events.keep(input)) {
+                return true;
+            }
             const std::optional<int64_t> time = times.keep(input, 1, table);
             if (!time) {
                 return true;
@@ -109,12 +132,13 @@ bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue,
             return true;
         },
         error);
+    events.addNotes(table);
     times.addNote(table);
     addEncodingNote(table);
     if (read && catalogue != nullptr && matched == 0 && !unmatchedId.empty()) {
-        error = "no checkout item id is in the catalogue: the checkouts' column " + idColumn + " holds ids such as \"" +
-                unmatchedId + "\", the catalogue's column " + catalogue->idColumnName + " ids such as \"" +
-                catalogue->someId + "\"; name the matching columns with --checkout-columns ID,TIME and "
+        error = "no checkout item id is in the catalogue: the checkouts' column " + idColumn + " holds ids such as " +
+                quotedField(unmatchedId) + ", the catalogue's column " + catalogue->idColumnName + " ids such as " +
+                quotedField(catalogue->someId) + "; name the matching columns with --checkout-columns ID,TIME and "
                 "--catalogue-columns ID,TITLE";
         return false;
     }

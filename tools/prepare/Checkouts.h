@@ -22,6 +22,10 @@ struct Catalogue {
 // Reads the catalogue; rows with the wrong field count are skipped and counted in `table`.
 bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalogue& catalogue, std::string& error);
 
+// Settles options.checkoutTimes from the checkout logs' time column (see TimeColumnSurvey.h).
+// False with `error` set when a file cannot be read.
+bool surveyCheckoutTimes(PrepareOptions& options, const Catalogue* catalogue, std::string& error);
+
 // Calls `visit` with the title and time of every usable checkout. `catalogue` is null when
 // checkouts carry their titles.
 bool readCheckoutRows(const PrepareOptions& options, const Catalogue* catalogue, Summary::Table& table,

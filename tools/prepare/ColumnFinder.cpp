@@ -1,5 +1,7 @@
 #include "ColumnFinder.h"
 
+#include "TextCleaner.h"
+
 #include <Poco/String.h>
 #include <Poco/StringTokenizer.h>
 
@@ -113,24 +115,16 @@ std::vector<Candidate> candidates(const std::vector<std::string>& names, const s
     return found;
 }
 
+// The header's names as messages give them: cleaned, so that no control character of a name
+// reaches a terminal.
 std::string listOf(const std::vector<std::string>& header) {
-    return Poco::cat(std::string(", "), header.begin(), header.end());
+    std::string text;
+    for (const std::string& name : header) {
+        text += (text.empty() ? "" : ", ") + messageText(name);
+    }
+    return text;
 }
 
-// Time names are the most telling ("QueryTime" is a time, not the query), free text the least.
-std::vector<std::size_t> resolutionOrder(const std::vector<ColumnRequest>& requests) {
-    const ColumnRole priority[] = {ColumnRole::Time, ColumnRole::User, ColumnRole::ItemId, ColumnRole::Title,
-                                   ColumnRole::Text};
-    std::vector<std::size_t> order;
-    for (ColumnRole role : priority) {
-        for (std::size_t r = 0; r < requests.size(); ++r) {
-            if (requests[r].role == role) {
-                order.push_back(r);
-            }
-        }
-    }
-    return order;
-}
 
 // "#2, #4 and #5" with `last` " and ".
 std::string positions(const std::vector<std::size_t>& columns, const std::string& last) {
@@ -154,12 +148,21 @@ void checkNamesAreUnique(const std::vector<std::string>& names, const ColumnSet&
         }
         if (same.size() > 1) {
             throw ColumnChoiceNeeded((same.size() == 2 ? std::string("two") : std::to_string(same.size())) +
-                                     " columns are named \"" + names[std::size_t(column)] + "\" (" +
+                                     " columns are named " + quotedField(names[std::size_t(column)]) + " (" +
                                      positions(same, " and ") + "): name the one to use for the " +
                                      request.description + " by its position, " + positions(same, " or ") +
                                      ", with " + choosingOption);
         }
     }
+}
+
+// The column numbered by `digits` (leading zeros allowed), or 0 when there is none such.
+std::size_t columnPosition(const std::string& digits) {
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos || digits.size() - first > 9) {
+        return 0;
+    }
+    return std::size_t(std::stoul(digits.substr(first)));
 }
 
 // The columns the user named for one request: "date+time" names two, "#2" the second column.
@@ -168,8 +171,11 @@ bool namedSet(const std::vector<std::string>& header, const std::vector<std::str
               const ColumnRequest& request, const std::string& choosingOption, ColumnSet& set, std::string& error) {
     const Poco::StringTokenizer parts(given, "+", Poco::StringTokenizer::TOK_TRIM);
     for (const std::string& part : parts) {
-        if (part.size() > 1 && part[0] == '#' && part.find_first_not_of("0123456789", 1) == std::string::npos) {
-            const std::size_t position = part.size() < 10 ? std::size_t(std::stoul(part.substr(1))) : 0;
+        // A header cell of that very name ("#0000000001") before a position.
+        const auto it = std::find(names.begin(), names.end(), normalizedColumnName(part));
+        if (it == names.end() && part.size() > 1 && part[0] == '#' &&
+            part.find_first_not_of("0123456789", 1) == std::string::npos) {
+            const std::size_t position = columnPosition(part.substr(1));
             if (position == 0 || position > names.size()) {
                 error = "no column " + part + " (for the " + request.description + "): the header has " +
                         std::to_string(names.size()) + " columns (" + listOf(header) + ")";
@@ -178,9 +184,8 @@ bool namedSet(const std::vector<std::string>& header, const std::vector<std::str
             set.push_back(int(position - 1));
             continue;
         }
-        const auto it = std::find(names.begin(), names.end(), normalizedColumnName(part));
         if (it == names.end()) {
-            error = "no column named \"" + given + "\" (for the " + request.description + ") in the header (" +
+            error = "no column named " + quotedField(given) + " (for the " + request.description + ") in the header (" +
                     listOf(header) + ")";
             return false;
         }
@@ -211,6 +216,20 @@ std::vector<std::string> roleKeywordsIn(ColumnRole role, std::string_view name) 
         }
     }
     return words;
+}
+
+std::vector<std::size_t> resolutionOrder(const std::vector<ColumnRequest>& requests) {
+    const ColumnRole priority[] = {ColumnRole::Time, ColumnRole::User, ColumnRole::ItemId, ColumnRole::Title,
+                                   ColumnRole::Text};
+    std::vector<std::size_t> order;
+    for (ColumnRole role : priority) {
+        for (std::size_t r = 0; r < requests.size(); ++r) {
+            if (requests[r].role == role) {
+                order.push_back(r);
+            }
+        }
+    }
+    return order;
 }
 
 std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& header,

@@ -49,6 +49,10 @@ std::vector<std::vector<ColumnSet>> findColumns(const std::vector<std::string>& 
                                                 const std::vector<std::string>& named, std::string& error,
                                                 const std::string& choosingOption = "the column option");
 
+// The order in which requests are resolved: times first, as their names are the most telling
+// ("QueryTime" is a time, not the query), then users, item ids and titles, free text last.
+std::vector<std::size_t> resolutionOrder(const std::vector<ColumnRequest>& requests);
+
 // The keywords of `role` that the header name `name` contains: what a column keyed the same
 // way would share ("BibNum" -> "bib").
 std::vector<std::string> roleKeywordsIn(ColumnRole role, std::string_view name);

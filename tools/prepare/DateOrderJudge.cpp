@@ -1,52 +1,47 @@
 #include "DateOrderJudge.h"
 
+#include "TextCleaner.h"
+
 namespace {
 
-constexpr int monthsInAYear = 12;
-
-std::optional<DateOrder> orderShownBy(std::pair<int, int> numbers) {
-    if (numbers.first > monthsInAYear && numbers.second <= monthsInAYear) {
-        return DateOrder::DayFirst;
-    }
-    if (numbers.second > monthsInAYear && numbers.first <= monthsInAYear) {
-        return DateOrder::MonthFirst;
-    }
-    return std::nullopt;
+std::string orderName(DateOrder order) {
+    return order == DateOrder::DayFirst ? "the day first" : "the month first";
 }
 
 }  // namespace
 
-DateOrderJudge::Seen DateOrderJudge::Seen::at(const TableInput& input, std::size_t column) {
-    return Seen{input.text(column), input.fileName() + ":" + std::to_string(input.line())};
+std::string quotedAt(const TableInput& input, std::size_t column) {
+    return quotedField(input.text(column)) + " (" + input.fileName() + ":" + std::to_string(input.line()) + ")";
 }
 
-std::string DateOrderJudge::Seen::quoted() const {
-    return "\"" + value + "\" (" + place + ")";
+DateOrderJudge::DateOrderJudge(std::optional<DateOrder> given, const std::optional<ShownDateOrder>& settled)
+    : given(given) {
+    if (settled) {
+        shown = settled->order;
+        shownBy = settled->shownBy;
+    }
 }
 
-SlashDates DateOrderJudge::judge(std::pair<int, int> numbers, const TableInput& input, std::size_t column) {
+SlashDates DateOrderJudge::judge(const SlashDateNumbers& numbers, const TableInput& input, std::size_t column) {
     if (given) {
         return SlashDates{*given, true};
     }
     const std::optional<DateOrder> order = orderShownBy(numbers);
     if (order && !shown) {
-        const Seen seen = Seen::at(input, column);
-        if (*order == DateOrder::DayFirst && assumedFor) {
-            throw DateOrderNeeded(input.path() + ": the date " + seen.quoted() +
-                                  " has the day first, but dates before it such as " +
-                                  assumedFor->quoted() +
-                                  " were read month first; run again with --date-order dmy");
+        const std::string seen = quotedAt(input, column);
+        if (*order == DateOrder::DayFirst && !assumedFor.empty()) {
+            throw TimeReadingNeeded(input.path() + ": the date " + seen + " has the day first, but dates before it such as " +
+                                  assumedFor + " were read month first; run again with --date-order dmy");
         }
         shown = order;
         shownBy = seen;
-        assumedFor.reset();
+        assumedFor.clear();
     } else if (order && *order != *shown) {
         const bool dayFirstNow = *order == DateOrder::DayFirst;
-        const std::string now = Seen::at(input, column).quoted();
-        const std::string before = shownBy.quoted();
-        throw DateOrderNeeded(input.path() + ": dates are written with the day first, such as " +
-                              (dayFirstNow ? now : before) + ", and with the month first, such as " +
-                              (dayFirstNow ? before : now) +
+        const std::string now = quotedAt(input, column);
+        throw TimeReadingNeeded(input.path() + ": dates are written with the day first, such as " +
+                              (dayFirstNow ? now : shownBy) + ", and with the month first, such as " +
+                              (dayFirstNow ? shownBy : now) +
                               "; name the order with --date-order dmy or --date-order mdy, and the dates that do "
                               "not fit it are skipped");
     }
@@ -54,17 +49,21 @@ SlashDates DateOrderJudge::judge(std::pair<int, int> numbers, const TableInput& 
     return shown ? SlashDates{*shown, true} : SlashDates{};
 }
 
-void DateOrderJudge::read(std::pair<int, int> numbers, const TableInput& input, std::size_t column) {
-    if (!given && !shown && !assumedFor && !orderShownBy(numbers)) {
-        assumedFor = Seen::at(input, column);
+void DateOrderJudge::read(const SlashDateNumbers& numbers, const TableInput& input, std::size_t column) {
+    dated = true;
+    if (!given && !shown && assumedFor.empty() && !orderShownBy(numbers)) {
+        assumedFor = quotedAt(input, column);
     }
 }
 
 void DateOrderJudge::addNote(Summary::Table& table) const {
-    if (assumedFor) {
-        table.notes.push_back("dates such as " + assumedFor->quoted() +
+    if (!assumedFor.empty()) {
+        table.notes.push_back("dates such as " + assumedFor +
                               " could have the day or the month first and were read month first, as US exports "
                               "with AM/PM write them; if the file writes the day first, run again with "
                               "--date-order dmy");
+    } else if (shown && dated) {
+        table.notes.push_back("dates with the year last have " + orderName(*shown) + ", as " + shownBy +
+                              " shows first");
     }
 }

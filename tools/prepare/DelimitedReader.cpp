@@ -1,6 +1,9 @@
 #include "DelimitedReader.h"
 
+#include "TextCleaner.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -76,8 +79,20 @@ std::string noDelimiterAdvice(std::string_view firstLine) {
         return base + ": columns apart by spaces cannot be told from the spaces inside a query; export the file "
                       "tab- or comma-separated";
     }
-    return base + " (\"" + std::string(firstLine.substr(0, 40)) +
-           "\"): a header line names the columns, the user, the query and the time; add one if the file has none";
+    return base + " (" + quotedField(firstLine) +
+           "): a header line names the columns, the user, the query and the time; add one if the file has none, "
+           "or, if the header comes after other lines, --skip-lines N skips the N lines before it";
+}
+
+// Whether a text starts as an HTML page does, after any blank space.
+bool isWebPage(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) {
+        return false;
+    }
+    std::string opening(text.substr(start, 14));
+    std::transform(opening.begin(), opening.end(), opening.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return opening.rfind("<!doctype html", 0) == 0 || opening.rfind("<html", 0) == 0;
 }
 
 }  // namespace
@@ -105,11 +120,44 @@ bool DelimitedReader::fail(const std::string& message) {
     return false;
 }
 
-bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode, TextEncoding encoding) {
-    path = filePath == "-" ? "standard input" : filePath;
+bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode,
+                           const TextEncoding& encoding, long long skipLines) {
+    inputPath = filePath == "-" ? "standard input" : filePath;
+    path = inputPath;
+    givenDelimiter = delimiter;
+    givenQuoting = quotingMode;
+    givenSkipLines = skipLines;
     if (!source.open(filePath, encoding)) {
         return fail(source.error());
     }
+    return begin();
+}
+
+bool DelimitedReader::nextMember() {
+    if (!source.nextMember()) {
+        if (!source.error().empty()) {
+            fail(source.error());
+        }
+        return false;
+    }
+    pos = end = 0;
+    eof = false;
+    line = 1;
+    recordStartLine = 0;
+    consumed = 0;
+    json = false;
+    errorText.clear();
+    return begin();
+}
+
+// Reads the start of a text (a file's, or an archive member's): its delimiter and whether it
+// is text at all.
+bool DelimitedReader::begin() {
+    if (source.isArchive()) {
+        path = inputPath + "/" + source.memberName();
+    }
+    const char delimiter = givenDelimiter;
+    const Quoting quotingMode = givenQuoting;
     buffer.resize(bufferBytes + blockBytes);
     if (!fill() && failed()) {
         return false;
@@ -125,7 +173,8 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
         }
         return fail("looks binary (a NUL byte at offset " +
                     std::to_string(static_cast<const char*>(nul) - buffer.data()) +
-                    "); what is read is tab-, comma- or semicolon-separated text, plain or gzip-compressed");
+                    "); what is read is tab-, comma- or semicolon-separated text, plain or compressed (gzip, bzip2, xz, "
+                    "zstd), or such files in a tar or zip archive");
     }
     if (end >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         pos = 3;
@@ -134,7 +183,26 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
     if (pos == end) {
         return fail("is empty");
     }
-    delim = delimiter;
+    if (isWebPage(std::string_view(buffer.data() + pos, end - pos))) {
+        return fail("is a web page (HTML), not a log: the download did not complete (a sign-in or error page was "
+                    "saved in its place); download it again, signed in where the site asks for it");
+    }
+    // JSON Lines: one object per line, handed out whole for a reader of JSON to split (no
+    // delimiter is given: a raw control character never stands in JSON text).
+    if (delimiter == 0 && buffer[pos] == '{') {
+        json = true;
+        delim = '\x1f';
+        quoting = false;
+        return true;
+    }
+    skipped = findPreamble(std::string_view(buffer.data() + pos, end - pos), delimiter, givenSkipLines);
+    pos += skipped.bytes;
+    consumed += static_cast<long long>(skipped.bytes);
+    line += skipped.lines;
+    if (pos == end) {
+        return fail("has no line after the " + std::to_string(skipped.lines) + " skipped");
+    }
+    delim = delimiter != 0 ? delimiter : skipped.delimiter;
     if (delim == 0) {
         std::string_view rest(buffer.data() + pos, end - pos);
         std::size_t lineEnd = rest.find_first_of("\r\n");

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "InputSource.h"
+#include "Preamble.h"
+#include "TextEncoding.h"
 
 #include <cstdint>
 #include <string>
@@ -49,8 +51,21 @@ public:
     // Opens `path` ("-": standard input; see InputSource for what is read). `delimiter` 0 means
     // detect it from the first line. False with error() set when the file cannot be opened, is
     // binary from its start, or has no usable first line.
+    // Lines before the header are passed over (see Preamble.h); `skipLines` >= 0 says how many.
     bool open(const std::string& path, char delimiter, Quoting quoting,
-              TextEncoding encoding = TextEncoding::Utf8);
+              const TextEncoding& encoding = TextEncoding::Utf8, long long skipLines = -1);
+    // The lines passed over before the header (of the current member, in an archive).
+    const Preamble& preamble() const { return skipped; }
+    // Whether the first line is a JSON object, as JSON Lines exports write each record: then
+    // each line is handed out whole, as one field (see JsonLines.h).
+    bool jsonLines() const { return json; }
+
+    // In an archive, moves to its next member that is a log and reads it as a file of its own
+    // (its lines counted from 1): false when none is left, or when it cannot be read (failed()).
+    bool nextMember();
+    bool isArchive() const { return source.isArchive(); }
+    const std::string& memberName() const { return source.memberName(); }
+    std::vector<std::string> skippedMembers() const { return source.skipped(); }  // documentation
 
     // The next non-blank record; false at the end of the input or when reading fails
     // (failed() then tells, and error() says why). The views stay valid until the next call:
@@ -72,6 +87,7 @@ public:
     const std::string& error() const { return errorText; }
 
 private:
+    bool begin();
     bool fill();
     int get();
     int peek();
@@ -84,7 +100,11 @@ private:
     bool fail(const std::string& message);
 
     InputSource source;
-    std::string path;  // for messages
+    std::string inputPath;  // as given, for messages
+    std::string path;       // of the file or the archive's member, for messages
+    char givenDelimiter = 0;
+    Quoting givenQuoting = Quoting::ByDelimiter;
+    long long givenSkipLines = -1;  // lines before each header; -1: found
     std::vector<char> buffer;
     std::size_t pos = 0;
     std::size_t end = 0;
@@ -98,6 +118,8 @@ private:
     Problem recordProblem = Problem::None;
     bool recordMayBeBeyondAscii = true;
     std::string errorText;
+    Preamble skipped;
+    bool json = false;
     std::vector<std::string> copiedFields;  // a record read character by character
     std::vector<std::string_view> views;    // for the copying next()
 };

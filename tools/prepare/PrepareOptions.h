@@ -17,8 +17,9 @@ struct PrepareOptions {
     std::string catalogueFile;                // --catalogue: titles by item id
     std::string outFolder;                    // --out
     char delimiter = 0;                       // --delimiter: '\t', ',' or ';'; 0 detects per file
+    long long skipLines = -1;                 // --skip-lines N: lines before each header; -1 finds them
     Quoting quoting = Quoting::ByDelimiter;   // --quotes, --no-quotes: RFC 4180 quoting in every file or none
-    TextEncoding encoding = TextEncoding::Utf8;  // --encoding utf-8|latin1|cp1252: of every input
+    TextEncoding encoding = TextEncoding::Utf8;  // --encoding NAME: of every input
     std::vector<std::string> queryColumns;    // --query-columns user,text,time
     std::vector<std::string> checkoutColumns; // --checkout-columns title,time (id,time with a catalogue)
     std::vector<std::string> catalogueColumns;// --catalogue-columns id,title
@@ -30,10 +31,15 @@ struct PrepareOptions {
     std::optional<int64_t> to;                // --to YYYY-MM-DD, last day kept
     bool force = false;                       // --force: replace existing tables
     std::optional<DateOrder> dateOrder;       // --date-order dmy|mdy: dates with the year last
+    std::optional<DigitTimes> digitTimes;     // --digit-times epoch|compact: times of digits alone
     int64_t utcOffsetSeconds = 0;             // --utc-offset +HH:MM: for seconds since 1970
     std::string utcOffsetText;                // as given, for the summary
     bool renumberUsers = false;               // --renumber-users: users numbered 1, 2, ... (users.csv)
     int64_t checkoutsPerHour = -1;            // --checkouts-per-hour N; -1 keeps all
+    // Checkout logs that log events: which column says what a row is, and which rows are kept.
+    std::string eventColumn;                  // --event-column NAME: empty finds it
+    bool noEventColumn = false;               // --no-event-column: every row is a loan
+    bool keepRenewals = false;                // --keep-renewals: renewals count as loans
 
     // Reading
     bool keepPlaceholders = false;            // --keep-placeholders: "-" and empty queries count
@@ -41,7 +47,7 @@ struct PrepareOptions {
     // Choosing users, applied in this order: the filters (--users, --match, --match-regex,
     // --min-queries), then --sample, then --max-users.
     bool usersGiven = false;                  // --users LIST or --users @FILE
-    std::vector<int32_t> users;               // --users LIST: the ids to keep
+    std::vector<std::string> users;           // --users LIST: the log's ids to keep
     std::string usersFile;                    // --users @FILE: the ids to keep, one per line
     std::vector<std::string> matchTexts;      // --match TEXT, repeatable: any of them
     std::vector<std::string> matchPatterns;   // --match-regex RE, repeatable: any of them
@@ -53,6 +59,9 @@ struct PrepareOptions {
     // Set by the run, not the command line: the numbers --renumber-users gives (null while
     // they are being collected).
     const UserNumbering* userNumbers = nullptr;
+    // What the query and checkout logs' time columns showed (TimeColumnSurvey.h).
+    SettledTimes queryTimes;
+    SettledTimes checkoutTimes;
 };
 
 struct ParsedCommandLine {
@@ -63,5 +72,3 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine parsePrepareCommandLine(int argc, const char* const* argv);
-
-extern const char* const prepareHelpText;

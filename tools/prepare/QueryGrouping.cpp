@@ -41,7 +41,7 @@ constexpr int64_t maxReservedRows = int64_t(1) << 25;
 // Everything between a user's gathered rows and the table: ordering, merging, selection, writing.
 class UserPipeline {
 public:
-    UserPipeline(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+    UserPipeline(const PrepareOptions& options, const std::vector<std::string>& ids, Summary::Table& table,
                  AtomicTable& out, int64_t earliest)
         : options(options), table(table), out(out), earliest(earliest), selection(options, ids) {}
 
@@ -72,7 +72,7 @@ public:
                 __builtin_prefetch(user.queries[i + prefetchAhead].text);
             }
             const UserQuery& query = user.queries[i];
-            const DayHour dh = dayAndHour(query.time, options.days, earliest);
+            const DayHour dh = dayAndHour(wallClockOf(query.time), options.days, earliest);
             if (options.checkoutsForKeptUsers) {
                 keptQueries.dayHours.add(dh);
             }
@@ -117,7 +117,7 @@ private:
 };
 
 // Streams input sorted by user. False in `sorted` when a user id goes down.
-bool convertSorted(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+bool convertSorted(const PrepareOptions& options, const std::vector<std::string>& ids, Summary::Table& table,
                    AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, bool& sorted,
                    std::string& error) {
     UserPipeline pipeline(options, ids, table, out, earliest);
@@ -147,7 +147,7 @@ bool convertSorted(const PrepareOptions& options, const std::vector<int32_t>& id
             }
             user.user = row.user;
             const std::string_view text = texts.add(row.text);
-            rows.push_back(UserQuery{row.time, text.data(), uint32_t(text.size()), row.user});
+            rows.push_back(UserQuery{zonedTime(row.time, row.offsetCode), text.data(), uint32_t(text.size()), row.user});
             return true;
         },
         error);
@@ -171,7 +171,7 @@ struct Group {
     bool kept = false;
 };
 
-bool convertInMemory(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+bool convertInMemory(const PrepareOptions& options, const std::vector<std::string>& ids, Summary::Table& table,
                      AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, std::string& error) {
     TextStore texts(true);
     std::vector<UserQuery> rows;
@@ -183,7 +183,7 @@ bool convertInMemory(const PrepareOptions& options, const std::vector<int32_t>& 
         options, table, progress,
         [&](QueryRow& row) {
             const std::string_view text = texts.add(row.text);
-            rows.push_back(UserQuery{row.time, text.data(), uint32_t(text.size()), row.user});
+            rows.push_back(UserQuery{zonedTime(row.time, row.offsetCode), text.data(), uint32_t(text.size()), row.user});
             return true;
         },
         error);
@@ -253,7 +253,7 @@ std::size_t orderAndMerge(UserQueries& user, bool keepClicks) {
     return before - user.count;
 }
 
-bool convertQueries(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+bool convertQueries(const PrepareOptions& options, const std::vector<std::string>& ids, Summary::Table& table,
                     AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, std::string& error) {
     bool sorted = true;
     if (!convertSorted(options, ids, table, out, earliest, progress, kept, sorted, error)) {

@@ -33,5 +33,5 @@ struct KeptQueries {
 
 // Converts the query files into `out`. `ids`: the users --users names. False with `error` set
 // when an input cannot be read.
-bool convertQueries(const PrepareOptions& options, const std::vector<int32_t>& ids, Summary::Table& table,
+bool convertQueries(const PrepareOptions& options, const std::vector<std::string>& ids, Summary::Table& table,
                     AtomicTable& out, int64_t earliest, Progress* progress, KeptQueries& kept, std::string& error);

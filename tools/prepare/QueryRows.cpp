@@ -1,5 +1,6 @@
 #include "QueryRows.h"
 
+#include "TimeColumnSurvey.h"
 #include "UserNumbering.h"
 
 #include <Poco/String.h>
@@ -14,6 +15,10 @@ const std::vector<ColumnRequest> queryRequests = {
     {ColumnRole::Time, "query time", "time", {"query"}, ""}};
 enum { userColumn, textColumn, timeColumn };
 
+bool isBlank(std::string_view text) {
+    return text.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
 }  // namespace
 
 bool isPlaceholderQuery(std::string_view text) {
@@ -26,7 +31,7 @@ QueryRowFilter::QueryRowFilter(const PrepareOptions& options)
       keepPlaceholders(options.keepPlaceholders),
       renumberUsers(options.renumberUsers),
       userNumbers(options.userNumbers),
-      times(options) {}
+      times(options, options.queryTimes) {}
 
 const std::vector<ColumnRequest>& QueryRowFilter::requests() {
     return queryRequests;
@@ -34,12 +39,19 @@ const std::vector<ColumnRequest>& QueryRowFilter::requests() {
 
 bool QueryRowFilter::read(const TableInput& input, Summary::Table& table, QueryRow& row) {
     const std::string_view userText = input.field(userColumn);
-    UserId user = renumberUsers ? UserId{UserId::Status::Read, 0} : parseUserId(userText);
+    // Numbered users may be any text but none: a blank id names nobody, with or without numbering.
+    UserId user = !renumberUsers ? parseUserId(userText)
+                  : isBlank(userText) ? UserId{UserId::Status::NotWholeNumber, 0}
+                                      : UserId{UserId::Status::Read, 0};
     if (userNumbers != nullptr) {
         // Every id of a usable row was numbered in the pass before.
         user.value = userNumbers->number(userText).value_or(0);
     }
     if (user.status == UserId::Status::NotWholeNumber) {
+        if (input.isTotalRow()) {
+            table.skip(totalRowReason, input.fileName(), input.line());
+            return false;
+        }
         table.skip("user id is not a whole number", input.fileName(), input.line(), std::string(userText));
         return false;
     }
@@ -64,8 +76,15 @@ bool QueryRowFilter::read(const TableInput& input, Summary::Table& table, QueryR
     row.user = user.value;
     row.userText = userText;
     row.time = *time;
+    row.offsetCode = utcOffsetCode(input.field(timeColumn));
     row.text = input.field(textColumn);
     return true;
+}
+
+bool surveyQueryTimes(PrepareOptions& options, std::string& error) {
+    const QueryRowFilter filter(options);
+    return surveyTimeColumn(options.queryFiles, queryRequests, timeColumn, filter.settings(), options.digitTimes,
+                            options.queryTimes, error);
 }
 
 void QueryRowFilter::addNotes(Summary::Table& table) const {

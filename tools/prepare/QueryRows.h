@@ -19,6 +19,7 @@
 struct QueryRow {
     int32_t user = 0;
     int64_t time = 0;  // seconds since 1970 (see TimeParser)
+    int offsetCode = 0;  // of the UTC offset written with the time (utcOffsetCode)
     std::string_view text;  // as read, valid only during the visit; cleaned when written
     std::string_view userText;  // the user id as read, valid only during the visit
 };
@@ -60,6 +61,10 @@ bool readQueryRows(const PrepareOptions& options, Summary::Table& table, Progres
     filter.addNotes(table);
     return read;
 }
+
+// Settles options.queryTimes from the query logs' time column (see TimeColumnSurvey.h). False
+// with `error` set when a file cannot be read.
+bool surveyQueryTimes(PrepareOptions& options, std::string& error);
 
 // What published logs write where a query was withheld or empty: "-", or nothing.
 bool isPlaceholderQuery(std::string_view text);

@@ -1,5 +1,7 @@
 #include "RowTimeFilter.h"
 
+#include "TextCleaner.h"
+#include "TimeColumnSurvey.h"
 #include "TimeParser.h"
 
 namespace {
@@ -15,12 +17,14 @@ bool yearFirstWithDash(std::string_view text) {
 
 }  // namespace
 
-RowTimeFilter::RowTimeFilter(const PrepareOptions& options)
+RowTimeFilter::RowTimeFilter(const PrepareOptions& options, const SettledTimes& settled)
     : from(options.from),
       to(options.to),
       utcOffset(options.utcOffsetSeconds),
       utcOffsetText(options.utcOffsetText),
-      dateOrder(options.dateOrder) {}
+      dateOrder(options.dateOrder, settled.dates),
+      givenDigits(options.digitTimes),
+      settledDigits(settled.digits) {}
 
 bool RowTimeFilter::inside(int64_t time) const {
     // --to names the last day kept, so its whole day counts.
@@ -30,7 +34,7 @@ bool RowTimeFilter::inside(int64_t time) const {
 // Every form but the one logs write on every row; out of line, so that its path stays short.
 [[gnu::noinline]] std::optional<int64_t> RowTimeFilter::readOtherForm(const TableInput& input, std::size_t column) {
     const std::string_view lead = input.field(column);
-    if (const std::optional<std::pair<int, int>> numbers = slashDateNumbers(lead)) {
+    if (const std::optional<SlashDateNumbers> numbers = slashDateNumbers(lead)) {
         slashes = dateOrder.judge(*numbers, input, column);
         const std::optional<int64_t> time = parseRecordTime(input.text(column), slashes);
         if (time) {
@@ -39,16 +43,42 @@ bool RowTimeFilter::inside(int64_t time) const {
         return time;
     }
     const std::string text = input.text(column);
-    if (const std::optional<int64_t> epoch = parseEpochTime(text)) {
-        if (firstEpoch.empty()) {
-            firstEpoch = input.columnName(column) + " (\"" + text + "\")";
-        }
-        return *epoch + utcOffset;
+    if (const std::optional<int64_t> digits = readDigits(text, input, column)) {
+        return digits;
     }
     return input.time(column);
 }
 
+// Digits alone in the reading given or shown; a value that reads both ways where nothing says
+// which is refused.
+std::optional<int64_t> RowTimeFilter::readDigits(const std::string& text, const TableInput& input, std::size_t column) {
+    const std::optional<int64_t> epoch = parseEpochTime(text);
+    const std::optional<int64_t> compact = parseCompactTime(text);
+    if (!epoch && !compact) {
+        return std::nullopt;
+    }
+    const std::optional<DigitTimes> reading = givenDigits  ? givenDigits
+                                              : settledDigits ? std::optional<DigitTimes>(settledDigits->reading)
+                                                              : readingShownBy(text);
+    if (!reading) {
+        throw TimeReadingNeeded(digitTimesBothWays(input.path(), quotedAt(input, column), text));
+    }
+    std::string& first = *reading == DigitTimes::Epoch ? firstEpoch : firstCompact;
+    if (first.empty()) {
+        first = input.columnName(column) + " (" + quotedField(text) + ")";
+    }
+    if (*reading == DigitTimes::Compact) {
+        return compact;
+    }
+    return epoch ? std::optional<int64_t>(*epoch + utcOffset) : std::nullopt;
+}
+
+
 [[gnu::noinline]] void RowTimeFilter::skipUnread(const TableInput& input, std::size_t column, Summary::Table& table) {
+    if (input.isTotalRow()) {
+        table.skip(totalRowReason, input.fileName(), input.line());
+        return;
+    }
     const std::string text = input.text(column);
     const std::string why = unreadTimeReason(text, table.name, slashes);
     table.skip("time in column " + input.columnName(column) + " cannot be read" + (why.empty() ? "" : ": " + why),
@@ -85,6 +115,11 @@ void RowTimeFilter::addNote(Summary::Table& table) const {
                                                      : " and placed on the clock " + utcOffsetText));
     } else if (!utcOffsetText.empty()) {
         table.notes.push_back("no time here is written as seconds since 1970: --utc-offset changed none");
+    }
+    if (!firstCompact.empty()) {
+        table.notes.push_back("times in " + firstCompact + " are yyyymmddhh[mm[ss]]" +
+                              (givenDigits ? std::string(" (--digit-times compact)")
+                                           : settledDigits ? ", as " + settledDigits->shownBy + " shows" : ""));
     }
     if (unread) {
         table.notes.push_back(timeFormsRead);

@@ -13,11 +13,12 @@
 
 class RowTimeFilter {
 public:
-    explicit RowTimeFilter(const PrepareOptions& options);
+    // `settled`: what the survey of the column found (TimeColumnSurvey.h).
+    RowTimeFilter(const PrepareOptions& options, const SettledTimes& settled);
 
     // The time in the `column`-th requested field of the current row of `input`, when it reads
     // and lies in the range. An unreadable time is recorded in `table` as a skip. Throws
-    // DateOrderNeeded where dates contradict the order of day and month (see DateOrderJudge).
+    // TimeReadingNeeded where dates contradict the order of day and month (see DateOrderJudge).
     std::optional<int64_t> keep(const TableInput& input, std::size_t column, Summary::Table& table);
 
     // Adds notes on the rows outside the range, how dates and numbers were read, and the forms
@@ -28,6 +29,7 @@ public:
 
 private:
     std::optional<int64_t> readOtherForm(const TableInput& input, std::size_t column);
+    std::optional<int64_t> readDigits(const std::string& text, const TableInput& input, std::size_t column);
     void skipUnread(const TableInput& input, std::size_t column, Summary::Table& table);
 
     std::optional<int64_t> from;
@@ -37,6 +39,9 @@ private:
     int64_t outside = 0;
     DateOrderJudge dateOrder;
     SlashDates slashes;  // how the last date with the year last was read
+    std::optional<DigitTimes> givenDigits;
+    std::optional<ShownDigitTimes> settledDigits;
     std::string firstEpoch;  // column and value of the first time written as seconds since 1970
+    std::string firstCompact;  // the same of yyyymmddhh[mm[ss]]
     bool unread = false;
 };

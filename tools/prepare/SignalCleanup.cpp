@@ -24,8 +24,9 @@ std::array<Slot, maxSteps> slots;
 volatile std::sig_atomic_t order[maxSteps];  // slot numbers in registration order
 volatile std::sig_atomic_t used = 0;
 
-// Removes `deepest` and each folder above it through `outermost` until one is not empty; no
-// allocation, as it runs in the handler.
+// Removes `deepest` and each folder above it through `outermost` until one is not empty; those
+// not made yet (a signal while they are made) are passed over. No allocation, as it runs in
+// the handler.
 void removeEmptyFolders(const char* deepest, const char* outermost) {
     static std::array<char, maxPathBytes> path;
     std::memcpy(path.data(), deepest, std::strlen(deepest) + 1);

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr std::size_t quotedBytes = 40;
-
 void count(std::vector<std::pair<std::string, Summary::Table::Skip>>& kinds, const std::string& reason,
            const std::string& file, int64_t line, const std::string& value) {
     auto it = kinds.begin();
@@ -22,7 +20,7 @@ void count(std::vector<std::pair<std::string, Summary::Table::Skip>>& kinds, con
     if (it->second.places.size() < Summary::placesKept) {
         std::string place = file + ":" + std::to_string(line);
         if (!value.empty()) {
-            place += " \"" + cleanText(value.substr(0, quotedBytes)) + (value.size() > quotedBytes ? "...\"" : "\"");
+            place += " " + quotedField(value);
         }
         it->second.places.push_back(place);
     }

@@ -1,5 +1,7 @@
 #include "TableInput.h"
 
+#include "ColumnProposal.h"
+#include "EncodingGuess.h"
 #include "TextCleaner.h"
 #include "TimeParser.h"
 #include "UserId.h"
@@ -8,11 +10,13 @@
 #include <Poco/String.h>
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 namespace {
 
 const char* const notUtf8 = "with text that is not UTF-8";
+constexpr std::size_t notUtf8SampleBytes = 16384;
 
 // A whole number, in the user ids' range or beyond it.
 bool isWholeNumber(const std::string& text) {
@@ -36,12 +40,46 @@ double distinctShare(const std::vector<std::string>& values) {
 
 bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>& requests,
                       const Settings& settings) {
+    givenPath = path;
     filePath = path;
     name = path == "-" ? "stdin" : Poco::Path(path).getFileName();
     requested = requests;
-    if (!reader.open(path, settings.delimiter, settings.quoting, settings.encoding)) {
+    givenSettings = settings;
+    if (!reader.open(path, settings.delimiter, settings.quoting, settings.encoding, settings.skipLines)) {
         return false;
     }
+    return readHeader(requests, settings);
+}
+
+bool TableInput::nextMember() {
+    if (!reader.nextMember()) {
+        return false;
+    }
+    headerFields.clear();
+    columns.clear();
+    fieldsNeeded = 0;
+    row.clear();
+    currentLine = 0;
+    sample.clear();
+    sampleNext = 0;
+    errorText.clear();
+    return readHeader(requested, givenSettings);
+}
+
+std::string TableInput::skippedMembers() const {
+    std::string names;
+    for (const std::string& member : reader.skippedMembers()) {
+        names += (names.empty() ? "" : ", ") + member;
+    }
+    return names;
+}
+
+bool TableInput::readHeader(const std::vector<ColumnRequest>& requests, const Settings& settings) {
+    if (reader.isArchive()) {
+        filePath = givenPath + "/" + reader.memberName();
+        name = Poco::Path(reader.memberName()).getFileName();
+    }
+    const std::string& path = filePath;
     if (!reader.next(headerFields)) {
         if (!reader.failed()) {
             errorText = path + ": has no header line";
@@ -51,6 +89,17 @@ bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>&
     if (reader.problem() != DelimitedReader::Problem::None) {
         errorText = path + ": its first line is longer than 1 MiB or holds a NUL byte: it is not a header line";
         return false;
+    }
+    if (reader.jsonLines()) {
+        // The first object's keys are the header, and the object itself the first row.
+        std::string why;
+        const std::string line = headerFields[0];
+        if (!json.start(line, headerFields, jsonFirstRow, why)) {
+            errorText = path + ": " + why;
+            return false;
+        }
+        jsonFirstPending = true;
+        jsonFirstLine = reader.recordLine();
     }
     std::string why;
     std::vector<std::vector<ColumnSet>> found;
@@ -67,13 +116,15 @@ bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>&
         if (looksLikeData) {
             errorText += "; the first line looks like a row of data: a file without a header line needs one added, "
                          "naming the columns";
+        } else {
+            errorText += columnsHint(requests, settings.choosingOption);
         }
         return false;
     }
     const bool tied = std::any_of(found.begin(), found.end(), [](const auto& sets) { return sets.size() > 1; });
     const bool withUsers = std::any_of(requests.begin(), requests.end(),
                                        [](const ColumnRequest& r) { return r.role == ColumnRole::User; });
-    if (tied || withUsers) {
+    if (tied || withUsers || settings.sampled) {
         readSample();
     }
     settleTies(found, settings);
@@ -88,14 +139,41 @@ bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>&
 
 void TableInput::readSample() {
     SampledRow sampled;
-    while (sample.size() < sampleRows && reader.next(sampled.fields)) {
-        sampled.line = reader.recordLine();
-        sampled.problem = reader.problem();
-        if (sampled.problem != DelimitedReader::Problem::None) {
+    while (sample.size() < sampleRows && nextRecord()) {
+        sampled.line = currentLine;
+        sampled.problem = rowProblem;
+        sampled.notJson = rowNotJson;
+        sampled.fields.assign(row.begin(), row.end());
+        if (sampled.problem != DelimitedReader::Problem::None || sampled.notJson) {
             sampled.fields.clear();
         }
         sample.push_back(sampled);
     }
+}
+
+bool TableInput::nextRecord() {
+    rowNotJson = false;
+    if (jsonFirstPending) {
+        jsonFirstPending = false;
+        jsonRow = jsonFirstRow;
+        row.assign(jsonRow.begin(), jsonRow.end());
+        currentLine = jsonFirstLine;
+        rowProblem = DelimitedReader::Problem::None;
+        rowMayBeBeyondAscii = true;
+        return true;
+    }
+    if (!reader.next(row)) {
+        return false;
+    }
+    currentLine = reader.recordLine();
+    rowProblem = reader.problem();
+    rowMayBeBeyondAscii = reader.mayBeBeyondAscii();
+    if (reader.jsonLines() && rowProblem == DelimitedReader::Problem::None) {
+        rowNotJson = !json.fields(row[0], jsonRow);
+        row.assign(jsonRow.begin(), jsonRow.end());
+        rowMayBeBeyondAscii = true;
+    }
+    return true;
 }
 
 // A few odd ids among numbers are rows to skip; a column mostly of other ids (UUIDs, hashes,
@@ -120,8 +198,8 @@ bool TableInput::userIdsAreNumbers() {
             }
         }
         if (2 * other > filled) {
-            errorText = filePath + ": the user ids in column " + headerFields[column] + " are not whole numbers (\"" +
-                        cleanText(first->fields[column].substr(0, 60)) + "\" on line " + std::to_string(first->line) +
+            errorText = filePath + ": the user ids in column " + headerFields[column] + " are not whole numbers (" +
+                        quotedField(first->fields[column]) + " on line " + std::to_string(first->line) +
                         "); add --renumber-users to number the users 1, 2, ... in the order of their ids";
             return false;
         }
@@ -189,7 +267,7 @@ double TableInput::fit(const ColumnRequest& request, const ColumnSet& set, const
 std::string TableInput::setName(const ColumnSet& set) const {
     std::string text;
     for (int column : set) {
-        text += (text.empty() ? "" : "+") + headerFields[std::size_t(column)];
+        text += (text.empty() ? "" : "+") + messageText(headerFields[std::size_t(column)]);
     }
     return text;
 }
@@ -199,6 +277,7 @@ bool TableInput::fetch() {
         row.assign(sample[sampleNext].fields.begin(), sample[sampleNext].fields.end());
         currentLine = sample[sampleNext].line;
         rowProblem = sample[sampleNext].problem;
+        rowNotJson = sample[sampleNext].notJson;
         rowMayBeBeyondAscii = true;
         ++sampleNext;
         return true;
@@ -206,13 +285,7 @@ bool TableInput::fetch() {
     if (!sample.empty()) {
         sample = {};  // the last sampled row is no longer in use
     }
-    if (!reader.next(row)) {
-        return false;
-    }
-    currentLine = reader.recordLine();
-    rowProblem = reader.problem();
-    rowMayBeBeyondAscii = reader.mayBeBeyondAscii();
-    return true;
+    return nextRecord();
 }
 
 bool TableInput::next(Summary::Table& table, Progress* progress, int64_t bytesBefore) {
@@ -225,6 +298,10 @@ bool TableInput::next(Summary::Table& table, Progress* progress, int64_t bytesBe
             table.skip(rowProblem == DelimitedReader::Problem::NulByte ? "a NUL byte: not text"
                                                                        : "a line longer than 1 MiB",
                        name, currentLine);
+            continue;
+        }
+        if (rowNotJson) {
+            table.skip("a line that is not a JSON object", name, currentLine);
             continue;
         }
         // Exports drop trailing empty fields; what is missing then is nothing the run uses.
@@ -242,17 +319,28 @@ std::optional<int64_t> TableInput::time(std::size_t request) const {
                            : parseRecordTime(row[std::size_t(set[0])]);
 }
 
-void TableInput::markNotUtf8(Summary::Table& table) const {
+void TableInput::markNotUtf8(Summary::Table& table, std::string_view text) const {
     table.mark(notUtf8, name, currentLine);
+    if (table.notUtf8Sample.size() < notUtf8SampleBytes) {
+        table.notUtf8Sample.append(text.substr(0, notUtf8SampleBytes - table.notUtf8Sample.size()));
+        table.notUtf8Sample += '\n';
+    }
 }
 
 void addEncodingNote(Summary::Table& table) {
     const bool marked = std::any_of(table.marks.begin(), table.marks.end(),
                                     [](const auto& mark) { return mark.first == notUtf8; });
-    if (marked) {
-        table.notes.push_back("such text is written with U+FFFD for each byte that is not UTF-8; a file in Latin-1 "
-                              "or Windows-1252 (curly quotes, the euro sign) reads right with --encoding latin1 or "
-                              "--encoding cp1252");
+    if (!marked) {
+        return;
+    }
+    const std::string replaced = "such text is written with U+FFFD for each byte that is not UTF-8; ";
+    const EncodingGuess guess = guessEncoding(table.notUtf8Sample);
+    if (guess.name.empty()) {
+        table.notes.push_back(replaced + "--encoding NAME reads text in another encoding (latin1, cp1252, gb18030, "
+                                         "shift_jis, koi8-r ...; iconv -l lists them)");
+    } else {
+        table.notes.push_back(replaced + "it looks like " + guess.what + ", which --encoding " + guess.name +
+                              " reads");
     }
 }
 
@@ -263,6 +351,73 @@ std::string TableInput::text(std::size_t request) const {
         joined += row[std::size_t(column)];
     }
     return joined;
+}
+
+const char* const totalRowReason = "a total row, not a record";
+
+bool TableInput::isTotalRow() const {
+    std::string first = Poco::toLower(Poco::trim(std::string(cell(0))));
+    first.erase(std::remove(first.begin(), first.end(), ' '), first.end());
+    static const char* const words[] = {"total", "totals", "total:", "grandtotal", "sum", "summe", "gesamt",
+                                        "insgesamt", "totaal", "totale", "suma"};
+    return std::find(std::begin(words), std::end(words), first) != std::end(words);
+}
+
+bool TableInput::used(std::size_t column) const {
+    return std::any_of(columns.begin(), columns.end(), [&](const ColumnSet& set) {
+        return std::find(set.begin(), set.end(), int(column)) != set.end();
+    });
+}
+
+std::vector<std::string> TableInput::sampledValues(std::size_t column) const {
+    std::vector<std::string> values;
+    for (const SampledRow& sampled : sample) {
+        if (column < sampled.fields.size()) {
+            values.push_back(sampled.fields[column]);
+        }
+    }
+    return values;
+}
+
+std::string TableInput::headerPlace() const {
+    const Preamble& preamble = reader.preamble();
+    if (preamble.lines == 0) {
+        return "";
+    }
+    return "the header is line " + std::to_string(preamble.lines + 1) + " of " + name + ": " +
+           std::to_string(preamble.lines) + " lines before it skipped, the first " + quotedField(preamble.firstLine);
+}
+
+// The way out of a header whose columns are not found: the column option's line with the file's
+// own names where they can be told, else where the header was looked for.
+std::string TableInput::columnsHint(const std::vector<ColumnRequest>& requests, const std::string& choosingOption) {
+    readSample();
+    std::vector<std::vector<std::string>> rows;
+    for (const SampledRow& sampled : sample) {
+        rows.push_back(sampled.fields);
+    }
+    const std::string proposal = proposeColumns(headerFields, rows, requests);
+    if (proposal.empty()) {
+        // A request's own hint on what is missing says more than where the header may be.
+        const bool hinted = std::any_of(requests.begin(), requests.end(),
+                                        [](const ColumnRequest& r) { return !r.missingHint.empty(); });
+        return hinted && reader.preamble().lines == 0 ? "" : headerHint();
+    }
+    const std::string option = choosingOption.substr(0, choosingOption.find(' '));
+    const bool session = Poco::toLower(proposal).find("session") != std::string::npos;
+    return "; if these are its columns, run again with " + option + " " + messageText(proposal) +
+           (session ? " (each session then counts as one user)" : "");
+}
+
+// Where the header was looked for, when it may be elsewhere: the option that says where.
+std::string TableInput::headerHint() const {
+    const std::string place = headerPlace();
+    if (!place.empty()) {
+        return " (" + place + "); if the header is another line, --skip-lines N skips the N lines before it";
+    }
+    return "; if the header is not the first line (" + quotedField(Poco::cat(std::string(1, reader.delimiter()),
+                                                                              headerFields.begin(), headerFields.end())) +
+           "), --skip-lines N skips the N lines before it";
 }
 
 std::string TableInput::columnName(std::size_t request) const {
@@ -286,5 +441,6 @@ TableInput::Settings inputSettings(const PrepareOptions& options, const std::vec
     settings.namedColumns = namedColumns;
     settings.choosingOption = choosingOption;
     settings.anyUserIds = options.renumberUsers;
+    settings.skipLines = options.skipLines;
     return settings;
 }

@@ -10,6 +10,7 @@
 
 #include "ColumnFinder.h"
 #include "DelimitedReader.h"
+#include "JsonLines.h"
 #include "PrepareOptions.h"
 #include "Progress.h"
 #include "Summary.h"
@@ -31,6 +32,8 @@ public:
         std::vector<std::string> namedColumns;  // empty: find by common names
         std::string choosingOption;             // "--query-columns USER,TEXT,TIME", for messages
         bool anyUserIds = false;                // user ids are numbered by the run (--renumber-users)
+        bool sampled = false;                   // read the first rows ahead in any case (sampledValues)
+        long long skipLines = -1;               // lines before the header (--skip-lines); -1 finds them
         // How well sampled item ids fit, from 0 to 1, where names tie; empty: how many of them
         // are distinct (a catalogue's key names one row each).
         std::function<double(const std::vector<std::string>& values)> itemIdFit;
@@ -43,6 +46,12 @@ public:
     // when its user column holds ids that are mostly not whole numbers.
     // Throws ColumnChoiceNeeded when the columns cannot be told apart.
     bool open(const std::string& path, const std::vector<ColumnRequest>& requests, const Settings& settings);
+
+    // In an archive, moves to the next member that is a log and reads its header as open() does
+    // a file's: false when none is left or on a failure (error() then says why).
+    bool nextMember();
+    bool isArchive() const { return reader.isArchive(); }
+    std::string skippedMembers() const;  // an archive's documentation, named, comma-separated
 
     // The next row that holds every column used. False at the end or on a read error (then
     // failed()). `bytesBefore` is what earlier files of the run contributed to progress.
@@ -59,13 +68,29 @@ public:
     // (it is written with U+FFFD).
     void checkEncoding(std::size_t request, Summary::Table& table) const {
         if (rowMayBeBeyondAscii && !isValidUtf8(field(request))) {
-            markNotUtf8(table);
+            markNotUtf8(table, field(request));
         }
     }
     // The header name of the i-th requested column: "CheckoutDate+CheckoutTime" for two.
     std::string columnName(std::size_t request) const;
     // The columns used, for the summary: "user=AnonID text=Query time=QueryTime".
     std::string columnsUsed() const;
+
+    // The header's fields, as read.
+    const std::vector<std::string>& header() const { return headerFields; }
+    // Where the header was found past lines before it, for the summary; empty on the first line.
+    std::string headerPlace() const;
+    // Whether the `column`-th field (from 0) is one a request uses.
+    bool used(std::size_t column) const;
+    // The values of the `column`-th field in the rows read ahead (up to sampleRows), where they
+    // have it.
+    std::vector<std::string> sampledValues(std::size_t column) const;
+    // The current row's `column`-th field; empty where the row stops before it.
+    std::string_view cell(std::size_t column) const { return column < row.size() ? row[column] : std::string_view(); }
+
+    // Whether the current row is a report's total ("Total", "Summe", "Gesamt" first), not a
+    // record: asked only of a row that does not read.
+    bool isTotalRow() const;
 
     int64_t line() const { return currentLine; }
     const std::string& path() const { return filePath; }
@@ -79,10 +104,15 @@ private:
         std::vector<std::string> fields;  // none for a row with a problem
         int64_t line = 0;
         DelimitedReader::Problem problem = DelimitedReader::Problem::None;
+        bool notJson = false;  // a line of a JSON Lines file that holds no object
     };
 
+    bool readHeader(const std::vector<ColumnRequest>& requests, const Settings& settings);
     bool fetch();
-    void markNotUtf8(Summary::Table& table) const;
+    bool nextRecord();
+    std::string headerHint() const;
+    std::string columnsHint(const std::vector<ColumnRequest>& requests, const std::string& choosingOption);
+    void markNotUtf8(Summary::Table& table, std::string_view text) const;
     void readSample();
     bool userIdsAreNumbers();
     void settleTies(std::vector<std::vector<ColumnSet>>& found, const Settings& settings);
@@ -90,7 +120,9 @@ private:
     std::string setName(const ColumnSet& set) const;
 
     DelimitedReader reader;
-    std::string filePath;
+    std::string givenPath;
+    Settings givenSettings;
+    std::string filePath;  // of the file or the archive's member
     std::string name;
     std::vector<std::string> headerFields;
     std::vector<ColumnRequest> requested;
@@ -100,44 +132,79 @@ private:
     int64_t currentLine = 0;
     DelimitedReader::Problem rowProblem = DelimitedReader::Problem::None;
     bool rowMayBeBeyondAscii = true;
+    bool rowNotJson = false;
+    JsonLines json;                    // for a JSON Lines file (reader.jsonLines())
+    std::vector<std::string> jsonRow;  // the current row's fields, which `row` views
+    std::vector<std::string> jsonFirstRow;
+    bool jsonFirstPending = false;
+    int64_t jsonFirstLine = 0;
     std::vector<SampledRow> sample;
     std::size_t sampleNext = 0;
     std::string errorText;
 };
+
+// The reason a total row is skipped under.
+extern const char* const totalRowReason;
 
 // The delimiter and quoting the options give, with the user's column names for this kind of
 // file and the option that names them.
 TableInput::Settings inputSettings(const PrepareOptions& options, const std::vector<std::string>& namedColumns,
                                    const std::string& choosingOption);
 
-// Says in `table`, when rows were counted by checkEncoding, which option reads such text.
+// Says in `table`, when rows were counted by checkEncoding, which encoding such text looks like
+// and the option that reads it.
 void addEncodingNote(Summary::Table& table);
 
 // Reads `files` in turn, finding `requests` in each header (and naming them in the summary), and
 // calls `visit(const TableInput&)` for every usable row until it returns false. Progress counts
 // on from `bytesBefore`. False with `error` set when a file cannot be read. A template, so that
 // the per-row call is inlined rather than made through a function object.
-template <typename Visit>
+// `opened(const TableInput&)` is called once each file (or archive member) is open, before its
+// first row.
+template <typename Opened, typename Visit>
 bool forEachRow(const std::vector<std::string>& files, const std::vector<ColumnRequest>& requests,
                 const TableInput::Settings& settings, Summary::Table& table, Progress* progress, int64_t bytesBefore,
-                Visit&& visit, std::string& error) {
+                Opened&& opened, Visit&& visit, std::string& error) {
     for (const std::string& path : files) {
         TableInput input;
         if (!input.open(path, requests, settings)) {
             error = input.error();
             return false;
         }
-        table.useColumns(input.columnsUsed() + " (" + input.fileName() + ")");
-        while (input.next(table, progress, bytesBefore)) {
-            if (!visit(static_cast<const TableInput&>(input))) {
-                return true;
+        // An archive's members are read as if each were named here.
+        do {
+            table.useColumns(input.columnsUsed() + " (" + input.fileName() + ")");
+            if (const std::string place = input.headerPlace(); !place.empty()) {
+                table.useColumns(place);
             }
-        }
-        if (input.failed()) {
+            opened(static_cast<const TableInput&>(input));
+            while (input.next(table, progress, bytesBefore)) {
+                if (!visit(static_cast<const TableInput&>(input))) {
+                    return true;
+                }
+            }
+            if (input.failed()) {
+                error = input.error();
+                return false;
+            }
+        } while (input.nextMember());
+        if (!input.error().empty()) {
             error = input.error();
             return false;
+        }
+        const std::string skipped = input.skippedMembers();
+        if (!skipped.empty()) {
+            table.notes.push_back(path + ": passed over " + skipped + " (documentation, not a log)");
         }
         bytesBefore += input.size();
     }
     return true;
+}
+
+template <typename Visit>
+bool forEachRow(const std::vector<std::string>& files, const std::vector<ColumnRequest>& requests,
+                const TableInput::Settings& settings, Summary::Table& table, Progress* progress, int64_t bytesBefore,
+                Visit&& visit, std::string& error) {
+    return forEachRow(
+        files, requests, settings, table, progress, bytesBefore, [](const TableInput&) {}, visit, error);
 }

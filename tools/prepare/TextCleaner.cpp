@@ -136,3 +136,29 @@ bool isValidUtf8From(std::string_view text, std::size_t i) {
 bool isKeptAsWritten(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return isPlainAscii(static_cast<unsigned char>(c)); });
 }
+
+std::string messageText(std::string_view cut) {
+    std::string quoted;
+    for (std::size_t i = 0; i < cut.size();) {
+        const unsigned char c = static_cast<unsigned char>(cut[i]);
+        if (c < 0x80) {
+            quoted += c < 0x20 || c == 0x7F ? ' ' : char(c);
+            ++i;
+            continue;
+        }
+        const std::size_t length = validSequenceLength(cut.substr(i));
+        if (length == 0) {
+            quoted.append(replacementCharacter, sizeof replacementCharacter);
+            ++i;
+        } else {
+            quoted += isC1Control(cut.substr(i, length)) ? std::string(" ") : std::string(cut.substr(i, length));
+            i += length;
+        }
+    }
+    return quoted;
+}
+
+std::string quotedField(std::string_view text) {
+    constexpr std::size_t quotedBytes = 40;
+    return "\"" + messageText(text.substr(0, quotedBytes)) + (text.size() > quotedBytes ? "...\"" : "\"");
+}

@@ -27,6 +27,14 @@ char* writeCleanText(std::string_view text, char* out);
 
 std::string cleanText(std::string_view text);
 
+// A text of an input as a message gives it: control characters become spaces and bad UTF-8
+// U+FFFD, so that no escape sequence reaches a terminal; commas and a leading '#' stay.
+std::string messageText(std::string_view text);
+
+// A field of an input as a message quotes it: cleaned, cut after 40 bytes ("..." then), in
+// double quotes, so that no control character or escape sequence of it reaches a terminal.
+std::string quotedField(std::string_view text);
+
 // Whether `text` from `from` on is well-formed UTF-8; the part beyond ASCII.
 bool isValidUtf8From(std::string_view text, std::size_t from);
 

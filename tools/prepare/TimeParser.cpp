@@ -1,6 +1,7 @@
 #include "TimeParser.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -88,6 +89,7 @@ struct Date {
     int month = 0;
     int day = 0;
     bool yearLast = false;  // 03/01/2011: the order of day and month, and the clock, as SlashDates say
+    bool dotted = false;    // 01.03.2011: the day first
 };
 
 // Two numbers of one or two digits separated by a slash, and the slash after them.
@@ -104,6 +106,14 @@ bool readDate(Cursor& in, Date& date, DateOrder order) {
             in = yearFirst;
             return in.number(1, 2, date.month) && in.accept(separator) && in.number(1, 2, date.day);
         }
+    }
+    // 01.03.2011, as German and other European exports write it: always the day first.
+    Cursor dotted = in;
+    if (dotted.number(1, 2, date.day) && dotted.accept('.') && dotted.number(1, 2, date.month) && dotted.accept('.') &&
+        dotted.number(4, 4, date.year)) {
+        in = dotted;
+        date.dotted = true;
+        return true;
     }
     date.yearLast = true;
     int first = 0;
@@ -274,7 +284,8 @@ bool allDigits(std::string_view text) {
 
 const char* const timeFormsRead =
     "times read: 2011-03-01 07:17:12 (or 2011/03/01; T, seconds, a fraction and a zone optional), "
-    "03/01/2011 9:15 AM (--date-order dmy|mdy: day or month first), seconds or milliseconds since 1970";
+    "03/01/2011 9:15 AM (--date-order dmy|mdy: day or month first), 01.03.2011 09:15 (day first), "
+    "seconds or milliseconds since 1970";
 
 std::optional<int64_t> parseRecordTime(std::string_view text, SlashDates slashes) {
     if (const std::optional<int64_t> time = readFixedWidth(text)) {
@@ -295,14 +306,26 @@ std::optional<int64_t> parseRecordTime(std::string_view dateText, std::string_vi
     return combine(date, secondsOfDay);
 }
 
-std::optional<std::pair<int, int>> slashDateNumbers(std::string_view text) {
+std::optional<SlashDateNumbers> slashDateNumbers(std::string_view text) {
     Cursor in(text);
-    std::pair<int, int> numbers;
-    int year = 0;
-    if (!readDayAndMonth(in, numbers.first, numbers.second) || !in.number(4, 4, year)) {
+    SlashDateNumbers numbers;
+    if (!readDayAndMonth(in, numbers.first, numbers.second) || !in.number(4, 4, numbers.year)) {
         return std::nullopt;
     }
     return numbers;
+}
+
+std::optional<DateOrder> orderShownBy(const SlashDateNumbers& date) {
+    constexpr int placeholderYears = 1900;
+    if (date.year < placeholderYears) {
+        return std::nullopt;
+    }
+    const bool dayFirst = daysOf(Date{date.year, date.second, date.first, true}).has_value();
+    const bool monthFirst = daysOf(Date{date.year, date.first, date.second, true}).has_value();
+    if (dayFirst == monthFirst) {
+        return std::nullopt;
+    }
+    return dayFirst ? DateOrder::DayFirst : DateOrder::MonthFirst;
 }
 
 std::optional<int64_t> parseEpochTime(std::string_view text) {
@@ -319,6 +342,83 @@ std::optional<int64_t> parseEpochTime(std::string_view text) {
         value = value * 10 + (c - '0');
     }
     return seconds ? value : value / 1000;
+}
+
+int utcOffsetCode(std::string_view text) {
+    // The fixed form logs write on every row has no zone; neither has a date with the year last.
+    constexpr std::size_t dateBytes = 10;
+    if (text.size() <= dateBytes + 1 || text.size() == 19) {
+        return 0;
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    constexpr int quartersPast14Hours = 14 * 4;
+    if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) {
+        return 1 + quartersPast14Hours;
+    }
+    const std::size_t sign = text.find_last_of("+-");
+    if (sign == std::string_view::npos || sign <= dateBytes) {
+        return 0;
+    }
+    Cursor in(text.substr(sign));
+    const bool negative = in.accept('-');
+    if (!negative) {
+        in.accept('+');
+    }
+    int hours = 0;
+    int minutes = 0;
+    Cursor compact = in;
+    if (compact.number(4, 4, hours) && compact.atEnd()) {
+        minutes = hours % 100;
+        hours /= 100;
+    } else if (!in.number(2, 2, hours) || (in.accept(':') && !in.number(2, 2, minutes)) || !in.atEnd()) {
+        return 0;
+    }
+    const int quarters = (negative ? -1 : 1) * (hours * 4 + minutes / 15);
+    if (quarters < -quartersPast14Hours || quarters > quartersPast14Hours) {
+        return 0;
+    }
+    return 1 + quartersPast14Hours + quarters;
+}
+
+std::optional<int64_t> parseCompactTime(std::string_view text) {
+    if ((text.size() != 10 && text.size() != 12 && text.size() != 14) || !allDigits(text)) {
+        return std::nullopt;
+    }
+    bool bad = false;
+    Date date;
+    date.year = twoDigits(text, 0, bad) * 100 + twoDigits(text, 2, bad);
+    date.month = twoDigits(text, 4, bad);
+    date.day = twoDigits(text, 6, bad);
+    const int hour = twoDigits(text, 8, bad);
+    const int minute = text.size() >= 12 ? twoDigits(text, 10, bad) : 0;
+    const int second = text.size() == 14 ? twoDigits(text, 12, bad) : 0;
+    constexpr int placeholderYears = 1900;
+    if (bad || date.year < placeholderYears || hour > 23 || minute > 59 || second > 59) {
+        return std::nullopt;
+    }
+    return combine(date, hour * 3600 + minute * 60 + second);
+}
+
+std::optional<DigitTimes> readingShownBy(std::string_view text) {
+    const bool epoch = parseEpochTime(text).has_value();
+    const bool compact = parseCompactTime(text).has_value();
+    if (epoch == compact) {
+        return std::nullopt;
+    }
+    return epoch ? DigitTimes::Epoch : DigitTimes::Compact;
+}
+
+std::string writtenTime(int64_t seconds) {
+    const std::chrono::sys_days day = std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds{seconds}});
+    const std::chrono::year_month_day date{day};
+    const std::chrono::hh_mm_ss clock{std::chrono::sys_seconds{std::chrono::seconds{seconds}} - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", int(date.year()), unsigned(date.month()),
+                  unsigned(date.day()), int(clock.hours().count()), int(clock.minutes().count()),
+                  int(clock.seconds().count()));
+    return text;
 }
 
 std::string unreadTimeReason(std::string_view text, const std::string& records, SlashDates slashes) {
@@ -356,7 +456,7 @@ std::string unreadTimeReason(std::string_view text, const std::string& records, 
 std::optional<int64_t> parseDate(std::string_view text) {
     Cursor in(text);
     Date date;
-    if (!readDate(in, date, DateOrder::MonthFirst) || date.yearLast || !in.atEnd()) {
+    if (!readDate(in, date, DateOrder::MonthFirst) || date.yearLast || date.dotted || !in.atEnd()) {
         return std::nullopt;
     }
     return combine(date, 0);

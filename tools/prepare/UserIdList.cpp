@@ -1,49 +1,54 @@
 #include "UserIdList.h"
 
+#include "TextCleaner.h"
 #include "UserId.h"
 
 #include <Poco/String.h>
 #include <Poco/StringTokenizer.h>
 
 #include <fstream>
-#include <optional>
 
 namespace {
 
-// A user id with blanks, tabs and a carriage return around it allowed.
-std::optional<int32_t> userIdIn(const std::string& field) {
-    const UserId id = parseUserId(Poco::trim(field));
-    if (id.status != UserId::Status::Read) {
-        return std::nullopt;
+// The id in `field`, blanks, tabs and a carriage return around it trimmed; empty when it is none.
+std::string userIdIn(const std::string& field, bool wholeNumbers) {
+    const std::string id = Poco::trim(field);
+    if (wholeNumbers && parseUserId(id).status != UserId::Status::Read) {
+        return {};
     }
-    return id.value;
+    return id;
 }
 
-std::string notAnId(const std::string& field) {
-    return "\"" + field + "\" is not a user id (a whole number that fits 32 bits)";
+std::string notAnId(const std::string& field, bool wholeNumbers) {
+    if (!wholeNumbers) {
+        return quotedField(field) + " is not a user id (it is blank)";
+    }
+    return quotedField(field) +
+           " is not a user id (a whole number that fits 32 bits); with --renumber-users, --users takes the "
+           "log's own ids, whatever they are";
 }
 
 }  // namespace
 
-bool parseUserList(std::string_view list, std::vector<int32_t>& ids, std::string& error) {
+bool parseUserList(std::string_view list, bool wholeNumbers, std::vector<std::string>& ids, std::string& error) {
     // Split as the column options are; an empty field stays, and is no id.
     const Poco::StringTokenizer fields(std::string(list), ",");
     if (fields.count() == 0) {
-        error = notAnId("");
+        error = notAnId("", wholeNumbers);
         return false;
     }
     for (const std::string& field : fields) {
-        const std::optional<int32_t> id = userIdIn(field);
-        if (!id) {
-            error = notAnId(field);
+        const std::string id = userIdIn(field, wholeNumbers);
+        if (id.empty()) {
+            error = notAnId(field, wholeNumbers);
             return false;
         }
-        ids.push_back(*id);
+        ids.push_back(id);
     }
     return true;
 }
 
-bool readUserFile(const std::string& path, std::vector<int32_t>& ids, std::string& error) {
+bool readUserFile(const std::string& path, bool wholeNumbers, std::vector<std::string>& ids, std::string& error) {
     std::ifstream in(path);
     if (!in) {
         error = path + ": cannot be opened";
@@ -54,12 +59,12 @@ bool readUserFile(const std::string& path, std::vector<int32_t>& ids, std::strin
         if (Poco::trim(line).empty()) {
             continue;
         }
-        const std::optional<int32_t> id = userIdIn(line);
-        if (!id) {
-            error = path + ":" + std::to_string(number) + ": " + notAnId(line);
+        const std::string id = userIdIn(line, wholeNumbers);
+        if (id.empty()) {
+            error = path + ":" + std::to_string(number) + ": " + notAnId(line, wholeNumbers);
             return false;
         }
-        ids.push_back(*id);
+        ids.push_back(id);
     }
     if (in.bad()) {
         error = path + ": cannot be read";

@@ -22,6 +22,8 @@ public:
 
     // The number of the user id `id` (blanks around it allowed), when collect() saw it.
     std::optional<int32_t> number(std::string_view id) const;
+    // The id numbered `number` (from 1 to size()).
+    const std::string& id(int32_t number) const { return ids[std::size_t(number) - 1]; }
     std::size_t size() const { return ids.size(); }
     // users.csv: a header, then "number,id" per user, the id quoted where it needs to be.
     void write(AtomicTable& out) const;

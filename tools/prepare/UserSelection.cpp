@@ -2,6 +2,9 @@
 
 #include "QueryMatcher.h"
 #include "ReservoirSample.h"
+#include "TextCleaner.h"
+#include "UserId.h"
+#include "UserNumbering.h"
 
 #include <algorithm>
 #include <set>
@@ -12,10 +15,20 @@ std::string usersAndQueries(int64_t users, int64_t queries) {
     return std::to_string(users) + " users (" + std::to_string(queries) + " queries)";
 }
 
-// The users --users names; the summary lists those never met.
+// The users --users names, by the log's own ids: with --renumber-users, the numbers the run
+// gave them. The summary lists those never met.
 class ListedUsers : public UserStage {
 public:
-    explicit ListedUsers(const std::vector<int32_t>& ids) : wanted(ids.begin(), ids.end()) {}
+    ListedUsers(const std::vector<std::string>& ids, const UserNumbering* numbers) : numbers(numbers) {
+        for (const std::string& id : ids) {
+            const std::optional<int32_t> number = numbers != nullptr ? numbers->number(id) : std::optional<int32_t>(parseUserId(id).value);
+            if (number) {
+                wanted.insert(*number);
+            } else {
+                unnumbered.insert(id);
+            }
+        }
+    }
     bool keep(UserQueries& user) override {
         if (wanted.count(user.user) == 0) {
             return false;
@@ -27,23 +40,37 @@ public:
     void addNotes(Summary::Table& table) const override {
         std::vector<int32_t> missing;
         std::set_difference(wanted.begin(), wanted.end(), met.begin(), met.end(), std::back_inserter(missing));
-        if (missing.empty()) {
+        // Numbers follow the order of the ids they stand for, so the list stays in id order.
+        std::set<std::string> missingIds = unnumbered;
+        std::vector<std::string> listedIds;
+        for (const int32_t number : missing) {
+            if (numbers != nullptr) {
+                missingIds.insert(numbers->id(number));
+            } else {
+                listedIds.push_back(std::to_string(number));
+            }
+        }
+        listedIds.insert(listedIds.end(), missingIds.begin(), missingIds.end());
+        if (listedIds.empty()) {
             return;
         }
         constexpr std::size_t listed = 20;
-        std::string note = std::to_string(missing.size()) + " ids given to --users have no usable query in the input: ";
-        for (std::size_t i = 0; i < missing.size() && i < listed; ++i) {
-            note += (i > 0 ? ", " : "") + std::to_string(missing[i]);
+        std::string note =
+            std::to_string(listedIds.size()) + " ids given to --users have no usable query in the input: ";
+        for (std::size_t i = 0; i < listedIds.size() && i < listed; ++i) {
+            note += (i > 0 ? ", " : "") + (numbers != nullptr ? quotedField(listedIds[i]) : listedIds[i]);
         }
-        if (missing.size() > listed) {
-            note += " and " + std::to_string(missing.size() - listed) + " more";
+        if (listedIds.size() > listed) {
+            note += " and " + std::to_string(listedIds.size() - listed) + " more";
         }
         table.notes.push_back(note);
     }
 
 private:
+    const UserNumbering* numbers;
     std::set<int32_t> wanted;
     std::set<int32_t> met;
+    std::set<std::string> unnumbered;  // ids no usable row carries
 };
 
 class MinQueries : public UserStage {
@@ -164,10 +191,10 @@ private:
     int64_t queriesDrawn = 0;
 };
 
-UserSelection::UserSelection(const PrepareOptions& options, const std::vector<int32_t>& ids) {
+UserSelection::UserSelection(const PrepareOptions& options, const std::vector<std::string>& ids) {
     // The filters, cheapest first: they decide the same whatever their order.
     if (options.usersGiven) {
-        steps.push_back(Step{std::make_unique<ListedUsers>(ids)});
+        steps.push_back(Step{std::make_unique<ListedUsers>(ids, options.userNumbers)});
     }
     if (options.minQueries > 1) {
         steps.push_back(Step{std::make_unique<MinQueries>(options.minQueries)});

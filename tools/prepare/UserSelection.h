@@ -17,6 +17,7 @@
 
 #include "PrepareOptions.h"
 #include "Summary.h"
+#include "TimeParser.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,9 +27,20 @@
 #include <string_view>
 #include <vector>
 
+// A query's time as grouping orders and compares it: the wall-clock seconds, then the code of
+// the UTC offset written with them, so that clocks reading the same under two offsets are two
+// queries, never repeats of one.
+inline int64_t zonedTime(int64_t seconds, int offsetCode) {
+    return seconds * utcOffsetCodes + offsetCode;
+}
+// The wall-clock seconds of a zonedTime (rounded down, for times before 1970 too).
+inline int64_t wallClockOf(int64_t zoned) {
+    return zoned >= 0 ? zoned / utcOffsetCodes : -((-zoned + utcOffsetCodes - 1) / utcOffsetCodes);
+}
+
 // One query as grouping holds it: 24 bytes, the text kept elsewhere (see TextStore).
 struct UserQuery {
-    int64_t time = 0;  // seconds since 1970 (see TimeParser)
+    int64_t time = 0;  // zonedTime(): seconds since 1970 (see TimeParser) with the offset's code
     const char* text = nullptr;
     uint32_t textLength = 0;
     int32_t user = 0;
@@ -62,10 +74,10 @@ public:
 class UserSelection {
 public:
     // The chain the options ask for: --users, --min-queries, --match and --match-regex, then
-    // --sample, then --max-users. `ids`: the users --users names (read from its file when it
-    // names one). Throws Poco::RegularExpressionException for a --match-regex that does not
+    // --sample, then --max-users. `ids`: the log's ids of the users --users names (read from its
+    // file when it names one). Throws Poco::RegularExpressionException for a --match-regex that does not
     // compile.
-    UserSelection(const PrepareOptions& options, const std::vector<int32_t>& ids);
+    UserSelection(const PrepareOptions& options, const std::vector<std::string>& ids);
     ~UserSelection();
 
     // Whether every stage keeps `user`; stops at the first refusal.

@@ -6,6 +6,7 @@
 #include "DateOrderJudge.h"
 #include "InputSource.h"
 #include "OutputFolder.h"
+#include "PrepareHelp.h"
 #include "PrepareOptions.h"
 #include "ProgramFont.h"
 #include "Progress.h"
@@ -124,10 +125,14 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
     };
     std::string error;
     // The list first: a mistake in it should not wait for the inputs to be read.
-    std::vector<int32_t> ids = options.users;
-    if (!options.usersFile.empty() && !readUserFile(options.usersFile, ids, error)) {
+    std::vector<std::string> ids = options.users;
+    if (!options.usersFile.empty() && !readUserFile(options.usersFile, !options.renumberUsers, ids, error)) {
         return fail(error);
     }
+    // A pipe is copied only while a reading of it may follow: the catalogue is read once, the
+    // passes that only look come next, the pass that writes the queries reads them again only
+    // when they are not sorted by user, and the checkouts are read last.
+    inputCopies::expect(inputCopies::LaterReading::None);
     Catalogue catalogue;
     const Catalogue* catalogueUsed = nullptr;
     if (!options.catalogueFile.empty()) {
@@ -139,6 +144,13 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
         }
         catalogueUsed = &catalogue;
     }
+    // Before any row is judged: a time read before the value that shows how to read it would be
+    // read by a guess.
+    if (!surveyQueryTimes(options, error) ||
+        (!options.checkoutFiles.empty() && !surveyCheckoutTimes(options, catalogueUsed, error))) {
+        return fail(error);
+    }
+    inputCopies::expect(inputCopies::LaterReading::Certain);
     UserNumbering userNumbers;
     if (options.renumberUsers) {
         if (!userNumbers.collect(options, error)) {
@@ -164,6 +176,7 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
     }
     Summary::Table& queryCounts = summary.table("queries");
     KeptQueries kept;
+    inputCopies::expect(inputCopies::LaterReading::Possible);
     if (!convertQueries(options, ids, queryCounts, queries, earliest, &progress, kept, error)) {
         return fail(error);
     }
@@ -176,6 +189,7 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
         Summary::Table& checkoutCounts = summary.table("checkouts");
         const CheckoutKeys* keptDayHours = options.checkoutsForKeptUsers ? &kept.dayHours : nullptr;
         int64_t leftOut = 0;
+        inputCopies::expect(inputCopies::LaterReading::None);
         if (!convertCheckouts(options, catalogueUsed, keptDayHours, checkoutCounts, checkouts, earliest, &progress,
                               queryBytes, leftOut, error)) {
             return fail(error);
@@ -256,7 +270,7 @@ int convert(const PrepareOptions& options) {
         status = convertInto(options, withCheckoutTable);
     } catch (const ColumnChoiceNeeded& e) {
         status = choiceNeeded(e);
-    } catch (const DateOrderNeeded& e) {
+    } catch (const TimeReadingNeeded& e) {
         status = choiceNeeded(e);
     } catch (const std::bad_alloc&) {
         // Unwound: the temporary files are gone. Only an unsorted query log is held whole.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the libraries of the Windows build from Debian's own source packages (apt-get
-# source) into a prefix: GLFW, GLEW, FreeType, libpng, Poco Foundation and, for the unit tests,
-# GoogleTest and GLM, all static. zlib comes
+# source) into a prefix: GLFW, GLEW, FreeType, libpng, Poco Foundation and JSON, libarchive with the
+# compressions it reads (bzip2, xz's liblzma, zstd) and, for the unit tests, GoogleTest and GLM,
+# all static. zlib comes
 # from libz-mingw-w64-dev, OpenGL and GLU from mingw-w64 itself. A library is built only when its
 # stamp is missing, so a second run costs nothing; delete DEPS to start over.
 # Usage: tools/windows/build-deps.sh DEPS   (the prefix is DEPS/prefix, the licences DEPS/licences)
@@ -61,14 +62,15 @@ build_png() {
 
 # Poco's sources and public headers include <Winsock2.h> and <Iphlpapi.h> with capitals; mingw's
 # headers are lower case and this file system tells the two apart, so one-line headers in the
-# prefix forward to them.
-build_poco() {
+# prefix forward to them. (Its stamp names JSON, so that a prefix built before the converter read
+# JSON Lines is built again.)
+build_poco_json() {
   local dir=$1 forward="$prefix/include"
   mkdir -p "$forward"
   echo '#include <winsock2.h>' >"$forward/Winsock2.h"
   echo '#include <iphlpapi.h>' >"$forward/Iphlpapi.h"
   local off=()
-  for component in XML JSON NET NETSSL CRYPTO JWT DATA DATA_SQLITE DATA_MYSQL DATA_POSTGRESQL \
+  for component in XML NET NETSSL CRYPTO JWT DATA DATA_SQLITE DATA_MYSQL DATA_POSTGRESQL \
     DATA_ODBC MONGODB REDIS PDF UTIL ZIP SEVENZIP APACHECONNECTOR CPPPARSER POCODOC PAGECOMPILER \
     PAGECOMPILER_FILE2PAGE ACTIVERECORD ACTIVERECORD_COMPILER PROMETHEUS; do
     off+=("-DENABLE_$component=OFF")
@@ -76,6 +78,40 @@ build_poco() {
   cmake_build "$dir" "${off[@]}" -DENABLE_ENCODINGS=OFF -DENABLE_TESTS=OFF \
     -DPOCO_UNBUNDLED=OFF -DCMAKE_CXX_FLAGS="-I$forward" -DCMAKE_C_FLAGS="-I$forward"
   cp "$dir/LICENSE" "$deps/licences/Poco.txt"
+}
+
+# bzip2 has a plain Makefile: its library alone, by the cross compiler.
+build_bzip2() {
+  local dir=$1
+  make -C "$dir" libbz2.a CC=x86_64-w64-mingw32-gcc-posix AR=x86_64-w64-mingw32-gcc-ar-posix \
+    RANLIB=x86_64-w64-mingw32-gcc-ranlib-posix >"$dir/build-mingw.log" 2>&1 ||
+    { tail -n 40 "$dir/build-mingw.log" >&2; return 1; }
+  mkdir -p "$prefix/include" "$prefix/lib"
+  cp "$dir/bzlib.h" "$prefix/include/"
+  cp "$dir/libbz2.a" "$prefix/lib/"
+  cp "$dir/LICENSE" "$deps/licences/bzip2.txt"
+}
+
+build_xz() {
+  cmake_build "$1" -DBUILD_TESTING=OFF
+  cp "$1/COPYING" "$deps/licences/xz.txt"
+}
+
+build_zstd() {
+  cmake_build "$1/build/cmake" -DZSTD_BUILD_PROGRAMS=OFF -DZSTD_BUILD_TESTS=OFF -DZSTD_BUILD_SHARED=OFF \
+    -DZSTD_BUILD_STATIC=ON -DZSTD_MULTITHREAD_SUPPORT=OFF
+  cp "$1/LICENSE" "$deps/licences/zstd.txt"
+}
+
+# Only what the converter reads: the containers and compressions, no encryption, no programs.
+build_libarchive() {
+  cmake_build "$1" -DENABLE_TEST=OFF -DENABLE_TAR=OFF -DENABLE_CPIO=OFF -DENABLE_CAT=OFF \
+    -DENABLE_UNZIP=OFF -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_NETTLE=OFF -DENABLE_CNG=OFF \
+    -DENABLE_LIBXML2=OFF -DENABLE_EXPAT=OFF -DENABLE_LZ4=OFF -DENABLE_LZO=OFF -DENABLE_LIBB2=OFF \
+    -DENABLE_ACL=OFF -DENABLE_XATTR=OFF -DENABLE_ICONV=OFF -DENABLE_PCREPOSIX=OFF \
+    -DENABLE_ZLIB=ON -DENABLE_BZip2=ON -DENABLE_LZMA=ON -DENABLE_ZSTD=ON \
+    -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a
+  cp "$1/COPYING" "$deps/licences/libarchive.txt"
 }
 
 # For the unit tests, which run under Wine; not part of the zip. GLM (their oracle for the
@@ -93,7 +129,11 @@ build glfw glfw3
 build glew glew
 build freetype freetype
 build png libpng1.6
-build poco poco
+build poco_json poco
+build bzip2 bzip2
+build xz xz-utils
+build zstd libzstd
+build libarchive libarchive
 build gtest googletest
 build glm glm
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$deps/licences/zlib.txt"

@@ -105,6 +105,15 @@ TEST(ColumnFinder, NamedColumnsAndMissingOnes) {
               (std::vector<ColumnSet>{{0}, {1}, {2, 3}}));
     EXPECT_TRUE(findColumns({"u", "q", "t"}, queryRequests, {"#1", "#2", "#4"}, error).empty());
     EXPECT_EQ(error, "no column #4 (for the query time): the header has 3 columns (u, q, t)");
+    // Leading zeros, and header cells that themselves begin with '#': a cell's own name first.
+    EXPECT_EQ(settled(findColumns({"u", "q", "t"}, queryRequests, {"#0000000001", "#002", "#3"}, error)),
+              (std::vector<ColumnSet>{{0}, {1}, {2}}))
+        << error;
+    EXPECT_EQ(settled(findColumns({"#0000000001", "#q", "#3"}, queryRequests, {"#0000000001", "#q", "#3"}, error)),
+              (std::vector<ColumnSet>{{0}, {1}, {2}}))
+        << error;
+    EXPECT_TRUE(findColumns({"u", "q", "t"}, queryRequests, {"#1", "#2", "#99999999999999999999"}, error).empty());
+    EXPECT_EQ(error, "no column #99999999999999999999 (for the query time): the header has 3 columns (u, q, t)");
 
     // One column never serves two roles.
     EXPECT_TRUE(findColumns({"user", "time"}, queryRequests, {}, error).empty());

@@ -76,7 +76,9 @@ TEST(PrepareOptions, UsageErrorsSayWhatIsWrong) {
         {{"--queries", "a", "--out", "d", "--from", "2006-03-02", "--to", "2006-03-01"}, "--from is after --to"},
         {{"--queries", "a", "--out", "d", "--query-columns", "u,t"}, "--query-columns takes 3 names"},
         {{"--queries", "a", "--out", "d", "--catalogue", "c"}, "--catalogue needs --checkouts"},
-        {{"--queries", "a", "--out", "d", "--encoding", "utf-16"}, "--encoding takes one of cp1252, latin1, utf-8"},
+        {{"--queries", "a", "--out", "d", "--encoding", "klingon"},
+         "--encoding takes an encoding the system converts (utf-8, latin1, cp1252, gbk, gb18030, shift_jis, koi8-r ...), "
+         "not \"klingon\""},
         {{"--queries", "-", "-", "--out", "d"}, "standard input (-) can be read only once"},
         {{"--queries", "-", "--checkouts", "c", "--catalogue", "-", "--out", "d"},
          "standard input (-) can be read only once"},
@@ -95,7 +97,7 @@ TEST(PrepareOptions, ChoosingUsers) {
                                  "--seed", "18446744073709551615", "--checkouts-for-kept-users"});
     ASSERT_EQ(p.action, ParsedCommandLine::Action::Convert) << p.error;
     EXPECT_TRUE(p.options.usersGiven);
-    EXPECT_EQ(p.options.users, (std::vector<int32_t>{7, 3}));
+    EXPECT_EQ(p.options.users, (std::vector<std::string>{"7", "3"}));
     EXPECT_TRUE(p.options.usersFile.empty());
     EXPECT_EQ(p.options.matchTexts, (std::vector<std::string>{"Pizza", "pie"}));
     EXPECT_EQ(p.options.matchPatterns, (std::vector<std::string>{"^(?i)fl[iy]"}));
@@ -119,6 +121,16 @@ TEST(PrepareOptions, ChoosingUsers) {
     EXPECT_EQ(p.options.utcOffsetSeconds, -(3 * 3600 + 30 * 60));
     EXPECT_TRUE(p.options.renumberUsers);
 
+    // Numbered by the run, users are named by the log's own ids, --renumber-users before or after.
+    p = parse({"--queries", "a", "--out", "d", "--users", "ann, f3b0-c442", "--renumber-users", "--digit-times",
+               "compact", "--skip-lines", "0", "--checkouts", "c", "--event-column", "Type", "--keep-renewals"});
+    ASSERT_EQ(p.action, ParsedCommandLine::Action::Convert) << p.error;
+    EXPECT_EQ(p.options.users, (std::vector<std::string>{"ann", "f3b0-c442"}));
+    EXPECT_EQ(p.options.digitTimes, DigitTimes::Compact);
+    EXPECT_EQ(p.options.skipLines, 0);
+    EXPECT_EQ(p.options.eventColumn, "Type");
+    EXPECT_TRUE(p.options.keepRenewals);
+
     const struct {
         std::vector<const char*> args;
         const char* error;
@@ -136,6 +148,12 @@ TEST(PrepareOptions, ChoosingUsers) {
         {{"--utc-offset", "+5"}, "--utc-offset takes +HH:MM or -HH:MM"},
         {{"--utc-offset", "+14:30"}, "--utc-offset takes +HH:MM or -HH:MM"},
         {{"--utc-offset", "+02:60"}, "--utc-offset takes +HH:MM or -HH:MM"},
+        {{"--digit-times", "unix"}, "--digit-times takes one of compact, epoch, not \"unix\""},
+        {{"--skip-lines", "-1"}, "--skip-lines takes a whole number from 0 to 1000000"},
+        {{"--keep-renewals"}, "--event-column, --no-event-column and --keep-renewals need --checkouts"},
+        {{"--checkouts", "c", "--event-column", "Type", "--no-event-column"},
+         "--event-column and --no-event-column contradict"},
+        {{"--users", "ann"}, "--users: \"ann\" is not a user id"},
     };
     for (const auto& c : errors) {
         SCOPED_TRACE(c.error);

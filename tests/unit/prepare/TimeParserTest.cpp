@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 namespace {
 
 // 2011-03-01 00:00:00 in seconds since 1970.
@@ -113,9 +116,82 @@ TEST(TimeParser, DatesWithTheYearLastInTheOrderGiven) {
     EXPECT_EQ(parseRecordTime("01/03/2011", "5:05 PM", dayFirst), march1st2011 + 17 * hour + 5 * 60);
     EXPECT_FALSE(parseRecordTime("03/13/2011 9:00 AM", dayFirst).has_value());
     EXPECT_FALSE(parseRecordTime("03/01/2011 17:05").has_value());  // an order assumed needs AM/PM
-    EXPECT_EQ(slashDateNumbers(" 13/05/2011 10:00 AM"), std::make_pair(13, 5));
+    // Dotted, as European exports write dates: the day first, any clock.
+    EXPECT_EQ(parseRecordTime("01.03.2011 17:05"), march1st2011 + 17 * hour + 5 * 60);
+    EXPECT_EQ(parseRecordTime("1.3.2011", "5:05 PM"), march1st2011 + 17 * hour + 5 * 60);
+    EXPECT_FALSE(parseRecordTime("31.02.2011 10:00").has_value());
+    EXPECT_FALSE(parseDate("01.03.2011").has_value());  // --from and --to take YYYY-MM-DD
+    const std::optional<SlashDateNumbers> numbers = slashDateNumbers(" 13/05/2011 10:00 AM");
+    ASSERT_TRUE(numbers.has_value());
+    EXPECT_EQ(std::make_tuple(numbers->first, numbers->second, numbers->year), std::make_tuple(13, 5, 2011));
     for (const char* text : {"2011/03/01 07:00", "13/05/11 10:00", "1/2/201", "2011-03-01"}) {
         EXPECT_FALSE(slashDateNumbers(text).has_value()) << text;
+    }
+}
+
+// Only a date on the calendar in exactly one order shows the order.
+TEST(TimeParser, OnlyADateInExactlyOneOrderShowsTheOrder) {
+    const struct {
+        const char* text;
+        std::optional<DateOrder> shown;
+    } cases[] = {
+        {"13/05/2011", DateOrder::DayFirst},   {"05/13/2011", DateOrder::MonthFirst},
+        {"05/06/2011", std::nullopt},          {"31/02/2011", std::nullopt},
+        {"02/31/2011", std::nullopt},          {"29/02/2012", DateOrder::DayFirst},
+        {"29/02/2011", std::nullopt},          {"31/12/0001", std::nullopt},
+        {"13/13/2011", std::nullopt},          {"00/13/2011", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<SlashDateNumbers> numbers = slashDateNumbers(c.text);
+        ASSERT_TRUE(numbers.has_value());
+        EXPECT_EQ(orderShownBy(*numbers), c.shown);
+    }
+}
+
+// Digits alone as yyyymmddhh[mm[ss]], and which of the two readings a value allows.
+TEST(TimeParser, DigitTimesReadOneOrBothWays) {
+    const struct {
+        const char* text;
+        const char* compact;  // null: no such reading
+        std::optional<DigitTimes> shown;
+    } cases[] = {
+        {"2006030107", "2006-03-01 07:00:00", std::nullopt},
+        {"200603010717", "2006-03-01 07:17:00", std::nullopt},
+        {"20060301071712", "2006-03-01 07:17:12", DigitTimes::Compact},
+        {"1298937600", nullptr, DigitTimes::Epoch},
+        {"2006023107", nullptr, DigitTimes::Epoch},  // 31 February
+        {"2006030124", nullptr, DigitTimes::Epoch},  // hour 24
+        {"18990301071712", nullptr, std::nullopt},   // before 1900: neither
+        {"20060301071760", nullptr, std::nullopt},
+        {"200603010", nullptr, DigitTimes::Epoch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<int64_t> compact = parseCompactTime(c.text);
+        EXPECT_EQ(compact ? writtenTime(*compact) : "none", c.compact ? c.compact : "none");
+        EXPECT_EQ(readingShownBy(c.text), c.shown);
+    }
+}
+
+TEST(TimeParser, TheOffsetATimeIsWrittenWithHasACodeOfItsOwn) {
+    const int utc = utcOffsetCode("2006-10-29T01:30:00Z");
+    EXPECT_NE(utc, 0);
+    EXPECT_EQ(utcOffsetCode("2006-10-29T01:30:00+00:00"), utc);
+    EXPECT_EQ(utcOffsetCode("2006-10-29 01:30:00.250z "), utc);
+    EXPECT_EQ(utcOffsetCode("2006-10-29T01:30+0200"), utcOffsetCode("2006-10-29T01:30:00+02:00"));
+    EXPECT_EQ(utcOffsetCode("2006-10-29T01:30:00+02"), utcOffsetCode("2006-10-29T01:30:00+02:00"));
+    std::set<int> codes;
+    for (const char* zone : {"-14:00", "-05:00", "+00:00", "+01:00", "+02:00", "+05:45", "+14:00"}) {
+        const int code = utcOffsetCode(std::string("2006-10-29T01:30:00") + zone);
+        EXPECT_GT(code, 0) << zone;
+        EXPECT_LT(code, utcOffsetCodes) << zone;
+        codes.insert(code);
+    }
+    EXPECT_EQ(codes.size(), 7u);
+    for (const char* none : {"2006-10-29 01:30:00", "2006-10-29T01:30:00", "10/29/2006 1:30 AM", "1162085400",
+                             "2006-10-29T01:30:00+15:00"}) {
+        EXPECT_EQ(utcOffsetCode(none), 0) << none;
     }
 }
 

@@ -29,7 +29,7 @@ struct LoggedUser {
 };
 
 // Users 1 to 12; user i has i queries, and the even ones searched for pizza once.
-std::vector<Written> select(const PrepareOptions& options, const std::vector<int32_t>& ids = {},
+std::vector<Written> select(const PrepareOptions& options, const std::vector<std::string>& ids = {},
                             Summary::Table* notes = nullptr) {
     std::vector<Written> written;
     UserSelection selection(options, ids);
@@ -73,11 +73,11 @@ TEST(UserSelection, FiltersKeepWholeUsersInInputOrder) {
 
     PrepareOptions some;
     some.usersGiven = true;
-    EXPECT_EQ(usersOf(select(some, {12, 99, 3, 0, 5}, &notes)), (std::vector<int32_t>{3, 5, 12}));
+    EXPECT_EQ(usersOf(select(some, {"12", "99", "3", "0", "5"}, &notes)), (std::vector<int32_t>{3, 5, 12}));
     EXPECT_THAT(notes.notes, Contains(HasSubstr("2 ids given to --users have no usable query in the input: 0, 99")));
 
     some.matchPatterns = {"^Pizza"};
-    EXPECT_EQ(usersOf(select(some, {12, 99, 3, 0, 5})), (std::vector<int32_t>{12}));
+    EXPECT_EQ(usersOf(select(some, {"12", "99", "3", "0", "5"})), (std::vector<int32_t>{12}));
 }
 
 TEST(UserSelection, SampleComesAfterTheFiltersAndMaxUsersAfterTheSample) {

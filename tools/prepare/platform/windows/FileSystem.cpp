@@ -99,7 +99,11 @@ bool removeFile(const char* path) {
 }
 
 bool removeFolder(const char* path) {
-    return succeeded(RemoveDirectoryW(ofWiden(path).c_str()));
+    if (RemoveDirectoryW(ofWiden(path).c_str())) {
+        return true;
+    }
+    const DWORD problem = GetLastError();
+    return problem == ERROR_FILE_NOT_FOUND || problem == ERROR_PATH_NOT_FOUND;
 }
 
 bool syncFolder(const std::string&) {
@@ -138,8 +142,12 @@ bool inputKind(int fd, InputKind& kind, long long& size) {
     return true;
 }
 
-// Removed by the system when its last handle closes, which the end of the process does too.
 int namelessFile(const std::string& folder) {
+    return namelessFileByName(folder);
+}
+
+// Removed by the system when its last handle closes, which the end of the process does too.
+int namelessFileByName(const std::string& folder) {
     std::string pattern = folder + "/.satellites-prepare-input-XXXXXX";
     const int fd = createTemporary(pattern);
     if (fd < 0) {
