@@ -36,6 +36,7 @@ PRESS = """(() => {
   const canvas = shown.canvas, r = canvas.getBoundingClientRect();
   const event = (type) => new MouseEvent(type, {bubbles: true, button: 0, buttons: type === 'mousedown' ? 1 : 0,
                                                 clientX: r.left + %d, clientY: r.top + %d});
+  canvas.dispatchEvent(event('mousemove'));  // a press happens where the pointer last moved to
   const start = performance.now();
   canvas.dispatchEvent(event('mousedown'));
   const spent = performance.now() - start;

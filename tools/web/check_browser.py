@@ -176,6 +176,8 @@ class Page:
               buttons: type === 'mousedown' ? 1 : 0, clientX: r.left + {x}, clientY: r.top + {y}}}));
             const frame = () => new Promise((done) => requestAnimationFrame(done));
             (async () => {{
+              send('mousemove');  // a press happens where the pointer last moved to
+              await frame();
               const start = performance.now();
               for (let i = 0; i < 2; ++i) {{
                 send('mousedown'); await frame(); await frame();
