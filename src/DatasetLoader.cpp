@@ -4,11 +4,14 @@
 #include "LoadingProgress.h"
 #include "SystemBuilder.h"
 
-#include "ofLog.h"
-#include "ofxCsv.h"
+#include "TableRecords.h"
 
-#include <cstdio>
+#include "ofLog.h"
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -23,21 +26,6 @@ int scaledValue(int value, int factor) {
     return int(std::uint32_t(value) * std::uint32_t(factor));
 }
 
-namespace {
-
-// A pillar of `height` for each row of the checkout table.
-void appendPillars(ofxCsv& checkouts, float height, LoadingProgress& progress) {
-    pillars.reserve(pillars.size() + std::size_t(checkouts.numRows));
-    for (int i = 0; i < checkouts.numRows; ++i) {
-        progress.update("checkout rows", std::size_t(i), std::size_t(checkouts.numRows));
-        const ofVec3f foot(float(scaledValue(checkouts.getInt(i, 1), dayFactor)), 0,
-                           float(scaledValue(checkouts.getInt(i, 2), hourFactor)));
-        pillars.emplace_back(foot, checkouts.getString(i, 0), height);
-    }
-}
-
-}  // namespace
-
 void setupMesh() {
     theMesh.setMode(OF_PRIMITIVE_TRIANGLES);
     theMesh.disableColors();
@@ -50,39 +38,81 @@ void buildSystems() {
     builder.finish(progress);
 }
 
-void loadDataset(const std::string& queryFile, const std::string& checkoutFile) {
-    // Both tables are read before any row is turned into a record.
+namespace {
+
+// Threads for reading: one per core.
+unsigned readingThreads() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The user ids of the records that `data` will hold, asked in order: those already there, then
+// the pieces' records, read through a cursor that walks the pieces.
+class UserIdsToCome {
+public:
+    UserIdsToCome(std::size_t before, const PieceRecords<QueryLines>& rows) : before(before), rows(rows) {}
+    int operator()(std::size_t i) {
+        if (i < before) return data[i].userId;
+        std::size_t at = i - before;
+        if (at < pieceStart) piece = pieceStart = 0;  // asked out of order: from the start again
+        while (at - pieceStart >= rows.pieces[piece].records.size()) pieceStart += rows.pieces[piece++].records.size();
+        return rows.pieces[piece].records[at - pieceStart].userId;
+    }
+
+private:
+    std::size_t before;
+    const PieceRecords<QueryLines>& rows;
+    std::size_t piece = 0, pieceStart = 0;
+};
+
+bool stopped(const std::atomic<bool>* stop) {
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void loadDataset(const std::string& queryFile, const std::string& checkoutFile, const std::atomic<bool>* stop) {
+    // Both tables are read before any row is turned into a record of the scene.
     LoadingProgress progress;
-    ofxCsv queries;
-    ofxCsv checkouts;
-    queries.loadFile(queryFile);
-    checkouts.loadFile(checkoutFile);
+    const unsigned threads = readingThreads();
+    TablePieces::Sizes sizes;
+    sizes.pieces = 4 * std::size_t(threads);  // small enough that no thread waits long for the last
+    const TablePieces queryTable(queryFile, sizes);
+    const TablePieces checkoutTable(checkoutFile, sizes);
+    TableRecords read = readTableRecords(queryTable, checkoutTable, threads, stop);
+    if (read.stopped) return;
 
     const std::size_t before = data.size();
-    const std::size_t rows = std::size_t(queries.numRows);
+    const std::size_t rows = read.queries.rows();
     data.reserve(before + rows);
     const int levelsBefore = globalY;
     {
-        // The systems are built from the records already made while later rows are read.
-        SystemBuilder builder(before + rows, [&](std::size_t i) {
-            return i < before ? data[i].userId : queries.peekInt(int(i - before), 0);
-        });
-        for (std::size_t i = 0; i < rows; ++i) {
-            progress.update("query rows", i, rows);
-            const int row = int(i);
-            Query q;
-            q.userId = queries.getInt(row, 0);
-            q.text = queries.getString(row, 1);
-            q.day = scaledValue(queries.getInt(row, 2), dayFactor);
-            q.hour = scaledValue(queries.getInt(row, 3), hourFactor);
-            data.push_back(std::move(q));
-            if ((i & 16383) == 16383) builder.rowsReady(data.size());  // a wake-up per few milliseconds
+        // The systems are built from the records already in `data` while later ones are moved in.
+        SystemBuilder builder(before + rows, UserIdsToCome(before, read.queries), stop);
+        std::size_t moved = 0;
+        for (QueryLines& piece : read.queries.pieces) {
+            for (Query& q : piece.records) {
+                progress.update("query rows", moved++, rows);
+                data.push_back(std::move(q));
+                if ((moved & 16383) == 0) builder.rowsReady(data.size());  // a wake-up per few milliseconds
+            }
+            std::vector<Query>().swap(piece.records);  // its strings now belong to `data`
+            if (stopped(stop)) return;
         }
         builder.rowsReady(data.size());
-        // Every pillar rises to the top level, which the plan knows: the checkouts are read while
-        // the last systems are built.
-        appendPillars(checkouts, float(levelsBefore + int(builder.systemsPlanned())), progress);
+        // Every pillar rises to the top level, which the plan knows: the checkouts are put in
+        // place while the last systems are built.
+        const float height = float(levelsBefore + int(builder.systemsPlanned()));
+        pillars.reserve(pillars.size() + read.checkouts.rows());
+        for (CheckoutLines& piece : read.checkouts.pieces) {
+            for (Pillar& pillar : piece.records) {
+                progress.update("checkout rows", pillars.size(), pillars.capacity());
+                pillar.height = height;
+                pillars.push_back(std::move(pillar));
+            }
+            std::vector<Pillar>().swap(piece.records);
+        }
         builder.finish(progress);
+        if (stopped(stop)) return;
     }
     progress.clear();
     printCount(systems.size(), " systems\n");
@@ -93,8 +123,8 @@ void appendFaceNormals() {
     theMesh.addFaceNormals(false);
 }
 
-void loadScene() {
+void loadScene(const std::atomic<bool>* stop) {
     setupMesh();
-    loadDataset();
+    loadDataset("varo_data.csv", "tesk_data.csv", stop);
     appendFaceNormals();
 }

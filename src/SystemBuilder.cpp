@@ -6,8 +6,9 @@
 
 #include <chrono>
 
-SystemBuilder::SystemBuilder(std::size_t rows, const std::function<int(std::size_t)>& userIdAt)
-    : rows(rows), records(data.data()), runs(planRuns(rows, userIdAt)), thread([this] { build(); }) {}
+SystemBuilder::SystemBuilder(std::size_t rows, const std::function<int(std::size_t)>& userIdAt,
+                             const std::atomic<bool>* stop)
+    : rows(rows), records(data.data()), runs(planRuns(rows, userIdAt)), stop(stop), thread([this] { build(); }) {}
 
 SystemBuilder::~SystemBuilder() {
     {
@@ -69,7 +70,7 @@ void SystemBuilder::build() {
         std::size_t known = 0;  // records known to be ready
         for (const Run& run : runs) {
             if (run.end > known) known = waitForRows(run.end);
-            if (run.end > known) break;
+            if (run.end > known || (stop && stop->load(std::memory_order_relaxed))) break;
             // The group handed to each system is a copy of its run.
             systems.emplace_back(records[run.start].userId,
                                  std::vector<Query>(records + run.start, records + run.end));

@@ -9,6 +9,7 @@
 // beforehand so that it never moves.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -23,8 +24,10 @@ struct Query;
 class SystemBuilder {
 public:
     // `rows`: how many records `data` will hold; `userIdAt(i)`: the user id of record i, called
-    // here for each record once, in order.
-    SystemBuilder(std::size_t rows, const std::function<int(std::size_t)>& userIdAt);
+    // here for each record once, in order. `stop` (may be null): once set, no further system is
+    // begun, and finish() returns as soon as the one under way is done.
+    SystemBuilder(std::size_t rows, const std::function<int(std::size_t)>& userIdAt,
+                  const std::atomic<bool>* stop = nullptr);
     // Without finish(): stops the builder once it has built the systems whose rows are all ready.
     ~SystemBuilder();
     SystemBuilder(const SystemBuilder&) = delete;
@@ -52,6 +55,7 @@ private:
     const std::size_t rows;
     const Query* const records;
     const std::vector<Run> runs;  // those that make systems
+    const std::atomic<bool>* const stop;
 
     std::mutex mutex;
     std::condition_variable changed;
