@@ -1,6 +1,7 @@
 #include "DatasetLoader.h"
 
 #include "AppState.h"
+#include "FaultIn.h"
 #include "LoadingProgress.h"
 #include "SystemBuilder.h"
 
@@ -8,10 +9,8 @@
 
 #include "ofLog.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -39,11 +38,6 @@ void buildSystems() {
 }
 
 namespace {
-
-// Threads for reading: one per core.
-unsigned readingThreads() {
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 // The user ids of the records that `data` will hold, asked in order: those already there, then
 // the pieces' records, read through a cursor that walks the pieces.
@@ -73,7 +67,7 @@ bool stopped(const std::atomic<bool>* stop) {
 void loadDataset(const std::string& queryFile, const std::string& checkoutFile, const std::atomic<bool>* stop) {
     // Both tables are read before any row is turned into a record of the scene.
     LoadingProgress progress;
-    const unsigned threads = readingThreads();
+    const unsigned threads = loadingThreads();
     TablePieces::Sizes sizes;
     sizes.pieces = 4 * std::size_t(threads);  // small enough that no thread waits long for the last
     const TablePieces queryTable(queryFile, sizes);
@@ -84,6 +78,7 @@ void loadDataset(const std::string& queryFile, const std::string& checkoutFile, 
     const std::size_t before = data.size();
     const std::size_t rows = read.queries.rows();
     data.reserve(before + rows);
+    pillars.reserve(pillars.size() + read.checkouts.rows());
     const int levelsBefore = globalY;
     {
         // The systems are built from the records already in `data` while later ones are moved in.
@@ -102,7 +97,6 @@ void loadDataset(const std::string& queryFile, const std::string& checkoutFile, 
         // Every pillar rises to the top level, which the plan knows: the checkouts are put in
         // place while the last systems are built.
         const float height = float(levelsBefore + int(builder.systemsPlanned()));
-        pillars.reserve(pillars.size() + read.checkouts.rows());
         for (CheckoutLines& piece : read.checkouts.pieces) {
             for (Pillar& pillar : piece.records) {
                 progress.update("checkout rows", pillars.size(), pillars.capacity());

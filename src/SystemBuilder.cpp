@@ -1,14 +1,30 @@
 #include "SystemBuilder.h"
 
 #include "AppState.h"
+#include "FaultIn.h"
 #include "LoadingProgress.h"
 #include "SystemRuns.h"
 
 #include <chrono>
+#include <utility>
 
 SystemBuilder::SystemBuilder(std::size_t rows, const std::function<int(std::size_t)>& userIdAt,
                              const std::atomic<bool>* stop)
-    : rows(rows), records(data.data()), runs(planRuns(rows, userIdAt)), stop(stop), thread([this] { build(); }) {}
+    : rows(rows), records(data.data()), runs(planRuns(rows, userIdAt)), stop(stop) {
+    makeRoom();
+    thread = std::thread([this] { build(); });
+}
+
+void SystemBuilder::makeRoom() {
+    // All the room at once, so that millions of appended vertices never move the arrays, and
+    // its pages made ready on every core rather than one by one on the builder's.
+    const ofMesh& sphere = SatelliteSystem::unitSphere();
+    systems.reserve(systems.size() + runs.size());
+    theMesh.reserveVertices(std::size_t(theMesh.getNumVertices()) + runs.size() * std::size_t(sphere.getNumVertices()));
+    theMesh.reserveIndices(std::size_t(theMesh.getNumIndices()) + runs.size() * std::size_t(sphere.getNumIndices()));
+    faultInRoom(std::as_const(theMesh).getVertices());
+    faultInRoom(std::as_const(theMesh).getIndices());
+}
 
 SystemBuilder::~SystemBuilder() {
     {
@@ -61,12 +77,6 @@ std::size_t SystemBuilder::waitForRows(std::size_t end) {
 
 void SystemBuilder::build() {
     try {
-        // All the room at once, so that millions of appended vertices never move the arrays.
-        const ofMesh& sphere = SatelliteSystem::unitSphere();
-        systems.reserve(systems.size() + runs.size());
-        theMesh.reserveVertices(std::size_t(theMesh.getNumVertices()) + runs.size() * std::size_t(sphere.getNumVertices()));
-        theMesh.reserveIndices(std::size_t(theMesh.getNumIndices()) + runs.size() * std::size_t(sphere.getNumIndices()));
-
         std::size_t known = 0;  // records known to be ready
         for (const Run& run : runs) {
             if (run.end > known) known = waitForRows(run.end);

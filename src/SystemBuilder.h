@@ -46,6 +46,8 @@ private:
         std::size_t start, end;
     };
 
+    // Before the thread starts: room in systems and theMesh for every planned system.
+    void makeRoom();
     void build();
     static std::vector<Run> planRuns(std::size_t rows, const std::function<int(std::size_t)>& userIdAt);
     // Waits until records [0, end) are ready and returns how many are; fewer when the builder is
@@ -65,5 +67,5 @@ private:
     bool done = false;
     std::exception_ptr failure;
 
-    std::thread thread;  // last: starts once everything above is set
+    std::thread thread;  // started once everything above is set
 };
