@@ -37,76 +37,29 @@ void buildSystems() {
     builder.finish(progress);
 }
 
-namespace {
-
-// The user ids of the records that `data` will hold, asked in order: those already there, then
-// the pieces' records, read through a cursor that walks the pieces.
-class UserIdsToCome {
-public:
-    UserIdsToCome(std::size_t before, const PieceRecords<QueryLines>& rows) : before(before), rows(rows) {}
-    int operator()(std::size_t i) {
-        if (i < before) return data[i].userId;
-        std::size_t at = i - before;
-        if (at < pieceStart) piece = pieceStart = 0;  // asked out of order: from the start again
-        while (at - pieceStart >= rows.pieces[piece].records.size()) pieceStart += rows.pieces[piece++].records.size();
-        return rows.pieces[piece].records[at - pieceStart].userId;
-    }
-
-private:
-    std::size_t before;
-    const PieceRecords<QueryLines>& rows;
-    std::size_t piece = 0, pieceStart = 0;
-};
-
-bool stopped(const std::atomic<bool>* stop) {
-    return stop && stop->load(std::memory_order_relaxed);
-}
-
-}  // namespace
-
 void loadDataset(const std::string& queryFile, const std::string& checkoutFile, const std::atomic<bool>* stop) {
-    // Both tables are read before any row is turned into a record of the scene.
+    // Both tables are read before any row is turned into a system.
     LoadingProgress progress;
     const unsigned threads = loadingThreads();
     TablePieces::Sizes sizes;
     sizes.pieces = 4 * std::size_t(threads);  // small enough that no thread waits long for the last
-    const TablePieces queryTable(queryFile, sizes);
-    const TablePieces checkoutTable(checkoutFile, sizes);
-    TableRecords read = readTableRecords(queryTable, checkoutTable, threads, stop);
-    if (read.stopped) return;
-
-    const std::size_t before = data.size();
-    const std::size_t rows = read.queries.rows();
-    data.reserve(before + rows);
-    pillars.reserve(pillars.size() + read.checkouts.rows());
-    const int levelsBefore = globalY;
+    const std::size_t pillarsBefore = pillars.size();
     {
-        // The systems are built from the records already in `data` while later ones are moved in.
-        SystemBuilder builder(before + rows, UserIdsToCome(before, read.queries), stop);
-        std::size_t moved = 0;
-        for (QueryLines& piece : read.queries.pieces) {
-            for (Query& q : piece.records) {
-                progress.update("query rows", moved++, rows);
-                data.push_back(std::move(q));
-                if ((moved & 16383) == 0) builder.rowsReady(data.size());  // a wake-up per few milliseconds
-            }
-            std::vector<Query>().swap(piece.records);  // its strings now belong to `data`
-            if (stopped(stop)) return;
-        }
+        const TablePieces queryTable(queryFile, sizes);
+        const TablePieces checkoutTable(checkoutFile, sizes);
+        TablesReading reading(queryTable, checkoutTable, stop);
+        if (!readTables(reading, threads)) return;
+    }
+    {
+        const int levelsBefore = globalY;  // the builder's from here on
+        SystemBuilder builder(data.size(), [](std::size_t i) { return data[i].userId; }, stop);
         builder.rowsReady(data.size());
-        // Every pillar rises to the top level, which the plan knows: the checkouts are put in
-        // place while the last systems are built.
+        // Every new pillar rises to the top level, which the plan knows: they are raised while
+        // the systems are built.
         const float height = float(levelsBefore + int(builder.systemsPlanned()));
-        for (CheckoutLines& piece : read.checkouts.pieces) {
-            for (Pillar& pillar : piece.records) {
-                progress.update("checkout rows", pillars.size(), pillars.capacity());
-                pillar.height = height;
-                pillars.push_back(std::move(pillar));
-            }
-            std::vector<Pillar>().swap(piece.records);
-        }
+        for (std::size_t i = pillarsBefore; i < pillars.size(); ++i) pillars[i].height = height;
         builder.finish(progress);
-        if (stopped(stop)) return;
+        if (stop && stop->load(std::memory_order_relaxed)) return;
     }
     progress.clear();
     printCount(systems.size(), " systems\n");

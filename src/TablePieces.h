@@ -53,6 +53,8 @@ public:
 
     const std::string& name() const { return filePath; }
     bool opened() const { return fd >= 0; }
+    // A regular file, which can be read more than once; otherwise a pipe or the like.
+    bool rereadable() const { return regular; }
     std::size_t count() const { return opened() ? bounds.size() - 1 : 0; }
 
     // Gives piece k's kept lines to `lines`, in file order. `stop` (may be null) is looked at

@@ -244,16 +244,16 @@ TEST_F(TablePiecesTest, AReadErrorKeepsTheRowsBeforeIt) {
     const std::string none = folder.write("c.csv", "");
     TablePieces::setReadAtForTesting(failingAt500);
     for (std::size_t pieces : {1u, 2u, 7u, 64u}) {
-        SCOPED_TRACE(pieces);
-        const TablePieces queries(path, TablePieces::Sizes{pieces, 1, 16});
-        const TablePieces checkouts(none, TablePieces::Sizes{});
-        const TableRecords read = readTableRecords(queries, checkouts, 3, nullptr);
-        std::vector<int> users;
-        for (const QueryLines& piece : read.queries.pieces) {
-            for (const Query& q : piece.records) users.push_back(q.userId);
+        for (unsigned threads : {1u, 3u}) {
+            SCOPED_TRACE(std::to_string(pieces) + " pieces, " + std::to_string(threads) + " threads");
+            resetAppStateForTesting();
+            const TablePieces queries(path, TablePieces::Sizes{pieces, 1, 16});
+            const TablePieces checkouts(none, TablePieces::Sizes{});
+            TablesReading reading(queries, checkouts, nullptr);
+            ASSERT_TRUE(readTables(reading, threads));
+            ASSERT_EQ(data.size(), 50u);
+            for (int i = 0; i < 50; ++i) EXPECT_EQ(data[std::size_t(i)].userId, 100 + i);
         }
-        ASSERT_EQ(users.size(), 50u);
-        for (int i = 0; i < 50; ++i) EXPECT_EQ(users[std::size_t(i)], 100 + i);
     }
 }
 
