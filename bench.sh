@@ -4,7 +4,9 @@
 # each figure beside its reference as a ratio, from the medians of several runs (BENCH_RUNS, 5).
 # Then the scene at scale: logs of about 1,000, 50,000 and 200,000 systems (100 query rows per
 # system, a checkout per 10 rows; SCALE_SYSTEMS lists the sizes in thousands, "1 50 200"), each
-# timed in its own process by bench_scene and watched from start to first frame.
+# timed in its own process by bench_scene and watched from start to first frame. Last, --screenshot
+# at scale 1, 2 and 4 on the sample and the 50k log beside the reference build's
+# (bench/screenshot_bench.sh).
 # On a shared machine run it alone: flock /tmp/satellites-heavy.lock ./bench.sh
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -175,3 +177,10 @@ for k in $scales; do
   row "  peak memory at the first frame" "$(start all "$k" peak_rss_kB) kB" "resident: $(start all "$k" rss_kB) kB" "$(ratio "$(start all "$k" peak_rss_kB)" "$(start all "$k" rss_kB)")" "<= 1.05"
   row "  SIGTERM (as Escape) to exit" "$(start all "$k" end_ms) ms" "-" "-" "<= 200 ms"
 done
+
+# --- --screenshot at scale 1, 2 and 4 against the reference build's, the sample and the 50k log
+echo
+mkdir -p "$work/scale/50"
+[ -s "$work/scale/50/varo_data.csv" ] ||
+  { "$bin/satellites-data" --queries 5000000 --checkouts 500000 --seed 20062 --out "$work/scale/50" && cp data/courier_new.ttf "$work/scale/50/"; }
+tests/with-xvfb.sh bench/screenshot_bench.sh "$bin" "$work/scale/50" "$runs"

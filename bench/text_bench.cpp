@@ -72,7 +72,7 @@ void BM_DrawHeadsUp60Queries(benchmark::State& state) {
         renderer->startRender();
         ofViewport(0, 0, -1, -1, ofIsVFlipped());
         ofSetupScreen();
-        drawHeadsUp();
+        drawHeadsUp(int(ofGetCurrentViewport().height));
         glFinish();
         renderer->finishRender();
     }

@@ -11,6 +11,7 @@ int minQueries = leastQueriesPerSystem;
 int globalY = 0;
 int boxVertexCount = 0;
 int globalIndexCount = 0;
+int textScale = 1;
 
 std::string hudTextSystems;
 std::string hudTextPillars;
@@ -40,6 +41,7 @@ void resetAppStateForTesting() {
     globalY = 0;
     boxVertexCount = 0;
     globalIndexCount = 0;
+    textScale = 1;
     hudTextSystems.clear();
     hudTextPillars.clear();
     unloadFont(font3D);

@@ -1,6 +1,6 @@
 // The application's global objects: its whole state, with static lifetime.
 //
-// The six integers are constant-initialised, so they hold their values before any constructor
+// The seven integers are constant-initialised, so they hold their values before any constructor
 // runs. The other objects are constructed before main in the order they are defined in
 // AppState.cpp (hudTextSystems first, systems last) and destroyed in reverse order at exit.
 // The factors never change after start; the three counters change only during setup.
@@ -23,11 +23,12 @@ extern int minQueries;        // least run length that makes a user a system
 extern int globalY;           // vertical level counter: one step per system built
 extern int boxVertexCount;    // vertices of one system's sphere in theMesh
 extern int globalIndexCount;  // vertices already in theMesh, added to each new sphere's indices
+extern int textScale;         // the fonts' pixel sizes over their usual ones (a screenshot's --scale)
 
 extern std::string hudTextSystems;  // heads-up list of the selected user's queries
 extern std::string hudTextPillars;  // heads-up list of the matching checkout titles
-extern ofTrueTypeFont font3D;   // size 50: the query labels in the scene
-extern ofTrueTypeFont fontHud;  // size 12: the heads-up lists
+extern ofTrueTypeFont font3D;   // size 50 (times textScale): the query labels in the scene
+extern ofTrueTypeFont fontHud;  // size 12 (times textScale): the heads-up lists
 extern ofMesh theMesh;  // every system's sphere, in the order of systems
 extern ofEasyCam cam;    // the orbit camera; registers its update listener when constructed
 extern std::vector<Pillar> pillars;          // every checkout record

@@ -3,19 +3,19 @@
 #include "AppState.h"
 #include "SceneColors.h"
 
-#include "ofAppRunner.h"
 #include "ofColor.h"
 #include "ofGraphics.h"
 
-float hudPillarListY(int windowHeight, const ofRectangle& listBox) {
-    return float(int(float(windowHeight - 10) - listBox.height));
+float hudPillarListY(int height, const ofRectangle& listBox, int scale) {
+    return float(int(float(height - 10 * scale) - listBox.height));
 }
 
-void drawHeadsUp() {
+void drawHeadsUp(int height) {
+    const int scale = textScale;
     ofSetColor(ofColor(0, 0, 0, 180));  // translucent black over the scene
-    fontHud.drawString(hudTextSystems, 10, 20);
+    fontHud.drawString(hudTextSystems, float(10 * scale), float(20 * scale));
 
     ofSetColor(sceneColors::systemLine());  // the light red of the system lines
     ofRectangle box = fontHud.getStringBoundingBox(hudTextPillars, 0, 0);
-    fontHud.drawString(hudTextPillars, 10, hudPillarListY(ofGetHeight(), box));
+    fontHud.drawString(hudTextPillars, float(10 * scale), hudPillarListY(height, box, scale));
 }

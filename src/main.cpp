@@ -49,8 +49,10 @@ int main(int argc, char** argv) {
     BackgroundLoad backgroundLoad;
 
     ofSetCurrentRenderer(ofGLProgrammableRenderer::TYPE, false);
-    ofSetupOpenGL(770, 1085, OF_WINDOW);
+    ofSetupOpenGL(commandLine.width, commandLine.height, OF_WINDOW);
     ofApp* app = new ofApp(commandLine.selectUser, commandLine.screenshotFile, &backgroundLoad);
+    app->setFigure(commandLine.width, commandLine.height, commandLine.scale);
+    if (commandLine.view) app->setStartView(*commandLine.view);
     const int startStatus = ofRunApp(app);  // the runner owns the application until the process exits
     if (startStatus != 0) {
         // No window, so no set-up: the loading is of no use, and may be waiting for a table that

@@ -11,7 +11,8 @@
 
 #include "ofAppRunner.h"
 #include "ofEvents.h"
-#include "ofFramebufferPixels.h"
+#include "ofFbo.h"
+#include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
 #include "ofPngFile.h"
 
@@ -30,6 +31,12 @@ ofRectangle windowViewport() {
 
 }  // namespace
 
+void ofApp::setFigure(int width, int height, int scale) {
+    figureWidth = width;
+    figureHeight = height;
+    figureScale = scale;
+}
+
 void ofApp::setup() {
     ofHideCursor();  // shown again by the first mouse move
     ofEnableSmoothing();
@@ -37,11 +44,13 @@ void ofApp::setup() {
     ofEnableAlphaBlending();
     ofEnableDepthTest();  // stays on for the whole run
 
-    // Both fonts from the data folder, at 72 dpi, full Latin-9 set with outlines. A missing
-    // font logs and leaves the font unloaded; setup goes on.
+    // Both fonts from the data folder, at 72 dpi, full Latin-9 set with outlines; a screenshot
+    // at a larger scale renders them that many times larger. A missing font logs and leaves the
+    // font unloaded; setup goes on.
+    if (!screenshotFile.empty()) textScale = figureScale;
     ofTrueTypeFont::setGlobalDpi(72);
-    font3D.loadFont("courier_new.ttf", 50, true, true, true, 0.3f, 0);
-    fontHud.loadFont("courier_new.ttf", 12, true, true, true, 0.3f, 0);
+    font3D.loadFont("courier_new.ttf", 50 * textScale, true, true, true, 0.3f, 0);
+    fontHud.loadFont("courier_new.ttf", 12 * textScale, true, true, true, 0.3f, 0);
 
     if (backgroundLoad) {
         // Asked to end first: the frame loop ends before any frame, the state left to the loading.
@@ -50,13 +59,18 @@ void ofApp::setup() {
         loadScene();
     }
 
+    // A screenshot's camera takes its clip planes and start distance from the figure's size,
+    // not from a window the screen may have cut short.
+    if (!screenshotFile.empty()) cam.chooseClipPlanes(figureViewport());
     if (selectUser) startWithUserSelected();
+    if (startView) startFromView(cam, *startView);
 }
 
 // Only the loaded data can tell whether the user exists, so a wrong one ends the run here, before
 // the first frame.
 void ofApp::startWithUserSelected() {
-    const std::string error = selectUserAtStart(*selectUser, cam, windowViewport());
+    const std::string error =
+        selectUserAtStart(*selectUser, cam, screenshotFile.empty() ? windowViewport() : figureViewport());
     if (error.empty()) return;
     reportUsageError(error);
     endRun(2);
@@ -65,10 +79,20 @@ void ofApp::startWithUserSelected() {
 void ofApp::update() {}
 
 void ofApp::draw() {
+    // The very first frame is drawn from the origin: the camera takes its start pose only on
+    // the update after it has seen a viewport (the figure's, for a screenshot).
+    if (!screenshotFile.empty() && cam.isDistanceSet()) {
+        saveScreenshot();
+        return;
+    }
+    drawFrame(screenshotFile.empty() ? ofGetCurrentViewport() : figureViewport());
+}
+
+void ofApp::drawFrame(const ofRectangle& viewport) {
     ofClear(sceneColors::clearRed, sceneColors::clearGreen, sceneColors::clearBlue, sceneColors::clearAlpha);
 
     // Scene coordinates through the orbit camera until cam.end().
-    cam.begin(ofGetCurrentViewport());
+    cam.begin(viewport);
     ofSetColor(sceneColors::wireframe());
     if (auto renderer = ofGetGLProgrammableRenderer()) {
         sceneBuffers.drawScene(*renderer);
@@ -78,11 +102,7 @@ void ofApp::draw() {
     cam.end();
 
     // Screen space again (the camera has ended): the heads-up lists over the scene.
-    drawHeadsUp();
-
-    // The very first frame is drawn from the origin: the camera takes its start pose only on
-    // the update after it has seen a viewport.
-    if (!screenshotFile.empty() && cam.isDistanceSet()) saveScreenshot();
+    drawHeadsUp(int(viewport.height));
 }
 
 // Every record draws itself: the picture that SceneBuffers draws from its buffers.
@@ -100,9 +120,25 @@ void ofApp::drawScenePlainly() {
 }
 
 void ofApp::saveScreenshot() {
+    const int width = figureWidth * figureScale, height = figureHeight * figureScale;
+    ofFbo figure;
     ofPixels frame;
-    const bool saved = ofReadFramebufferPixels(ofGetWidth(), ofGetHeight(), frame) &&
-                       ofSavePng(frame, screenshotFile, ofRowOrder::BottomFirst);
+    // As many samples as the window has, so that at its own size the picture is the window's.
+    bool saved = figure.allocate(width, height, ofFbo::currentSamples());
+    if (saved) {
+        figure.begin();
+        if (figureScale > 1) ofSetLineWidth(float(figureScale));
+        drawFrame(ofRectangle(0, 0, float(width), float(height)));
+        if (figureScale > 1) ofSetLineWidth(1);
+        saved = figure.readToPixels(frame);
+        figure.end();
+    }
+    saved = saved && ofSavePng(frame, screenshotFile, ofRowOrder::TopFirst);
+    const float widest = ofGLProgrammableRenderer::getWidestLine();
+    if (saved && widest < float(figureScale)) {
+        std::cerr << "satellites: --scale " << figureScale << ": lines drawn " << widest
+                  << " pixel(s) wide, the widest this OpenGL context draws\n";
+    }
     screenshotFile.clear();  // one frame only, whatever became of it
     endRun(saved ? 0 : 1);
 }
@@ -123,7 +159,10 @@ void ofApp::endRun(int exit) {
 
 void ofApp::windowResized(int, int) {}
 
-void ofApp::keyPressed(int) {}
+// v: the view as the option that starts there again.
+void ofApp::keyPressed(int key) {
+    if (key == 'v') std::cout << "--view " << formatViewSpec(viewOf(cam)) << std::endl;
+}
 
 void ofApp::keyReleased(int) {}
 

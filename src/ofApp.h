@@ -3,10 +3,12 @@
 #pragma once
 
 #include "SceneBuffers.h"
+#include "ViewSpec.h"
 
 class BackgroundLoad;
 
 #include "ofBaseApp.h"
+#include "ofRectangle.h"
 
 #include <optional>
 #include <string>
@@ -19,6 +21,13 @@ public:
     // then end the run. `backgroundLoad`: the loading already under way, which set-up finishes
     // (it must outlive set-up); none: set-up loads the tables itself.
     ofApp(std::optional<int> selectUser, std::string screenshotFile, BackgroundLoad* backgroundLoad = nullptr);
+
+    // The screenshot's size, `width` by `height` window pixels drawn at `scale` times the pixels
+    // each way (770 by 1085 at 1 unless set); the window's own size is the screen's to decide.
+    // Call before set-up.
+    void setFigure(int width, int height, int scale);
+    // Start from `view` instead of the usual start view (with --select, keeping the selection).
+    void setStartView(const ViewSpec& view) { startView = view; }
 
     // Called once the frame loop has ended: the process exit status this run asks for. 0; 2 when
     // --select named a user without a system; 1 when the screenshot could not be written, or was
@@ -60,12 +69,21 @@ public:
 
 private:
     void startWithUserSelected();
+    // One frame into the current framebuffer, in `viewport`, with the text at textScale.
+    void drawFrame(const ofRectangle& viewport);
+    // The frame drawn off screen at the figure's size and scale, saved to screenshotFile.
     void saveScreenshot();
+    // The figure's size in window pixels.
+    ofRectangle figureViewport() const { return ofRectangle(0, 0, float(figureWidth), float(figureHeight)); }
     // Closes the window, so that the frame loop ends after the current frame, and keeps `exit`.
     void endRun(int exit);
 
     std::optional<int> selectUser;
     std::string screenshotFile;
+    int figureWidth = 770;
+    int figureHeight = 1085;
+    int figureScale = 1;
+    std::optional<ViewSpec> startView;
     BackgroundLoad* backgroundLoad = nullptr;
     int status = 0;
     SceneBuffers sceneBuffers;

@@ -7,7 +7,7 @@ packages=(
   libglfw3-dev libglew-dev libfreetype-dev libfontconfig-dev libpoco-dev libglu1-mesa-dev zlib1g-dev
   libpng-dev libx11-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
-  xvfb xauth xdotool imagemagick x11-utils x11-apps valgrind
+  xvfb xauth xdotool imagemagick x11-utils x11-apps valgrind time
   fonts-liberation2
   clang libclang-rt-14-dev llvm
   dpkg-dev debhelper help2man lintian desktop-file-utils appstream man-db git

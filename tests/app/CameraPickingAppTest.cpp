@@ -2,6 +2,7 @@
 // pointer and show its ring, satellite lines and pillars; drags turn, zoom and pan the view, and
 // a double press brings the start view back.
 #include "AppHarness.h"
+#include "Gestures.h"
 #include "SceneColours.h"
 
 #include "ofCamera.h"
@@ -93,17 +94,6 @@ AppHarness::Image steadyShot(AppHarness& app) {
     return shot;
 }
 
-// A press, one jump of the pointer, a pause and a release: the camera sees the whole motion in
-// one update and no motion after it, so the drag ends without inertia.
-void drag(AppHarness& app, int x, int y, int dx, int dy, AppHarness::Button button) {
-    ASSERT_TRUE(app.moveMouse(x, y));
-    ASSERT_TRUE(app.mouseDown(button));
-    AppHarness::sleepSeconds(0.15);
-    ASSERT_TRUE(app.moveMouse(x + dx, y + dy));
-    AppHarness::sleepSeconds(0.15);
-    ASSERT_TRUE(app.mouseUp(button));
-}
-
 struct Blob {
     int count = 0;
     float x = 0, y = 0;  // centroid
@@ -132,35 +122,6 @@ std::string oneBigSystem() {
     std::ostringstream out;
     for (int i = 0; i < 200; ++i) out << "7,.," << 49 + i % 3 << "," << i % 2 << "\n";
     return out.str();
-}
-
-// Two left presses sent in one xdotool call, so that no process start falls between them,
-// repeated until the view equals `start`; returns the pixels that still differ (-1 when the
-// input could not be sent). The camera samples the buttons once per frame: a press must be held
-// over a frame to be seen, and the two presses must fall within 200 ms of the program's clock.
-// Each attempt checks what the program saw: both presses reached it (two more "Index clicked"
-// lines), and the view is the start view again. An attempt that failed is tried again with
-// longer presses and a shorter gap, for a program whose frames come slowly. A motionless press
-// never moves the view, so a failed attempt leaves nothing behind; a camera that never resets
-// fails every attempt.
-int doublePressUntilReset(AppHarness& app, const AppHarness::Image& start) {
-    // Press held, gap between release and next press (seconds): press to press 90 to 140 ms.
-    const char* const timings[][2] = {{"0.05", "0.04"}, {"0.07", "0.03"}, {"0.09", "0.03"}, {"0.11", "0.03"},
-                                      {"0.13", "0.01"}};
-    int differing = -1;
-    for (const auto& timing : timings) {
-        const int pressesBefore = app.countInStdout("Index clicked: ");
-        const char* hold = timing[0];
-        const char* gap = timing[1];
-        if (app.runOnDisplay({"xdotool", "mousedown", "1", "sleep", hold, "mouseup", "1", "sleep", gap, "mousedown",
-                              "1", "sleep", hold, "mouseup", "1"}) != 0) {
-            return -1;
-        }
-        if (!app.waitForStdout("Index clicked: ", 10, pressesBefore + 2)) return -1;
-        differing = int(steadyShot(app).differingPixels(start));
-        if (differing == 0) break;
-    }
-    return differing;
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ protected:
         ofSetColor(sceneColors::wireframe());
         ofApp::drawScenePlainly();
         cam.end();
-        drawHeadsUp();
+        drawHeadsUp(int(ofGetCurrentViewport().height));
         std::vector<unsigned char> pixels = readAll();
         endFrame();
         return pixels;

@@ -8,6 +8,8 @@
 #   - satellites.exe --screenshot under Xvfb, the start view and the --select view, compared
 #     pixel by pixel with the Linux build's pictures of the same views (the count is reported;
 #     the pictures must be of the same size and differ in no more than 0.1% of their pixels);
+#   - on a screen 1000 pixels high, where Windows fits the window to the screen, the screenshot
+#     is still 770 by 1085 and the Linux build's picture, at one and at two pixels per pixel;
 #   - Control-C while the converter reads removes its half-written table and keeps the old ones;
 #   - --data and --screenshot take Windows paths (drive letters, backslashes, names beyond ASCII);
 #   - on a display without GLX (no OpenGL context to be had) satellites.exe ends with status 1
@@ -36,12 +38,13 @@ result() {  # result NAME STATUS [DETAIL]
   if [ "$2" -eq 0 ]; then echo "PASS $1${3:+: $3}"; else echo "FAIL $1${3:+: $3}"; failures=$((failures + 1)); fi
 }
 
-# A private X server; its display number is chosen by Xvfb itself. Sets xDisplay.
+# A private X server; its display number is chosen by Xvfb itself. Sets xDisplay. Its screen is
+# 1280x1200x24 unless xvfbScreen says otherwise.
 servers=()
 startXvfb() {
   local displayFile
   displayFile=$(mktemp)
-  Xvfb -displayfd 3 -noreset -screen 0 1280x1200x24 "$@" 3>"$displayFile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${xvfbScreen:-1280x1200x24}" "$@" 3>"$displayFile" >/dev/null 2>&1 &
   servers+=($!)
   for _ in $(seq 100); do
     [ -s "$displayFile" ] && break
@@ -182,6 +185,23 @@ shot="$WINEPREFIX/drive_c/start ü.png"
 differing=$(compare -metric AE "$work/windows-start.png" "$shot" null: 2>&1)
 [ "$status" -eq 0 ] && [ "$differing" = 0 ] && tr -d '\r' <"$work/windows-paths.out" | cmp -s "$work/linux-start.out" -
 result "Windows paths" $? "status $status, $differing pixels differ from the start view"
+
+echo "== satellites.exe --screenshot on a screen 1000 high (the window cut to fit it)"
+xvfbScreen=1280x1000x24 startXvfb
+startWine "$work/prefix-short" "$xDisplay"
+for scale in 1 2; do
+  "$linuxBin/satellites" --scale "$scale" --screenshot "$work/linux-scale-$scale.png" >/dev/null 2>&1
+  linuxStatus=$?
+  (cd "$work" && wine "$windowsBin/satellites.exe" --scale "$scale" --screenshot "windows-short-$scale.png") \
+    >"$work/windows-short-$scale.out" 2>"$work/windows-short-$scale.err"
+  status=$?
+  size=$(identify -format '%wx%h' "$work/windows-short-$scale.png" 2>/dev/null)
+  differing=$(compare -metric AE "$work/linux-scale-$scale.png" "$work/windows-short-$scale.png" null: 2>&1)
+  pixels=$((770 * scale * 1085 * scale))
+  [ "$linuxStatus" -eq 0 ] && [ "$status" -eq 0 ] && [ "$size" = "$((770 * scale))x$((1085 * scale))" ] &&
+    [[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -le $((pixels / 1000)) ]
+  result "screenshot on a short screen, scale $scale" $? "status $status, $size, $differing pixels differ from Linux's"
+done
 
 echo "== satellites.exe where no OpenGL context can be had (a display without GLX)"
 startXvfb -extension GLX

@@ -51,13 +51,27 @@ void ofEasyCam::reset() {
     target.resetTransform();
     target.setPosition(startTarget);
     resetTransform();
-    setPosition(startTarget + ofVec3f(0, 0, resetDistance));
+    if (startPoseGiven) {
+        setOrientation(startOrientation);
+        setPosition(startPosition);
+    } else {
+        setPosition(startTarget + ofVec3f(0, 0, resetDistance));
+    }
     rotStepX = rotStepY = rotStepZ = 0;
     moveStepX = moveStepY = moveStepZ = 0;
 }
 
 void ofEasyCam::setStartTarget(const ofVec3f& point) {
     startTarget = point;
+    reset();
+}
+
+void ofEasyCam::setStartPose(const ofVec3f& targetPoint, const ofQuaternion& orientation, const ofVec3f& position) {
+    startTarget = targetPoint;
+    startOrientation = orientation;
+    startPosition = position;
+    startPoseGiven = true;
+    distanceSet = true;
     reset();
 }
 

@@ -48,6 +48,11 @@ public:
     void setStartTarget(const ofVec3f& point);
     const ofVec3f& getStartTarget() const { return startTarget; }
 
+    // A start pose of its own instead of the automatic one: the target at `targetPoint`, the
+    // camera at `position` with `orientation`. The camera stands there now, reset() returns
+    // there, and no automatic distance is applied (isDistanceSet() is true from now on).
+    void setStartPose(const ofVec3f& targetPoint, const ofQuaternion& orientation, const ofVec3f& position);
+
     // Whether the automatic distance has been applied: from then on the camera stands in its
     // start pose until the user moves it (one update after the first begin()).
     bool isDistanceSet() const { return distanceSet; }
@@ -65,6 +70,9 @@ protected:
 
     ofNode target;                   // the point the camera orbits
     ofVec3f startTarget{0, 0, 0};    // where reset() puts the target
+    bool startPoseGiven = false;     // setStartPose() chose the pose below
+    ofQuaternion startOrientation;   // the given start pose's orientation and position
+    ofVec3f startPosition;
     bool middleButtonPans = true;    // the middle button starts translation
     bool inertiaActive = false;      // the steps decay after a release
     bool translating = false;        // pan or zoom mode

@@ -331,6 +331,24 @@ void ofGLProgrammableRenderer::disableTextureTarget(int /*textureTarget*/) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Lines
+
+float ofGLProgrammableRenderer::getWidestLine() {
+    GLint flags = 0;
+    glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+    if ((flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) != 0) return 1;
+    // Multisampled lines may be limited by either range, so the narrower top counts.
+    GLfloat aliased[2] = {1, 1}, smooth[2] = {1, 1};
+    glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, aliased);
+    glGetFloatv(GL_SMOOTH_LINE_WIDTH_RANGE, smooth);
+    return std::max(1.0f, std::min(aliased[1], smooth[1]));
+}
+
+void ofGLProgrammableRenderer::setLineWidth(float width) {
+    glLineWidth(std::clamp(width, 1.0f, getWidestLine()));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Views, viewports, orientation
 
 void ofGLProgrammableRenderer::pushView() {
@@ -381,6 +399,11 @@ bool ofGLProgrammableRenderer::isVFlipped() const {
 
 ofHandednessType ofGLProgrammableRenderer::getCoordHandedness() {
     return ofHandednessType(matrixStack.getHandedness());
+}
+
+void ofGLProgrammableRenderer::setOffscreenSurface(int width, int height, bool turnedByMatrices) {
+    matrixStack.setOffscreenSurface(width, height, turnedByMatrices);
+    uploadMatrices();
 }
 
 void ofGLProgrammableRenderer::setOrientation(ofOrientation orientation, bool vFlip) {

@@ -74,6 +74,9 @@ public:
     // window (ofGetWindowPtr()) is used. Not owned.
     void setWindow(ofAppBaseWindow* window) { explicitWindow = window; }
     ofAppBaseWindow* getWindow() const;
+    // Draws to an off-screen framebuffer of this size as to the window (see
+    // ofMatrixStack::setOffscreenSurface); 0 by 0: the window again.
+    void setOffscreenSurface(int width, int height, bool turnedByMatrices);
 
     // Once the context exists: bind the matrix stack to the window, build the programs.
     void setup();
@@ -144,7 +147,11 @@ public:
     ofRectMode getRectMode() override { return ofRectMode(rectMode); }
     void setFillMode(ofFillFlag fill) override { fillMode = fill; }
     ofFillFlag getFillMode() override { return ofFillFlag(fillMode); }
-    void setLineWidth(float) override {}
+    // Lines are drawn `width` pixels wide, or as wide as getWidestLine() allows.
+    void setLineWidth(float width) override;
+    // The widest line this context draws: 1 in a forward-compatible core context (OpenGL
+    // refuses wider ones there), else the top of the driver's line width range.
+    static float getWidestLine();
     void setDepthTest(bool depthTest) override;
     void setBlendMode(ofBlendMode blendMode) override;
     void setLineSmoothing(bool smooth) override { lineSmoothing = smooth; }

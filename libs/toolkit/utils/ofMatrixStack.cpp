@@ -21,7 +21,6 @@ ofMatrix4x4& ofMatrixStack::currentMatrix() {
 
 void ofMatrixStack::setRenderSurface(ofAppBaseWindow* window) {
     renderWindow = window;
-    renderSurface = nullptr;
     setOrientation(orientation, vFlipped);
 }
 
@@ -30,15 +29,24 @@ bool ofMatrixStack::doesHWOrientation() const {
 }
 
 bool ofMatrixStack::rotatesQuarter() const {
-    return renderSurface == nullptr && !doesHWOrientation() &&
+    return surfaceWidth == 0 && !doesHWOrientation() &&
            (orientation == OF_ORIENTATION_90_LEFT || orientation == OF_ORIENTATION_90_RIGHT);
 }
 
+void ofMatrixStack::setOffscreenSurface(int width, int height, bool turnedByMatrices) {
+    surfaceWidth = width > 0 && height > 0 ? width : 0;
+    surfaceHeight = surfaceWidth > 0 ? height : 0;
+    flipsInverted = surfaceWidth > 0 && turnedByMatrices;
+    setOrientation(orientation, vFlipped);
+}
+
 int ofMatrixStack::getRenderSurfaceWidth() const {
+    if (surfaceWidth > 0) return surfaceWidth;
     return renderWindow ? int(renderWindow->getWindowSize().x) : 0;
 }
 
 int ofMatrixStack::getRenderSurfaceHeight() const {
+    if (surfaceWidth > 0) return surfaceHeight;
     return renderWindow ? int(renderWindow->getWindowSize().y) : 0;
 }
 
@@ -48,12 +56,11 @@ void ofMatrixStack::setOrientation(ofOrientation newOrientation, bool vFlip) {
     handedness = vFlip ? OF_LEFT_HANDED : OF_RIGHT_HANDED;
 
     orientationMatrix.makeIdentityMatrix();
-    // An offscreen surface is already y-up in memory, so the flip is inverted for it.
-    const bool flip = vFlip != (renderSurface != nullptr);
+    const bool flip = vFlip != flipsInverted;
     if (flip) {
         for (auto& row : orientationMatrix.m) row[1] = -row[1];
     }
-    if (renderSurface == nullptr && !doesHWOrientation()) {
+    if (surfaceWidth == 0 && !doesHWOrientation()) {
         switch (orientation) {
         case OF_ORIENTATION_90_RIGHT: orientationMatrix.rotate(90, 0, 0, 1); break;
         case OF_ORIENTATION_90_LEFT: orientationMatrix.rotate(-90, 0, 0, 1); break;
@@ -76,7 +83,7 @@ void ofMatrixStack::viewport(float x, float y, float w, float h, bool vflip) {
         w = float(getRenderSurfaceWidth());
         h = float(getRenderSurfaceHeight());
     }
-    if (vflip) {
+    if (vflip != flipsInverted) {
         y = getRenderSurfaceHeight() - (y + h);
     }
     nativeViewport_ = ofRectangle(x, y, w, h);
@@ -88,7 +95,7 @@ ofRectangle ofMatrixStack::getCurrentViewport() const {
         std::swap(current.x, current.y);
         std::swap(current.width, current.height);
     }
-    if (vFlipped) {
+    if (vFlipped != flipsInverted) {
         current.y = getRenderSurfaceHeight() - (current.y + current.height);
     }
     return current;

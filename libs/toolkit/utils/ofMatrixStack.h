@@ -12,8 +12,6 @@
 #include <deque>
 #include <utility>
 
-class ofFbo;
-
 class ofMatrixStack {
 public:
     // `window` is not owned; it may be null (no surface: size 0 by 0).
@@ -33,6 +31,11 @@ public:
     void nativeViewport(const ofRectangle& viewport) { nativeViewport_ = viewport; }
     int getRenderSurfaceWidth() const;
     int getRenderSurfaceHeight() const;
+    // An off-screen framebuffer of this size stands in for the window (see ofFbo); 0 by 0 gives
+    // the window back. `turnedByMatrices`: the picture is to lie top row first in memory, as the
+    // window's own framebuffer holds it, and OpenGL does not turn it so itself (no clip
+    // control), so the matrices do: every flip is then the window's inverted.
+    void setOffscreenSurface(int width, int height, bool turnedByMatrices);
 
     void matrixMode(ofMatrixMode mode);
     ofMatrixMode getCurrentMatrixMode() const { return currentMatrixMode; }
@@ -78,7 +81,9 @@ private:
     ofOrientation orientation = OF_ORIENTATION_DEFAULT;
     ofRectangle nativeViewport_;
     int handedness = OF_LEFT_HANDED;
-    ofFbo* renderSurface = nullptr;      // offscreen target; never set in this program
+    int surfaceWidth = 0;   // the off-screen surface's size; 0: the window is the surface
+    int surfaceHeight = 0;
+    bool flipsInverted = false;  // an off-screen surface turned upside down by the matrices
     ofAppBaseWindow* renderWindow;       // not owned
     ofMatrixMode currentMatrixMode = OF_MATRIX_MODELVIEW;
 

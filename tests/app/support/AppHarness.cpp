@@ -289,7 +289,7 @@ bool AppHarness::tryStartXvfb(double timeoutSeconds, const std::string& logPath)
         return false;
     }
     std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                     "1280x1200x24", "-noreset", "-nolisten", "tcp"};
+                                     options.screen, "-noreset", "-nolisten", "tcp"};
     args.insert(args.end(), options.xServerArguments.begin(), options.xServerArguments.end());
     std::vector<char*> argv = cStrings(args);
     pid_t pid = fork();

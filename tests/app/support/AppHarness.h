@@ -5,7 +5,7 @@
 //     <root>/x/y/z/satellites     a copy of the built executable (three folders below the root)
 //     <root>/data/                the data folder the program resolves bare file names to
 //     <root>/stdout.txt, stderr.txt   everything the program prints
-// and a private Xvfb (1280x1200x24, -noreset; the display number is picked by Xvfb itself).
+// and a private Xvfb (1280x1200x24 unless withScreen says otherwise, -noreset; the display number is picked by Xvfb itself).
 // The destructor kills the program and the X server and deletes the root, also when a test fails.
 //
 // Typical use:
@@ -63,6 +63,7 @@ public:
         std::function<bool(const std::string& dataFolder)> dataSetUp;  // false: start() fails
         bool boundByFilePermissions = false;  // the program reads as a user does, even under root
         std::vector<std::string> xServerArguments;    // added to Xvfb's command line
+        std::string screen = "1280x1200x24";          // Xvfb's screen 0: width x height x depth
 
         Options& withExecutable(const std::string& path) { executable = path; return *this; }
         Options& withDataFolder(const std::string& folder) { dataFolder = folder; return *this; }
@@ -94,6 +95,11 @@ public:
         // E.g. {"-extension", "GLX"}: a display that offers no OpenGL context.
         Options& withXServerArguments(const std::vector<std::string>& args) {
             xServerArguments = args;
+            return *this;
+        }
+        // A screen of another size, e.g. "1280x800x24", shorter than the program's window.
+        Options& withScreen(const std::string& size) {
+            screen = size;
             return *this;
         }
         // Replaces an inherited variable of that name.

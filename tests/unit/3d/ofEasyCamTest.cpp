@@ -315,6 +315,30 @@ TEST_F(EasyCamTest, AStartTargetIsWhereTheStartPoseAndEveryResetLook) {
     EXPECT_TRUE(cam->getOrientationQuat().zeroRotation());
 }
 
+TEST_F(EasyCamTest, AGivenStartPoseStandsAsGivenAndADoublePressReturnsThere) {
+    const ofVec3f point(120, -40, 7);
+    const ofQuaternion turned(25, ofVec3f(0, 1, 0), -10, ofVec3f(1, 0, 0), 5, ofVec3f(0, 0, 1));
+    const ofVec3f position(480, 310, 850);
+    cam->setStartPose(point, turned, position);
+    EXPECT_TRUE(cam->isDistanceSet());
+    settle();  // no automatic distance replaces the given one
+    EXPECT_EQ(cam->getPosition(), position);
+    EXPECT_TRUE(cam->getOrientationQuat() == turned);
+    EXPECT_EQ(cam->getTarget().getPosition(), point);
+
+    const uint64_t firstPress = nowMicros;
+    drag(300, 500, 40, 10, OF_MOUSE_BUTTON_LEFT);
+    ofNotifyMouseReleased(340, 510, OF_MOUSE_BUTTON_LEFT);
+    frame();
+    EXPECT_NE(cam->getPosition(), position);
+    nowMicros = firstPress + 150 * 1000;
+    press(340, 510, OF_MOUSE_BUTTON_LEFT);
+    frame();
+    EXPECT_EQ(cam->getPosition(), position);
+    EXPECT_TRUE(cam->getOrientationQuat() == turned);
+    EXPECT_EQ(cam->getTarget().getPosition(), point);
+}
+
 TEST_F(EasyCamTest, PressesOnTheViewportBorderAreIgnored) {
     struct Row {
         int x, y;

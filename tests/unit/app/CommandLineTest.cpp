@@ -1,16 +1,17 @@
 #include "CommandLine.h"
+#include "ParsedArguments.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 CommandLine parse(std::vector<const char*> args, const std::string& cwd = "/") {
-    args.insert(args.begin(), "satellites");
-    return parseCommandLine(int(args.size()), args.data(), cwd);
+    return parseArguments(std::move(args), cwd);
 }
 
 TEST(CommandLine, WithoutArgumentsTheProgramRunsOnItsDataFolder) {
@@ -60,10 +61,7 @@ TEST(CommandLine, SelectTakesAWholeNumberAndTheScreenshotFileIsMadeAbsolute) {
 TEST(CommandLine, HelpVersionAndUsageErrors) {
     EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::Help);
     EXPECT_EQ(parse({"--version"}).action, CommandLine::Action::Version);
-    const struct {
-        std::vector<const char*> args;
-        const char* error;
-    } cases[] = {
+    expectUsageErrors({
         {{"--bogus"}, "unknown argument \"--bogus\""},
         {{"data"}, "unknown argument \"data\""},
         {{"--data"}, "--data needs a folder"},
@@ -80,13 +78,7 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
         {{"--select", "1", "--select", "2"}, "--select given twice"},
         {{"--screenshot"}, "--screenshot needs a file name"},
         {{"--screenshot", "a.png", "--screenshot", "b.png"}, "--screenshot given twice"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.error);
-        const CommandLine parsed = parse(c.args);
-        EXPECT_EQ(parsed.action, CommandLine::Action::UsageError);
-        EXPECT_EQ(parsed.error, c.error);
-    }
+    });
 }
 
 }  // namespace

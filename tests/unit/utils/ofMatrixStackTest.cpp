@@ -121,6 +121,28 @@ TEST_F(MatrixStackTest, ViewportFlipsAgainstSurfaceHeight) {
     EXPECT_EQ(stack.getCurrentViewport(), ofRectangle(10, 20, 100, 50));
 }
 
+// An off-screen surface is the whole-surface size; turned by the matrices, every flip (the
+// orientation's and the viewport's) is the window's inverted; its end gives the window back.
+TEST_F(MatrixStackTest, AnOffscreenSurfaceStandsInForTheWindow) {
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned by the matrices" : "turned by OpenGL");
+        stack.setOrientation(OF_ORIENTATION_DEFAULT, true);
+        stack.setOffscreenSurface(300, 2000, turned);
+        EXPECT_EQ(stack.getRenderSurfaceWidth(), 300);
+        EXPECT_EQ(stack.getRenderSurfaceHeight(), 2000);
+        stack.viewport(0, 0, -1, -1, true);
+        EXPECT_EQ(stack.getNativeViewport(), ofRectangle(0, 0, 300, 2000));
+        stack.viewport(10, 20, 100, 50, true);
+        EXPECT_EQ(stack.getNativeViewport(), turned ? ofRectangle(10, 20, 100, 50) : ofRectangle(10, 1930, 100, 50));
+        EXPECT_EQ(stack.getCurrentViewport(), ofRectangle(10, 20, 100, 50));
+        EXPECT_EQ(stack.getOrientationMatrix().isIdentity(), turned) << "a flipped view is drawn unflipped";
+
+        stack.setOffscreenSurface(0, 0, turned);
+        EXPECT_EQ(stack.getRenderSurfaceHeight(), 1085);
+        EXPECT_FALSE(stack.getOrientationMatrix().isIdentity());
+    }
+}
+
 TEST_F(MatrixStackTest, OrientationMatrixNegatesColumnOneOnlyWhenFlipped) {
     stack.setOrientation(OF_ORIENTATION_DEFAULT, false);
     EXPECT_TRUE(stack.getOrientationMatrix().isIdentity());
