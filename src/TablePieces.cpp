@@ -105,7 +105,13 @@ TablePieces::Outcome TablePieces::read(std::size_t k, Lines& lines, const std::a
             from = scanned = feed + 1;
         }
         scanned = have;
-        if (!skipping && base + from >= end) return Outcome::complete;
+        if (skipping) {
+            // Still inside the line the piece before owns: nothing of it is kept.
+            base += have;
+            have = from = scanned = 0;
+            continue;
+        }
+        if (base + from >= end) return Outcome::complete;
         // The unfinished line moves to the front; the rest of the buffer is free for the next read.
         std::memmove(buffer.data(), buffer.data() + from, have - from);
         base += from;

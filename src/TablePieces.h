@@ -56,6 +56,8 @@ public:
     // A regular file, which can be read more than once; otherwise a pipe or the like.
     bool rereadable() const { return regular; }
     std::size_t count() const { return opened() ? bounds.size() - 1 : 0; }
+    // The size of a regular file when it was opened; 0 for a pipe.
+    std::uint64_t size() const { return bounds.empty() ? 0 : bounds.back(); }
 
     // Gives piece k's kept lines to `lines`, in file order. `stop` (may be null) is looked at
     // between reads.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace {
@@ -109,8 +110,8 @@ void parseCheckout(const char* begin, const char* end, Pillar& pillar) {
 
 TablesReading::TablesReading(const TablePieces& queries, const TablePieces& checkouts, const std::atomic<bool>* stop)
     : stop(stop),
-      queryTable{queries, data, std::vector<Piece>(queries.count()), data.size(), 0, {}},
-      checkoutTable{checkouts, pillars, std::vector<Piece>(checkouts.count()), pillars.size(), 0, {}},
+      queryTable{queries, data, std::vector<Piece>(queries.count()), data.size(), 0, {}, {false}},
+      checkoutTable{checkouts, pillars, std::vector<Piece>(checkouts.count()), pillars.size(), 0, {}, {false}},
       queryPieces(queryTable.pieces),
       checkoutPieces(checkoutTable.pieces) {}
 
@@ -128,11 +129,22 @@ void TablesReading::countPiece(Table<Record>& table, std::size_t k) {
     }
 }
 
+template <class Record, class Step>
+void TablesReading::guarded(Table<Record>& table, const Step& step) {
+    if (table.outOfMemory) return;
+    try {
+        step();
+    } catch (const std::bad_alloc&) {
+        table.outOfMemory = true;
+    }
+}
+
 void TablesReading::count(std::size_t task) {
     if (task < queryPieces.size()) {
-        countPiece<Query, parseQuery>(queryTable, task);
+        guarded(queryTable, [&] { countPiece<Query, parseQuery>(queryTable, task); });
     } else {
-        countPiece<Pillar, parseCheckout>(checkoutTable, task - queryPieces.size());
+        const std::size_t k = task - queryPieces.size();
+        guarded(checkoutTable, [&] { countPiece<Pillar, parseCheckout>(checkoutTable, k); });
     }
 }
 
@@ -161,8 +173,8 @@ void TablesReading::makeRoomFor(Table<Record>& table) {
 }
 
 void TablesReading::makeRoom() {
-    makeRoomFor(queryTable);
-    makeRoomFor(checkoutTable);
+    guarded(queryTable, [&] { makeRoomFor(queryTable); });
+    guarded(checkoutTable, [&] { makeRoomFor(checkoutTable); });
 }
 
 template <class Record, void (*parseLine)(const char*, const char*, Record&)>
@@ -179,14 +191,22 @@ void TablesReading::parsePiece(Table<Record>& table, std::size_t k) {
 
 void TablesReading::parse(std::size_t task) {
     if (task < queryPieces.size()) {
-        parsePiece<Query, parseQuery>(queryTable, task);
+        guarded(queryTable, [&] { parsePiece<Query, parseQuery>(queryTable, task); });
     } else {
-        parsePiece<Pillar, parseCheckout>(checkoutTable, task - queryPieces.size());
+        const std::size_t k = task - queryPieces.size();
+        guarded(checkoutTable, [&] { parsePiece<Pillar, parseCheckout>(checkoutTable, k); });
     }
 }
 
 template <class Record>
 void TablesReading::settle(Table<Record>& table) {
+    if (table.outOfMemory) {
+        std::vector<Record>().swap(table.piped);
+        if (table.records.size() > table.before) table.records.resize(table.before);
+        ofLogError("ofxCsv") << "not enough memory to read " << table.file.name() << " (" << table.file.size()
+                             << " bytes)";
+        return;
+    }
     bool changed = !table.file.unchanged();
     std::size_t keep = 0;
     for (std::size_t k = 0; k < table.kept; ++k) {

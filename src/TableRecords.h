@@ -38,7 +38,8 @@ public:
     void parse(std::size_t task);
     // Leaves in `data` and `pillars` what ofxCsv would have loaded from each table: after a read
     // error only the rows before it; at most INT_MAX rows; none at all, with an error line on
-    // standard error, when the file changed while it was read (its rows would mix two versions).
+    // standard error, when the file changed while it was read (its rows would mix two versions)
+    // or did not fit in memory (the line ofxCsv logs then).
     // False when the stop flag was seen: then what was appended is unfinished.
     bool finish();
 
@@ -58,6 +59,7 @@ private:
         std::size_t before = 0;           // records there before
         std::size_t kept = 0;             // pieces kept after counting (those before a read error, and it)
         std::vector<Record> piped;        // a pipe's records, read at counting
+        std::atomic<bool> outOfMemory{false};
     };
 
     template <class Record, void (*parseLine)(const char*, const char*, Record&)>
@@ -68,6 +70,9 @@ private:
     void parsePiece(Table<Record>& table, std::size_t k);
     template <class Record>
     void settle(Table<Record>& table);
+    // Runs `step` on the table; a failed allocation marks the table instead of ending the load.
+    template <class Record, class Step>
+    static void guarded(Table<Record>& table, const Step& step);
 
     const std::atomic<bool>* stop;
     Table<Query> queryTable;

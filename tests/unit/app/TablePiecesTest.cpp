@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -255,6 +257,37 @@ TEST_F(TablePiecesTest, AReadErrorKeepsTheRowsBeforeIt) {
             for (int i = 0; i < 50; ++i) EXPECT_EQ(data[std::size_t(i)].userId, 100 + i);
         }
     }
+}
+
+// The status of a load of the two tables under a 1 GiB address-space limit: 0 when the query
+// table loaded as empty and the checkouts as usual.
+int loadUnderAddressLimit(const std::string& queries, const std::string& checkouts) {
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = rlim_t(1) << 30;
+    setrlimit(RLIMIT_AS, &limit);
+    setupMesh();
+    testing::internal::CaptureStdout();
+    loadDataset(queries, checkouts);
+    const std::string out = testing::internal::GetCapturedStdout();
+    return out == "0 systems\n1 pillars\n" && data.empty() ? 0 : 1;
+}
+
+// A table that does not fit in memory (here one line of 4 GiB: a sparse file, no disk taken)
+// loads as empty with the reader's line, and the rest loads; in a child process under an
+// address-space limit.
+TEST_F(TablePiecesTest, ATableThatDoesNotFitInMemoryLoadsAsEmptyAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit starves AddressSanitizer's own allocator; the ordinary build runs this";
+#endif
+    const std::string big = folder.write("big.csv", "");
+    ASSERT_EQ(truncate(big.c_str(), off_t(4) << 30), 0);
+    const std::string checkouts = folder.write("c.csv", "Map of Rome,3,4\n");
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(loadUnderAddressLimit(big, checkouts)),
+        testing::ExitedWithCode(0),
+        "^\\[ error \\] ofxCsv: not enough memory to read /.*/big.csv \\(4294967296 bytes\\)\n$");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // A load asked to stop while its table keeps coming through a pipe ends without the rest of it
