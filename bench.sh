@@ -4,9 +4,10 @@
 # each figure beside its reference as a ratio, from the medians of several runs (BENCH_RUNS, 5).
 # Then the scene at scale: logs of about 1,000, 50,000 and 200,000 systems (100 query rows per
 # system, a checkout per 10 rows; SCALE_SYSTEMS lists the sizes in thousands, "1 50 200"), each
-# timed in its own process by bench_scene and watched from start to first frame. Last, --screenshot
-# at scale 1, 2 and 4 on the sample and the 50k log beside the reference build's
-# (bench/screenshot_bench.sh).
+# timed in its own process by bench_scene and watched from start to first frame. Then
+# --screenshot at scale 1, 2 and 4 on the sample and the 50k log beside the reference build's
+# (bench/screenshot_bench.sh). Last, the converter on one log in the shapes it arrives in
+# (bench/prepare_inputs.sh; PREPARE_BASELINE names an earlier satellites-prepare to compare with).
 # On a shared machine run it alone: flock /tmp/satellites-heavy.lock ./bench.sh
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,7 +16,7 @@ runs=${BENCH_RUNS:-5}
 bin="$root/build/bin/release"
 
 tools/install-deps.sh
-tools/build.sh satellites satellites-data bench_floor bench_first_frame bench_loading bench_picking bench_renderer bench_scene
+tools/build.sh satellites satellites-data satellites-prepare bench_floor bench_first_frame bench_loading bench_picking bench_renderer bench_scene
 
 work=$(mktemp -d /tmp/satellites-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -184,3 +185,8 @@ mkdir -p "$work/scale/50"
 [ -s "$work/scale/50/varo_data.csv" ] ||
   { "$bin/satellites-data" --queries 5000000 --checkouts 500000 --seed 20062 --out "$work/scale/50" && cp data/courier_new.ttf "$work/scale/50/"; }
 tests/with-xvfb.sh bench/screenshot_bench.sh "$bin" "$work/scale/50" "$runs"
+
+# --- the converter on one log in the shapes it arrives in
+echo
+echo "converter inputs: $runs rounds"
+bench/prepare_inputs.sh "$bin" "$work" "$runs" "${PREPARE_BASELINE:-}"

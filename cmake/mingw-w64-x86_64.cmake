@@ -27,3 +27,5 @@ set(ZLIB_LIBRARY /usr/${MINGW_TRIPLE}/lib/libz.a CACHE FILEPATH "zlib, linked in
 
 # Tests run through Wine (ctest and gtest_discover_tests use this launcher).
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# libarchive builds a DLL beside its static library, which FindLibArchive would take.
+set(LibArchive_LIBRARY ${SATELLITES_WINDOWS_DEPS}/lib/libarchive_static.a CACHE FILEPATH "libarchive, linked in")

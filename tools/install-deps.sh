@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ccache
   libglfw3-dev libglew-dev libfreetype-dev libfontconfig-dev libpoco-dev libglu1-mesa-dev zlib1g-dev
-  libpng-dev libx11-dev libgl1-mesa-dri
+  libpng-dev libx11-dev libgl1-mesa-dri libarchive-dev
+  zip unzip bzip2 xz-utils zstd
   libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
   xvfb xauth xdotool imagemagick x11-utils x11-apps valgrind time
   fonts-liberation2

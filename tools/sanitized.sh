@@ -17,7 +17,13 @@ cmake --build build-asan -j "$(nproc 2>/dev/null || echo 2)"
 # allocator_may_return_null: the program handles a failed allocation itself (an image too
 # large for memory is an error line); without it the sanitizer ends the process first.
 # verify_asan_link_order=0: the preloaded modules below come before the sanitizer's runtime.
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:strict_init_order=1:detect_stack_use_after_return=1:verify_asan_link_order=0"
+# intercept_tls_get_addr=0: GCC 12's runtime guesses where a thread's dynamic TLS block starts
+# from the 16 bytes before it when the block begins 16 bytes into a page; under ASan's allocator
+# those bytes are a chunk header, so now and then (more often on a loaded machine) it records a
+# block at a small bogus address and LeakSanitizer's tracer crashes on it at exit ("Tracer caught
+# signal 11", status 1). Without the interception the blocks are ordinary heap chunks, reachable
+# through the thread's own TLS, and scanned as such.
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:strict_init_order=1:detect_stack_use_after_return=1:verify_asan_link_order=0:intercept_tls_get_addr=0"
 export LD_PRELOAD="$root/build-asan/lib/libkeep_modules.so:$root/build-asan/lib/libfontconfig_init.so"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -183,10 +184,30 @@ TEST(CameraPickingApp, ClickOnEachSystemSelectsItAndShowsItsRingLinesAndPillars)
     EXPECT_TRUE(app.waitForExit().exited);
 }
 
+// Whether the process is stopped (by SIGSTOP), from the kernel's record.
+bool stopped(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'T';
+}
+
+// Runs `events` while the program is stopped, so that it takes them all from one batch.
+void inOneBatch(AppHarness& app, const std::function<bool()>& events) {
+    ASSERT_TRUE(app.sendSignal(SIGSTOP));
+    ASSERT_TRUE(AppHarness::waitUntil([&] { return stopped(app.pid()); }, 10));
+    const bool sent = events();
+    ASSERT_TRUE(app.sendSignal(SIGCONT));
+    ASSERT_TRUE(sent);
+}
+
 // The pointer rests over the window from the start (Xvfb puts it in the middle of its screen
 // before the window exists), and later the window moves under it: no motion is reported either
-// time, and each press must pick at the pointer.
-TEST(CameraPickingApp, APressWithoutMotionPicksWhereThePointerRests) {
+// time, and each press must pick at the pointer. A press followed by motion before the program
+// handles it (a click that turns into a drag within one frame, the usual case when frames are
+// slow) picks where the button went down, not where the pointer got to.
+TEST(CameraPickingApp, APressPicksWhereThePointerWasWhenTheButtonWentDown) {
     AppHarness app(AppHarness::Options().withTables(Fixture::queries(), Fixture::checkouts()));
     ASSERT_TRUE(app.startAndLoad()) << app.lastError();
     ASSERT_TRUE(app.waitForStdout("3 systems\n")) << app.stdoutText();
@@ -208,17 +229,18 @@ TEST(CameraPickingApp, APressWithoutMotionPicksWhereThePointerRests) {
     ASSERT_TRUE(app.waitForStdout("Index clicked: ", 30, 2)) << app.stdoutText();
     EXPECT_EQ(app.countInStdout(clickedLine(1)), 1) << app.stdoutText();
 
+    // Down over system 0, then on to system 2 before the program sees the press.
+    const ofVec3f from = startView(Fixture::centre(0)), to = startView(Fixture::centre(2));
+    ASSERT_TRUE(app.moveMouse(int(std::lround(from.x)), int(std::lround(from.y))));
+    inOneBatch(app, [&] {
+        return app.mouseDown(AppHarness::Left) && app.moveMouse(int(std::lround(to.x)), int(std::lround(to.y)));
+    });
+    ASSERT_TRUE(app.waitForStdout("Index clicked: ", 30, 3)) << app.stdoutText();
+    ASSERT_TRUE(app.mouseUp(AppHarness::Left));
+    EXPECT_EQ(app.countInStdout(clickedLine(0)), 1) << app.stdoutText();
+
     ASSERT_TRUE(app.key("Escape"));
     EXPECT_TRUE(app.waitForExit().exited);
-}
-
-// Whether the process is stopped (by SIGSTOP), from the kernel's record.
-bool stopped(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t end = line.rfind(')');
-    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'T';
 }
 
 // The window halves its width and a press comes in the same batch of events: the press must
@@ -234,13 +256,7 @@ TEST(CameraPickingApp, APressArrivingWithAResizePicksInTheResizedWindow) {
     ASSERT_NE(nearestSystem(target.x, target.y), 1) << "the old viewport would pick system 1 there too";
     ASSERT_TRUE(app.moveMouse(int(std::lround(target.x)), int(std::lround(target.y))));
 
-    // Held while both happen, the program takes the resize and the press from one batch.
-    ASSERT_TRUE(app.sendSignal(SIGSTOP));
-    ASSERT_TRUE(AppHarness::waitUntil([&] { return stopped(app.pid()); }, 10));
-    const bool resized = app.resizeWindow(int(narrow.width), int(narrow.height));
-    const bool pressed = app.mouseDown(AppHarness::Left);
-    ASSERT_TRUE(app.sendSignal(SIGCONT));
-    ASSERT_TRUE(resized && pressed);
+    inOneBatch(app, [&] { return app.resizeWindow(int(narrow.width), int(narrow.height)) && app.mouseDown(AppHarness::Left); });
     ASSERT_TRUE(app.waitForStdout("Index clicked: ")) << app.stdoutText();
     ASSERT_TRUE(app.mouseUp(AppHarness::Left));
     EXPECT_EQ(app.countInStdout(clickedLine(1)), 1) << app.stdoutText();

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <random>
 #include <string>
@@ -221,7 +223,8 @@ public:
     };
 
     // Starts the run and returns once it has opened the pipe.
-    PipedRun(const TempFolder& in, const Options& options) : pipePath(in.file("pipe.txt")) {
+    PipedRun(const TempFolder& in, const Options& options)
+        : pipePath(in.file("pipe.txt")), errPath(in.file("stderr.txt")) {
         if (mkfifo(pipePath.c_str(), 0600) != 0) {
             return;
         }
@@ -238,8 +241,9 @@ public:
             }
             if (!options.onTerminal) {
                 const int null = open("/dev/null", O_WRONLY);
+                const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
                 dup2(null, 1);
-                dup2(null, 2);
+                dup2(err, 2);
             }
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
@@ -248,10 +252,15 @@ public:
             _exit(127);
         }
         pipe = open(pipePath.c_str(), O_WRONLY);
+        for (const std::string& a : args) command += (command.empty() ? "" : " ") + a;
     }
     ~PipedRun() {
         if (pipe >= 0) close(pipe);
         if (terminal >= 0) close(terminal);
+        std::ifstream err(errPath, std::ios::binary);
+        keepStandardErrorOfRun(command, terminal >= 0 ? terminalBytes
+                                                      : std::string(std::istreambuf_iterator<char>(err),
+                                                                    std::istreambuf_iterator<char>()));
     }
 
     bool started() const { return child > 0 && pipe >= 0; }
@@ -302,6 +311,8 @@ public:
 
 private:
     std::string pipePath;
+    std::string errPath;  // its standard error, unless it runs on a terminal
+    std::string command;
     pid_t child = -1;
     int pipe = -1;
     int terminal = -1;

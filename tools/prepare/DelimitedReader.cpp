@@ -1,6 +1,7 @@
 #include "DelimitedReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -80,6 +81,17 @@ std::string noDelimiterAdvice(std::string_view firstLine) {
            "\"): a header line names the columns, the user, the query and the time; add one if the file has none";
 }
 
+// Whether a text starts as an HTML page does, after any blank space.
+bool isWebPage(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) {
+        return false;
+    }
+    std::string opening(text.substr(start, 14));
+    std::transform(opening.begin(), opening.end(), opening.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return opening.rfind("<!doctype html", 0) == 0 || opening.rfind("<html", 0) == 0;
+}
+
 }  // namespace
 
 char detectDelimiter(std::string_view headerLine) {
@@ -105,11 +117,42 @@ bool DelimitedReader::fail(const std::string& message) {
     return false;
 }
 
-bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode, TextEncoding encoding) {
-    path = filePath == "-" ? "standard input" : filePath;
+bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting quotingMode,
+                           const TextEncoding& encoding) {
+    inputPath = filePath == "-" ? "standard input" : filePath;
+    path = inputPath;
+    givenDelimiter = delimiter;
+    givenQuoting = quotingMode;
     if (!source.open(filePath, encoding)) {
         return fail(source.error());
     }
+    return begin();
+}
+
+bool DelimitedReader::nextMember() {
+    if (!source.nextMember()) {
+        if (!source.error().empty()) {
+            fail(source.error());
+        }
+        return false;
+    }
+    pos = end = 0;
+    eof = false;
+    line = 1;
+    recordStartLine = 0;
+    consumed = 0;
+    errorText.clear();
+    return begin();
+}
+
+// Reads the start of a text (a file's, or an archive member's): its delimiter and whether it
+// is text at all.
+bool DelimitedReader::begin() {
+    if (source.isArchive()) {
+        path = inputPath + "/" + source.memberName();
+    }
+    const char delimiter = givenDelimiter;
+    const Quoting quotingMode = givenQuoting;
     buffer.resize(bufferBytes + blockBytes);
     if (!fill() && failed()) {
         return false;
@@ -125,7 +168,8 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
         }
         return fail("looks binary (a NUL byte at offset " +
                     std::to_string(static_cast<const char*>(nul) - buffer.data()) +
-                    "); what is read is tab-, comma- or semicolon-separated text, plain or gzip-compressed");
+                    "); what is read is tab-, comma- or semicolon-separated text, plain or compressed (gzip, bzip2, xz, "
+                    "zstd), or such files in a tar or zip archive");
     }
     if (end >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         pos = 3;
@@ -133,6 +177,10 @@ bool DelimitedReader::open(const std::string& filePath, char delimiter, Quoting 
     }
     if (pos == end) {
         return fail("is empty");
+    }
+    if (isWebPage(std::string_view(buffer.data() + pos, end - pos))) {
+        return fail("is a web page (HTML), not a log: the download did not complete (a sign-in or error page was "
+                    "saved in its place); download it again, signed in where the site asks for it");
     }
     delim = delimiter;
     if (delim == 0) {

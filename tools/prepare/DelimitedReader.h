@@ -8,6 +8,7 @@
 #pragma once
 
 #include "InputSource.h"
+#include "TextEncoding.h"
 
 #include <cstdint>
 #include <string>
@@ -50,7 +51,14 @@ public:
     // detect it from the first line. False with error() set when the file cannot be opened, is
     // binary from its start, or has no usable first line.
     bool open(const std::string& path, char delimiter, Quoting quoting,
-              TextEncoding encoding = TextEncoding::Utf8);
+              const TextEncoding& encoding = TextEncoding::Utf8);
+
+    // In an archive, moves to its next member that is a log and reads it as a file of its own
+    // (its lines counted from 1): false when none is left, or when it cannot be read (failed()).
+    bool nextMember();
+    bool isArchive() const { return source.isArchive(); }
+    const std::string& memberName() const { return source.memberName(); }
+    std::vector<std::string> skippedMembers() const { return source.skipped(); }  // documentation
 
     // The next non-blank record; false at the end of the input or when reading fails
     // (failed() then tells, and error() says why). The views stay valid until the next call:
@@ -72,6 +80,7 @@ public:
     const std::string& error() const { return errorText; }
 
 private:
+    bool begin();
     bool fill();
     int get();
     int peek();
@@ -84,7 +93,10 @@ private:
     bool fail(const std::string& message);
 
     InputSource source;
-    std::string path;  // for messages
+    std::string inputPath;  // as given, for messages
+    std::string path;       // of the file or the archive's member, for messages
+    char givenDelimiter = 0;
+    Quoting givenQuoting = Quoting::ByDelimiter;
     std::vector<char> buffer;
     std::size_t pos = 0;
     std::size_t end = 0;

@@ -20,10 +20,12 @@ const char* const prepareHelpText = R"(Usage: satellites-prepare --queries FILE.
 Converts published logs into the two tables the satellites program reads, varo_data.csv
 (queries) and tesk_data.csv (checkouts), written into DIR. Then run: satellites --data DIR
 
-Inputs are tab-, comma- or semicolon-separated text with a header line, plain or
-gzip-compressed (known by its first bytes, whatever its name); FILE - is standard input, and a
-pipe or FIFO is read once (a copy that no folder shows, in DIR's file system, serves a second
-pass). Text is UTF-8 unless --encoding says otherwise; a byte order mark is dropped, and one of
+Inputs are tab-, comma- or semicolon-separated text with a header line, plain or compressed
+(gzip, bzip2, xz, zstd, a .gz compressed twice), or such files in a tar or zip archive, as logs
+are published: each member is read as if named here, in name order, and a README or licence
+is passed over and named. What a file is, is known by its first bytes, whatever its name.
+FILE - is standard input, and a pipe or FIFO is read once (where the run reads it again, a copy
+that no folder shows, in DIR's file system, serves the second pass; a file is never copied). Text is UTF-8 unless --encoding says otherwise; a byte order mark is dropped, and one of
 UTF-16 is read as UTF-16. In comma- and semicolon-separated files quoted fields are read as RFC
 4180 has them; tab-separated files, as query logs are published, do not quote, and their quotes
 are text. A row may lack trailing fields when every column used is there.
@@ -71,9 +73,11 @@ Options:
                            without --checkouts a checkout table in DIR is never touched
   --delimiter tab|comma|semicolon
                            the delimiter of every input (default: found from each header)
-  --encoding utf-8|latin1|cp1252
-                           the encoding of every input's text (default utf-8); rows whose
+  --encoding NAME          the encoding of every input's text (default utf-8): latin1,
+                           cp1252, or any the system converts (gbk, gb18030, shift_jis,
+                           euc-kr, koi8-r, utf-16le ...; iconv -l lists them); rows whose
                            text is not UTF-8 are counted in the summary, with their lines
+                           and the encoding they look like
   --quotes                 read quoted fields in tab-separated files too
   --no-quotes              read double quotes as text in comma- and semicolon-separated
                            files too
@@ -359,9 +363,14 @@ struct Parser {
                                 {"semicolon", [&] { o.delimiter = ';'; }}});
         }
         if (arg == "--encoding") {
-            return choice(arg, {{"utf-8", [&] { o.encoding = TextEncoding::Utf8; }},
-                                {"latin1", [&] { o.encoding = TextEncoding::Latin1; }},
-                                {"cp1252", [&] { o.encoding = TextEncoding::Cp1252; }}});
+            std::string name;
+            if (!value(arg, name)) {
+                return false;
+            }
+            return encodingNamed(name, o.encoding)
+                       ? true
+                       : error(arg + " takes an encoding the system converts (utf-8, latin1, cp1252, gbk, gb18030, "
+                                     "shift_jis, koi8-r ...), not \"" + name + "\"");
         }
         if (arg == "--date-order") {
             return choice(arg, {{"dmy", [&] { o.dateOrder = DateOrder::DayFirst; }},

@@ -18,7 +18,7 @@ struct PrepareOptions {
     std::string outFolder;                    // --out
     char delimiter = 0;                       // --delimiter: '\t', ',' or ';'; 0 detects per file
     Quoting quoting = Quoting::ByDelimiter;   // --quotes, --no-quotes: RFC 4180 quoting in every file or none
-    TextEncoding encoding = TextEncoding::Utf8;  // --encoding utf-8|latin1|cp1252: of every input
+    TextEncoding encoding = TextEncoding::Utf8;  // --encoding NAME: of every input
     std::vector<std::string> queryColumns;    // --query-columns user,text,time
     std::vector<std::string> checkoutColumns; // --checkout-columns title,time (id,time with a catalogue)
     std::vector<std::string> catalogueColumns;// --catalogue-columns id,title

@@ -25,6 +25,7 @@ public:
         };
         std::vector<std::pair<std::string, Skip>> skips;  // in order of first occurrence
         std::vector<std::pair<std::string, Skip>> marks;  // rows kept but worth a word, the same way
+        std::string notUtf8Sample;  // some of the text that is not UTF-8, to guess its encoding by
 
         // `value`, when given, is quoted after the place (cut short if long).
         void skip(const std::string& reason, const std::string& file, int64_t line, const std::string& value = "");

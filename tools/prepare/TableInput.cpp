@@ -1,5 +1,6 @@
 #include "TableInput.h"
 
+#include "EncodingGuess.h"
 #include "TextCleaner.h"
 #include "TimeParser.h"
 #include "UserId.h"
@@ -13,6 +14,7 @@
 namespace {
 
 const char* const notUtf8 = "with text that is not UTF-8";
+constexpr std::size_t notUtf8SampleBytes = 16384;
 
 // A whole number, in the user ids' range or beyond it.
 bool isWholeNumber(const std::string& text) {
@@ -36,12 +38,46 @@ double distinctShare(const std::vector<std::string>& values) {
 
 bool TableInput::open(const std::string& path, const std::vector<ColumnRequest>& requests,
                       const Settings& settings) {
+    givenPath = path;
     filePath = path;
     name = path == "-" ? "stdin" : Poco::Path(path).getFileName();
     requested = requests;
+    givenSettings = settings;
     if (!reader.open(path, settings.delimiter, settings.quoting, settings.encoding)) {
         return false;
     }
+    return readHeader(requests, settings);
+}
+
+bool TableInput::nextMember() {
+    if (!reader.nextMember()) {
+        return false;
+    }
+    headerFields.clear();
+    columns.clear();
+    fieldsNeeded = 0;
+    row.clear();
+    currentLine = 0;
+    sample.clear();
+    sampleNext = 0;
+    errorText.clear();
+    return readHeader(requested, givenSettings);
+}
+
+std::string TableInput::skippedMembers() const {
+    std::string names;
+    for (const std::string& member : reader.skippedMembers()) {
+        names += (names.empty() ? "" : ", ") + member;
+    }
+    return names;
+}
+
+bool TableInput::readHeader(const std::vector<ColumnRequest>& requests, const Settings& settings) {
+    if (reader.isArchive()) {
+        filePath = givenPath + "/" + reader.memberName();
+        name = Poco::Path(reader.memberName()).getFileName();
+    }
+    const std::string& path = filePath;
     if (!reader.next(headerFields)) {
         if (!reader.failed()) {
             errorText = path + ": has no header line";
@@ -242,17 +278,28 @@ std::optional<int64_t> TableInput::time(std::size_t request) const {
                            : parseRecordTime(row[std::size_t(set[0])]);
 }
 
-void TableInput::markNotUtf8(Summary::Table& table) const {
+void TableInput::markNotUtf8(Summary::Table& table, std::string_view text) const {
     table.mark(notUtf8, name, currentLine);
+    if (table.notUtf8Sample.size() < notUtf8SampleBytes) {
+        table.notUtf8Sample.append(text.substr(0, notUtf8SampleBytes - table.notUtf8Sample.size()));
+        table.notUtf8Sample += '\n';
+    }
 }
 
 void addEncodingNote(Summary::Table& table) {
     const bool marked = std::any_of(table.marks.begin(), table.marks.end(),
                                     [](const auto& mark) { return mark.first == notUtf8; });
-    if (marked) {
-        table.notes.push_back("such text is written with U+FFFD for each byte that is not UTF-8; a file in Latin-1 "
-                              "or Windows-1252 (curly quotes, the euro sign) reads right with --encoding latin1 or "
-                              "--encoding cp1252");
+    if (!marked) {
+        return;
+    }
+    const std::string replaced = "such text is written with U+FFFD for each byte that is not UTF-8; ";
+    const EncodingGuess guess = guessEncoding(table.notUtf8Sample);
+    if (guess.name.empty()) {
+        table.notes.push_back(replaced + "--encoding NAME reads text in another encoding (latin1, cp1252, gb18030, "
+                                         "shift_jis, koi8-r ...; iconv -l lists them)");
+    } else {
+        table.notes.push_back(replaced + "it looks like " + guess.what + ", which --encoding " + guess.name +
+                              " reads");
     }
 }
 

@@ -44,6 +44,12 @@ public:
     // Throws ColumnChoiceNeeded when the columns cannot be told apart.
     bool open(const std::string& path, const std::vector<ColumnRequest>& requests, const Settings& settings);
 
+    // In an archive, moves to the next member that is a log and reads its header as open() does
+    // a file's: false when none is left or on a failure (error() then says why).
+    bool nextMember();
+    bool isArchive() const { return reader.isArchive(); }
+    std::string skippedMembers() const;  // an archive's documentation, named, comma-separated
+
     // The next row that holds every column used. False at the end or on a read error (then
     // failed()). `bytesBefore` is what earlier files of the run contributed to progress.
     bool next(Summary::Table& table, Progress* progress = nullptr, int64_t bytesBefore = 0);
@@ -59,7 +65,7 @@ public:
     // (it is written with U+FFFD).
     void checkEncoding(std::size_t request, Summary::Table& table) const {
         if (rowMayBeBeyondAscii && !isValidUtf8(field(request))) {
-            markNotUtf8(table);
+            markNotUtf8(table, field(request));
         }
     }
     // The header name of the i-th requested column: "CheckoutDate+CheckoutTime" for two.
@@ -81,8 +87,9 @@ private:
         DelimitedReader::Problem problem = DelimitedReader::Problem::None;
     };
 
+    bool readHeader(const std::vector<ColumnRequest>& requests, const Settings& settings);
     bool fetch();
-    void markNotUtf8(Summary::Table& table) const;
+    void markNotUtf8(Summary::Table& table, std::string_view text) const;
     void readSample();
     bool userIdsAreNumbers();
     void settleTies(std::vector<std::vector<ColumnSet>>& found, const Settings& settings);
@@ -90,7 +97,9 @@ private:
     std::string setName(const ColumnSet& set) const;
 
     DelimitedReader reader;
-    std::string filePath;
+    std::string givenPath;
+    Settings givenSettings;
+    std::string filePath;  // of the file or the archive's member
     std::string name;
     std::vector<std::string> headerFields;
     std::vector<ColumnRequest> requested;
@@ -110,7 +119,8 @@ private:
 TableInput::Settings inputSettings(const PrepareOptions& options, const std::vector<std::string>& namedColumns,
                                    const std::string& choosingOption);
 
-// Says in `table`, when rows were counted by checkEncoding, which option reads such text.
+// Says in `table`, when rows were counted by checkEncoding, which encoding such text looks like
+// and the option that reads it.
 void addEncodingNote(Summary::Table& table);
 
 // Reads `files` in turn, finding `requests` in each header (and naming them in the summary), and
@@ -127,15 +137,26 @@ bool forEachRow(const std::vector<std::string>& files, const std::vector<ColumnR
             error = input.error();
             return false;
         }
-        table.useColumns(input.columnsUsed() + " (" + input.fileName() + ")");
-        while (input.next(table, progress, bytesBefore)) {
-            if (!visit(static_cast<const TableInput&>(input))) {
-                return true;
+        // An archive's members are read as if each were named here.
+        do {
+            table.useColumns(input.columnsUsed() + " (" + input.fileName() + ")");
+            while (input.next(table, progress, bytesBefore)) {
+                if (!visit(static_cast<const TableInput&>(input))) {
+                    return true;
+                }
             }
-        }
-        if (input.failed()) {
+            if (input.failed()) {
+                error = input.error();
+                return false;
+            }
+        } while (input.nextMember());
+        if (!input.error().empty()) {
             error = input.error();
             return false;
+        }
+        const std::string skipped = input.skippedMembers();
+        if (!skipped.empty()) {
+            table.notes.push_back(path + ": passed over " + skipped + " (documentation, not a log)");
         }
         bytesBefore += input.size();
     }

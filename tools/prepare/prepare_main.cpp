@@ -128,6 +128,10 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
     if (!options.usersFile.empty() && !readUserFile(options.usersFile, ids, error)) {
         return fail(error);
     }
+    // A pipe is copied only while a reading of it may follow: the catalogue is read once, the
+    // passes that only look come next, the pass that writes the queries reads them again only
+    // when they are not sorted by user, and the checkouts are read last.
+    inputCopies::expect(inputCopies::LaterReading::None);
     Catalogue catalogue;
     const Catalogue* catalogueUsed = nullptr;
     if (!options.catalogueFile.empty()) {
@@ -139,6 +143,7 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
         }
         catalogueUsed = &catalogue;
     }
+    inputCopies::expect(inputCopies::LaterReading::Certain);
     UserNumbering userNumbers;
     if (options.renumberUsers) {
         if (!userNumbers.collect(options, error)) {
@@ -164,6 +169,7 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
     }
     Summary::Table& queryCounts = summary.table("queries");
     KeptQueries kept;
+    inputCopies::expect(inputCopies::LaterReading::Possible);
     if (!convertQueries(options, ids, queryCounts, queries, earliest, &progress, kept, error)) {
         return fail(error);
     }
@@ -176,6 +182,7 @@ int convertInto(PrepareOptions options, bool withCheckoutTable) {
         Summary::Table& checkoutCounts = summary.table("checkouts");
         const CheckoutKeys* keptDayHours = options.checkoutsForKeptUsers ? &kept.dayHours : nullptr;
         int64_t leftOut = 0;
+        inputCopies::expect(inputCopies::LaterReading::None);
         if (!convertCheckouts(options, catalogueUsed, keptDayHours, checkoutCounts, checkouts, earliest, &progress,
                               queryBytes, leftOut, error)) {
             return fail(error);

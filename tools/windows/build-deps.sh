@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the libraries of the Windows build from Debian's own source packages (apt-get
-# source) into a prefix: GLFW, GLEW, FreeType, libpng, Poco Foundation and, for the unit tests,
-# GoogleTest and GLM, all static. zlib comes
+# source) into a prefix: GLFW, GLEW, FreeType, libpng, Poco Foundation, libarchive with the
+# compressions it reads (bzip2, xz's liblzma, zstd) and, for the unit tests, GoogleTest and GLM,
+# all static. zlib comes
 # from libz-mingw-w64-dev, OpenGL and GLU from mingw-w64 itself. A library is built only when its
 # stamp is missing, so a second run costs nothing; delete DEPS to start over.
 # Usage: tools/windows/build-deps.sh DEPS   (the prefix is DEPS/prefix, the licences DEPS/licences)
@@ -117,6 +118,40 @@ build_poco() {
   cp "$dir/LICENSE" "$deps/licences/Poco.txt"
 }
 
+# bzip2 has a plain Makefile: its library alone, by the cross compiler.
+build_bzip2() {
+  local dir=$1
+  make -C "$dir" libbz2.a CC=x86_64-w64-mingw32-gcc-posix AR=x86_64-w64-mingw32-gcc-ar-posix \
+    RANLIB=x86_64-w64-mingw32-gcc-ranlib-posix >"$dir/build-mingw.log" 2>&1 ||
+    { tail -n 40 "$dir/build-mingw.log" >&2; return 1; }
+  mkdir -p "$prefix/include" "$prefix/lib"
+  cp "$dir/bzlib.h" "$prefix/include/"
+  cp "$dir/libbz2.a" "$prefix/lib/"
+  cp "$dir/LICENSE" "$deps/licences/bzip2.txt"
+}
+
+build_xz() {
+  cmake_build "$1" -DBUILD_TESTING=OFF
+  cp "$1/COPYING" "$deps/licences/xz.txt"
+}
+
+build_zstd() {
+  cmake_build "$1/build/cmake" -DZSTD_BUILD_PROGRAMS=OFF -DZSTD_BUILD_TESTS=OFF -DZSTD_BUILD_SHARED=OFF \
+    -DZSTD_BUILD_STATIC=ON -DZSTD_MULTITHREAD_SUPPORT=OFF
+  cp "$1/LICENSE" "$deps/licences/zstd.txt"
+}
+
+# Only what the converter reads: the containers and compressions, no encryption, no programs.
+build_libarchive() {
+  cmake_build "$1" -DENABLE_TEST=OFF -DENABLE_TAR=OFF -DENABLE_CPIO=OFF -DENABLE_CAT=OFF \
+    -DENABLE_UNZIP=OFF -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_NETTLE=OFF -DENABLE_CNG=OFF \
+    -DENABLE_LIBXML2=OFF -DENABLE_EXPAT=OFF -DENABLE_LZ4=OFF -DENABLE_LZO=OFF -DENABLE_LIBB2=OFF \
+    -DENABLE_ACL=OFF -DENABLE_XATTR=OFF -DENABLE_ICONV=OFF -DENABLE_PCREPOSIX=OFF \
+    -DENABLE_ZLIB=ON -DENABLE_BZip2=ON -DENABLE_LZMA=ON -DENABLE_ZSTD=ON \
+    -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a
+  cp "$1/COPYING" "$deps/licences/libarchive.txt"
+}
+
 # For the unit tests, which run under Wine; not part of the zip. GLM (their oracle for the
 # matrices) is headers only.
 build_gtest() {
@@ -133,6 +168,10 @@ build glew glew
 build freetype freetype
 build png libpng1.6
 build poco poco
+build bzip2 bzip2
+build xz xz-utils
+build zstd libzstd
+build libarchive libarchive
 build gtest googletest
 build glm glm
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$deps/licences/zlib.txt"

@@ -4,6 +4,7 @@
 #   - the unit tests, cross-built, run under Wine;
 #   - the converter turns the fixtures in tests/windows/fixtures into tables byte for byte equal
 #     to those of the Linux build (build/, made here when missing), from files and from a pipe,
+#     from a tar.gz, a zip, bzip2, xz, zstd and a .gz compressed twice, and from GBK text,
 #     into a new folder given with a drive letter and backslashes, and copies the font beside them;
 #   - satellites.exe --screenshot under Xvfb, the start view and the --select view, compared
 #     pixel by pixel with the Linux build's pictures of the same views (the count is reported;
@@ -20,7 +21,7 @@ cd "$(dirname "$0")/../.."
 root=$(pwd)
 
 ./package-windows.sh --tests || exit 1
-packages=(wine wine64 xvfb xauth imagemagick unzip)
+packages=(wine wine64 xvfb xauth imagemagick unzip zip bzip2 xz-utils zstd)
 tools/apt-install-missing.sh "${packages[@]}" || exit 1
 tools/build.sh satellites satellites-prepare >/dev/null || exit 1
 linuxBin="$root/build/bin/release"
@@ -84,7 +85,22 @@ cases=(
   "selected:--queries queries.txt --min-queries 10 --max-users 1 --checkouts checkouts.csv --catalogue catalogue.csv"
   "piped:--queries - --checkouts checkouts.csv --catalogue catalogue.csv"
   "nested:--queries queries.txt"
+  "tar.gz:--queries published.tar.gz --min-queries 5"
+  "zip:--queries portal.zip --min-queries 5"
+  "bzip2:--queries queries.bz2"
+  "xz:--queries queries.xz"
+  "zstd:--queries queries.zst"
+  "gzip-twice:--queries twice.gz"
+  "gbk:--queries gbk.tsv --encoding gbk"
 )
+# The archives as logs are published, of the same fixtures (the unsorted case's two files as the
+# members), and a log in GBK, read through the Windows code page.
+(cd "$fixtures" && echo "About these logs." >README.txt && gzip -k unsorted-a.csv unsorted-b.csv &&
+  tar -czf published.tar.gz README.txt unsorted-a.csv.gz unsorted-b.csv.gz &&
+  zip -q portal.zip README.txt unsorted-a.csv unsorted-b.csv && bzip2 -kc queries.txt >queries.bz2 &&
+  xz -kc queries.txt >queries.xz && zstd -qc queries.txt >queries.zst && gzip -c queries.txt | gzip -c >twice.gz &&
+  printf 'AnonID\tQuery\tQueryTime\n1\t\xb1\xb1\xbe\xa9\xcc\xec\xc6\xf8\t2006-03-01 07:17:12\n2\t\xd6\xd0\xb9\xfa\t2006-03-02 08:00:00\n' >gbk.tsv) ||
+  result "converter: archives made" 1
 # piped: the queries gzipped on standard input (binary mode, the pipe's copy read again);
 # nested: --out with a drive letter, backslashes and three missing folders.
 feed() {

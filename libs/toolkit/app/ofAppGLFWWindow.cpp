@@ -147,6 +147,8 @@ void ofAppGLFWWindow::initializeWindow() {
     glfwSetCursorPosCallback(windowP, motion_cb);
     glfwSetKeyCallback(windowP, keyboard_cb);
     glfwSetWindowSizeCallback(windowP, resize_cb);
+    glfwSetWindowPosCallback(windowP, position_cb);
+    glfwSetCursorEnterCallback(windowP, enter_cb);
     glfwSetWindowCloseCallback(windowP, exit_cb);
     glfwSetScrollCallback(windowP, scroll_cb);
     glfwSetDropCallback(windowP, drop_cb);
@@ -159,6 +161,8 @@ void ofAppGLFWWindow::runAppViaInfiniteLoop(ofBaseApp* app) {
         return;
     }
     glfwMakeContextCurrent(windowP);
+    // The window opened under the pointer, which reports no motion until it moves.
+    readRestingPointer();
     // A signal during start-up ends the program before a long set-up begins.
     ofProcessPendingSignal();
     if (!glfwWindowShouldClose(windowP)) {
@@ -446,16 +450,9 @@ void ofAppGLFWWindow::mouse_cb(GLFWwindow*, int glfwButton, int action, int) {
             held[glfwButton] = button;
         }
     }
-    // The pointer is read now: no motion is reported while it rests, so the last reported
-    // position is stale when the window opened or moved under a still pointer. Notifying with it
-    // makes it the last position.
-    int px = ofGetMouseX(), py = ofGetMouseY();
-    if (windowP != nullptr) {
-        double x = 0, y = 0;
-        glfwGetCursorPos(windowP, &x, &y);
-        px = instance->toFramebufferPixels(x);
-        py = instance->toFramebufferPixels(y);
-    }
+    // The last reported position, not the pointer now: a press followed by motion before this
+    // batch of events is handled happened where the motion started.
+    const int px = ofGetMouseX(), py = ofGetMouseY();
     if (action == GLFW_PRESS) {
         ofNotifyMousePressed(px, py, button);
         instance->mouseButtonHeld = true;
@@ -468,6 +465,27 @@ void ofAppGLFWWindow::mouse_cb(GLFWwindow*, int glfwButton, int action, int) {
 
 int ofAppGLFWWindow::toFramebufferPixels(double screenCoordinate) const {
     return int(screenCoordinate * pixelScale);
+}
+
+void ofAppGLFWWindow::readRestingPointer() {
+    if (windowP == nullptr) {
+        return;
+    }
+    double x = 0, y = 0;
+    glfwGetCursorPos(windowP, &x, &y);
+    ofNotifyMouseRests(toFramebufferPixels(x), toFramebufferPixels(y));
+}
+
+void ofAppGLFWWindow::position_cb(GLFWwindow*, int, int) {
+    if (instance != nullptr) {
+        instance->readRestingPointer();
+    }
+}
+
+void ofAppGLFWWindow::enter_cb(GLFWwindow*, int entered) {
+    if (instance != nullptr && entered) {
+        instance->readRestingPointer();
+    }
 }
 
 void ofAppGLFWWindow::motion_cb(GLFWwindow*, double x, double y) {
@@ -519,6 +537,7 @@ void ofAppGLFWWindow::resize_cb(GLFWwindow*, int w, int h) {
     }
     instance->windowWidth = w;
     instance->windowHeight = h;
+    instance->readRestingPointer();
     ofNotifyWindowResized(w * instance->pixelScale, h * instance->pixelScale);
     instance->framesSinceResize = 0;
 }

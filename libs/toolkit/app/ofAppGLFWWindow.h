@@ -72,6 +72,8 @@ public:
     // produces with the modifiers in force; 0 for keys with a fixed value).
     static void keyInput(int key, int scancode, int action, unsigned codepoint);
     static void resize_cb(GLFWwindow* window, int w, int h);
+    static void position_cb(GLFWwindow* window, int x, int y);
+    static void enter_cb(GLFWwindow* window, int entered);
     static void exit_cb(GLFWwindow* window);
     static void scroll_cb(GLFWwindow* window, double x, double y);
     static void drop_cb(GLFWwindow* window, int count, const char** paths);
@@ -88,6 +90,9 @@ private:
     void waitWhileHidden();
     // A pointer coordinate from GLFW (screen coordinates) in framebuffer pixels, truncated.
     int toFramebufferPixels(double screenCoordinate) const;
+    // Takes the pointer's position from GLFW where no motion event reports it: at the start,
+    // and when the window moved, resized or the pointer entered it.
+    void readRestingPointer();
 
     int numSamples = 4;          // multisample count requested
     int redBits = 8;             // colour buffer depths requested

@@ -176,6 +176,11 @@ void ofNotifyExit() {
     ofEvents().exit.notify(voidEventArgs);
 }
 
+void ofNotifyMouseRests(int x, int y) {
+    previousMouseX = currentMouseX = x;
+    previousMouseY = currentMouseY = y;
+}
+
 void ofNotifyMouseMoved(int x, int y) {
     static ofMouseEventArgs mouseEventArgs;
     notifyMouse(ofEvents().mouseMoved, mouseEventArgs, ofMouseEventArgs::Moved, x, y, 0);

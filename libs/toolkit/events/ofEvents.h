@@ -133,6 +133,9 @@ void ofNotifyMouseMoved(int x, int y);
 void ofNotifyMouseDragged(int x, int y, int button);
 void ofNotifyMousePressed(int x, int y, int button);
 void ofNotifyMouseReleased(int x, int y, int button);
+// The pointer is at (x, y) without having moved (the window opened or moved under it): the
+// position the next press takes, with no event and no motion from the last one.
+void ofNotifyMouseRests(int x, int y);
 
 // A left or right modifier is first notified (and held) as its generic value.
 // Escape closes the window when ofSetEscapeQuitsApp is on (the default).

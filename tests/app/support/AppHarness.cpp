@@ -202,6 +202,7 @@ AppHarness::AppHarness(Options opts) : options(std::move(opts)) {
 AppHarness::~AppHarness() {
     stopAll();
     reportSanitizerFindings();
+    showStandardErrorOfAFailedTest();
     if (!rootDir.empty()) {
         std::error_code ignored;
         fs::remove_all(rootDir, ignored);
@@ -235,6 +236,18 @@ void AppHarness::reportSanitizerFindings() const {
             return;
         }
     }
+}
+
+// Whatever the failed check printed, what the program said about it is in its standard error.
+void AppHarness::showStandardErrorOfAFailedTest() const {
+    if (rootDir.empty() || !::testing::Test::HasFailure()) {
+        return;
+    }
+    const std::string err = stderrText();
+    std::printf("--- the program's standard error (%s) ---\n%s%s--- end of its standard error ---\n",
+                programPid > 0 ? ("pid " + std::to_string(programPid)).c_str() : "not started", err.c_str(),
+                err.empty() || err.back() == '\n' ? "" : "\n");
+    std::fflush(stdout);
 }
 
 void AppHarness::sleepSeconds(double seconds) {

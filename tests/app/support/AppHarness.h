@@ -31,6 +31,9 @@
 // sanitizer report in its standard error (an error, a leak, undefined behaviour) fails the test
 // that ran it, with the report, whatever the test itself checked.
 //
+// A test that has failed by the time its AppHarness ends shows the program's standard error in
+// its output, whatever the failed check printed.
+//
 // Output: stdoutText()/stderrText() read the capture files at any time; waitForStdout/Stderr
 // wait until a text has appeared (a given number of times). countInStdout counts occurrences.
 //
@@ -255,6 +258,7 @@ private:
     bool focusWindow();
     void stopAll();
     void reportSanitizerFindings() const;
+    void showStandardErrorOfAFailedTest() const;
 
     Options options;
     std::string rootDir;

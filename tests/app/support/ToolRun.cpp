@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +20,34 @@ std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// Each run's standard error, kept for the test that made it: a test that fails shows them all,
+// whatever its failed check printed.
+class StandardErrorOfFailedTests : public testing::EmptyTestEventListener {
+public:
+    void keep(const std::string& command, const std::string& err) { runs.push_back({command, err}); }
+
+private:
+    void OnTestStart(const testing::TestInfo&) override { runs.clear(); }
+    void OnTestEnd(const testing::TestInfo& test) override {
+        if (test.result() != nullptr && test.result()->Failed()) {
+            for (const auto& [command, err] : runs) {
+                std::printf("--- standard error of %s ---\n%s%s--- end of its standard error ---\n", command.c_str(),
+                            err.c_str(), err.empty() || err.back() == '\n' ? "" : "\n");
+            }
+            std::fflush(stdout);
+        }
+        runs.clear();
+    }
+    std::vector<std::pair<std::string, std::string>> runs;
+};
+
+// Owned by GoogleTest's list of listeners, in place before any test runs.
+StandardErrorOfFailedTests* const standardErrors = [] {
+    auto* listener = new StandardErrorOfFailedTests;
+    testing::UnitTest::GetInstance()->listeners().Append(listener);
+    return listener;
+}();
 
 }  // namespace
 
@@ -63,10 +94,17 @@ ToolRun runTool(const std::string& executable, const std::vector<std::string>& a
     }
     run.out = slurp(outPath);
     run.err = slurp(errPath);
+    std::string command = executable;
+    for (const std::string& a : args) command += " " + a;
+    keepStandardErrorOfRun(command, run.err);
     unlink(outPath.c_str());
     unlink(errPath.c_str());
     rmdir(folder.c_str());
     return run;
+}
+
+void keepStandardErrorOfRun(const std::string& command, const std::string& err) {
+    standardErrors->keep(command, err);
 }
 
 ToolRun runPrepare(const std::vector<std::string>& args) {

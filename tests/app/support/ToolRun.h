@@ -11,8 +11,12 @@ struct ToolRun {
     std::string err;
 };
 
-// `args` go to `executable` as they are (no shell). Standard input is /dev/null.
+// `args` go to `executable` as they are (no shell). Standard input is /dev/null. A test that
+// fails shows the standard error of every run it made.
 ToolRun runTool(const std::string& executable, const std::vector<std::string>& args, double timeoutSeconds = 120);
 
 // The converter, satellites-prepare, run with `args`.
 ToolRun runPrepare(const std::vector<std::string>& args);
+
+// Shows `err`, the standard error of `command` run by other means, if the current test fails.
+void keepStandardErrorOfRun(const std::string& command, const std::string& err);

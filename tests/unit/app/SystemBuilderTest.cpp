@@ -37,6 +37,38 @@ Built whatWasBuilt() {
     return built;
 }
 
+// The systems of `rows` the plain way: each run of at least 10 consecutive rows of one user is a
+// system on the next level, centred on its rows' mean day and mean hour (in double precision),
+// with a sphere of 13 rings of 25 vertices.
+Built plainAnswer(const std::vector<Query>& rows) {
+    Built answer;
+    for (std::size_t start = 0, end = 0; start < rows.size(); start = end) {
+        double days = 0, hours = 0;
+        for (end = start; end < rows.size() && rows[end].userId == rows[start].userId; ++end) {
+            days += rows[end].day;
+            hours += rows[end].hour;
+        }
+        const double n = double(end - start);
+        if (n < 10) continue;
+        answer.users.push_back(rows[start].userId);
+        answer.centres.push_back(ofVec3f(float(days / n), float(answer.users.size()), float(hours / n)));
+    }
+    answer.vertices = int(answer.users.size()) * 13 * 25;
+    return answer;
+}
+
+void expectBuilt(const Built& built, const Built& expected) {
+    EXPECT_EQ(built.users, expected.users);
+    EXPECT_EQ(built.vertices, expected.vertices);
+    ASSERT_EQ(built.centres.size(), expected.centres.size());
+    for (std::size_t k = 0; k < built.centres.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(built.centres[k].x, expected.centres[k].x, 1e-4);
+        EXPECT_EQ(built.centres[k].y, expected.centres[k].y);
+        EXPECT_NEAR(built.centres[k].z, expected.centres[k].z, 1e-4);
+    }
+}
+
 class SystemBuilderTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -47,12 +79,10 @@ protected:
 };
 
 // Rows that arrive in chunks while the builder works give the systems all rows at once give,
-// whatever the chunks cut; a builder stopped part-way has built only runs whose rows all came.
+// whatever the chunks cut (the systems worked out by a plain loop over the table); a builder stopped part-way has built only runs whose rows all came.
 TEST_F(SystemBuilderTest, RowsArrivingInChunksGiveTheSystemsOfTheWholeTable) {
     const std::vector<Query> rows = tableRows();
-    data = rows;
-    buildSystems();
-    const Built whole = whatWasBuilt();
+    const Built whole = plainAnswer(rows);
     ASSERT_EQ(whole.users, (std::vector<int>{7, 9, 7, 5}));
 
     LoadingProgress progress(stderr, false, LoadingProgress::Clock::now());
@@ -67,10 +97,7 @@ TEST_F(SystemBuilderTest, RowsArrivingInChunksGiveTheSystemsOfTheWholeTable) {
             if ((i + 1) % chunk == 0) builder.rowsReady(data.size());
         }
         builder.finish(progress);
-        const Built built = whatWasBuilt();
-        EXPECT_EQ(built.users, whole.users);
-        EXPECT_EQ(built.centres, whole.centres);
-        EXPECT_EQ(built.vertices, whole.vertices);
+        expectBuilt(whatWasBuilt(), whole);
     }
 
     // Stopped once the first 60 rows are in: the runs of 12 and 30 (rows 0-11 and 21-50) are

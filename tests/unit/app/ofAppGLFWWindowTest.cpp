@@ -110,19 +110,25 @@ TEST_F(GLFWCallbacks, ButtonsMapToToolkitNumbersWithControlAndAltStandingIn) {
 }
 
 TEST_F(GLFWCallbacks, PressesUseTheLastReportedPositionAndMotionWhileHeldIsADrag) {
-    // No window to read the pointer from: a press takes the last reported position.
+    // A press takes the last reported position.
     ofAppGLFWWindow::mouse_cb(nullptr, 0, kPress, 0);  // no motion yet: at the origin
     ofAppGLFWWindow::motion_cb(nullptr, 10.9, 20.2);    // truncated, pixel scale 1
     ofAppGLFWWindow::mouse_cb(nullptr, 0, kRelease, 0);
     ofAppGLFWWindow::motion_cb(nullptr, 11, 21);
     ofAppGLFWWindow::mouse_cb(nullptr, 1, kPress, 0);
     ofAppGLFWWindow::motion_cb(nullptr, 12, 22);
+    ofAppGLFWWindow::mouse_cb(nullptr, 1, kRelease, 0);
+    // Where the window found the resting pointer: no event, and the next press is there.
+    ofNotifyMouseRests(30, 40);
+    EXPECT_EQ(ofGetPreviousMouseX(), 30);
+    ofAppGLFWWindow::mouse_cb(nullptr, 0, kPress, 0);
 
-    ASSERT_EQ(rec.mice.size(), 6u);
+    ASSERT_EQ(rec.mice.size(), 8u);
     const int expected[][4] = {
-        {ofMouseEventArgs::Pressed, 0, 0, 0},   {ofMouseEventArgs::Dragged, 10, 20, 0},
+        {ofMouseEventArgs::Pressed, 0, 0, 0},    {ofMouseEventArgs::Dragged, 10, 20, 0},
         {ofMouseEventArgs::Released, 10, 20, 0}, {ofMouseEventArgs::Moved, 11, 21, -1},
         {ofMouseEventArgs::Pressed, 11, 21, 2},  {ofMouseEventArgs::Dragged, 12, 22, 2},
+        {ofMouseEventArgs::Released, 12, 22, 2}, {ofMouseEventArgs::Pressed, 30, 40, 0},
     };
     for (std::size_t i = 0; i < rec.mice.size(); ++i) {
         SCOPED_TRACE(i);

@@ -198,7 +198,8 @@ TEST(DelimitedReader, RefusesWhatIsNotDelimitedTextWithAReason) {
     } cases[] = {
         {"empty", "", "is empty"},
         {"gzip cut short", std::string("\x1f\x8b\x08\x00rest", 8), "the compressed data ends early"},
-        {"binary", std::string("PK\x03\x04\x00\x00garbage,\t", 15), "looks binary"},
+        {"binary", std::string("ab\x00\x01\x00\x00garbage,\t", 15), "looks binary"},
+        {"a zip archive cut short", std::string("PK\x03\x04\x00\x00garbage,\t", 15), "the compressed data ends early"},
         {"UTF-16 without a mark", std::string("u\0,\0q\0\n\0", 8), "looks like UTF-16 text without a byte order mark"},
         {"one column", "justonename\nvalue\n", "its first line has no tab, comma or semicolon (\"justonename\"): a header line"},
         {"pipes", "a|b|c\n", "its first line has no tab, comma or semicolon, but 2 '|'"},

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -12,13 +15,14 @@
 
 namespace {
 
-// Everything the source gives, taken `chunk` bytes at a time so that characters and compressed
-// blocks fall across the ends of reads.
-std::string readAll(InputSource& source, std::size_t chunk) {
+// Everything the source gives, asked for in reads of the sizes in `sizes` in turn, so that
+// characters and compressed blocks fall across the ends of reads. Only the end answers 0.
+std::string readAll(InputSource& source, const std::vector<std::size_t>& sizes) {
     std::string text;
-    std::string buffer(chunk, '\0');
-    while (true) {
-        const std::ptrdiff_t got = source.read(buffer.data(), chunk);
+    std::string buffer(*std::max_element(sizes.begin(), sizes.end()), '\0');
+    for (std::size_t i = 0;; ++i) {
+        const std::size_t size = sizes[i % sizes.size()];
+        const std::ptrdiff_t got = source.read(buffer.data(), size);
         EXPECT_GE(got, 0) << source.error();
         if (got <= 0) {
             return text;
@@ -72,14 +76,25 @@ TEST(InputSource, DecodesEveryShapeAcrossTheEndsOfReads) {
         {"gzip, two members", gzipped(asUtf8) + gzipped("tail\n"), TextEncoding::Utf8, asUtf8 + "tail\n"},
         {"gzip of Windows-1252", gzipped(latin), TextEncoding::Cp1252, asUtf8},
         {"gzip of UTF-16", gzipped(utf16), TextEncoding::Utf8, utf16AsUtf8},
+        // Double bytes that the ends of reads cut in two: "北京天气" and "東京の天気".
+        {"GBK by the system's converter", longText("\xB1\xB1\xBE\xA9\xCC\xEC\xC6\xF8\n"), TextEncoding::named("GBK"),
+         longText("\xE5\x8C\x97\xE4\xBA\xAC\xE5\xA4\xA9\xE6\xB0\x94\n")},
+        {"Shift_JIS, a byte it lacks as U+FFFD", longText("\x93\x8C\x8B\x9E\x82\xCC\x93\x56\x8B\x43\xA0\n"),
+         TextEncoding::named("shift_jis"),
+         longText("\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x81\xAE\xE5\xA4\xA9\xE6\xB0\x97\xEF\xBF\xBD\n")},
+        // The five bytes Windows-1252 leaves undefined are no characters, and say so.
+        {"Windows-1252's undefined bytes", longText("\x81\x8D\x8F\x90\x9D\n"), TextEncoding::Cp1252,
+         longText("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\n")},
     };
     TempFolder folder;
     for (const auto& c : cases) {
-        for (std::size_t chunk : {std::size_t(7), std::size_t(1) << 20}) {
-            SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(chunk));
+        // A buffer being filled asks at its end for the 1, 2 or 3 bytes of room it has left.
+        const std::vector<std::size_t> reads[] = {{7}, {std::size_t(1) << 20}, {1}, {2}, {3}, {1021, 1, 2, 3}};
+        for (const std::vector<std::size_t>& sizes : reads) {
+            SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(sizes[0]) + (sizes.size() > 1 ? ", 1, 2, 3" : ""));
             InputSource source;
             ASSERT_TRUE(source.open(folder.write("in", c.bytes), c.encoding)) << source.error();
-            EXPECT_TRUE(readAll(source, chunk) == c.text);
+            EXPECT_TRUE(readAll(source, sizes) == c.text);
             EXPECT_EQ(source.bytesFromFile(), int64_t(c.bytes.size()));
         }
     }
@@ -140,7 +155,7 @@ TEST(InputSource, AFifoIsReadAgainFromACopyWithoutAName) {
     for (int again = 0; again < 2; ++again) {
         InputSource next;
         ASSERT_TRUE(next.open(fifo, TextEncoding::Utf8)) << next.error();
-        EXPECT_TRUE(readAll(next, 1 << 20) == text);
+        EXPECT_TRUE(readAll(next, {std::size_t(1) << 20}) == text);
     }
     writer.join();
     EXPECT_EQ(copies.names(), std::vector<std::string>{});

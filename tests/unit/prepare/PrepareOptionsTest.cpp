@@ -76,7 +76,9 @@ TEST(PrepareOptions, UsageErrorsSayWhatIsWrong) {
         {{"--queries", "a", "--out", "d", "--from", "2006-03-02", "--to", "2006-03-01"}, "--from is after --to"},
         {{"--queries", "a", "--out", "d", "--query-columns", "u,t"}, "--query-columns takes 3 names"},
         {{"--queries", "a", "--out", "d", "--catalogue", "c"}, "--catalogue needs --checkouts"},
-        {{"--queries", "a", "--out", "d", "--encoding", "utf-16"}, "--encoding takes one of cp1252, latin1, utf-8"},
+        {{"--queries", "a", "--out", "d", "--encoding", "klingon"},
+         "--encoding takes an encoding the system converts (utf-8, latin1, cp1252, gbk, gb18030, shift_jis, koi8-r ...), "
+         "not \"klingon\""},
         {{"--queries", "-", "-", "--out", "d"}, "standard input (-) can be read only once"},
         {{"--queries", "-", "--checkouts", "c", "--catalogue", "-", "--out", "d"},
          "standard input (-) can be read only once"},

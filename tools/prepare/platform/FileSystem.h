@@ -64,6 +64,10 @@ bool inputKind(int fd, InputKind& kind, long long& size);
 // ends (on Windows, and on file systems without nameless files, it has a hidden name meanwhile).
 // -1 with errno set.
 int namelessFile(const std::string& folder);
+// The same file made the way namelessFile falls back to where the file system has no nameless
+// files: a name taken and given up at once (on Windows, the only way). For tests to run the
+// fallback on any system.
+int namelessFileByName(const std::string& folder);
 
 // read and write at the offset `at` without moving the descriptor's position: -1 with errno set.
 long long readAt(int fd, char* into, std::size_t size, long long at);

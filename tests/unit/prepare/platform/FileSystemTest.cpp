@@ -67,27 +67,38 @@ TEST(FileSystem, FoldersAreMadeOnceAndRemovedOnlyWhenEmpty) {
 }
 
 // A pipe's copy: written and read at offsets, told from files and folders, and never a name
-// left in its folder.
+// left in its folder, made either way (the fallback is what file systems without nameless
+// files get).
 TEST(FileSystem, NamelessCopiesAreReadAtOffsetsAndLeaveNoName) {
-    TempFolder temp;
-    const int copy = platform::namelessFile(temp.path);
-    ASSERT_GE(copy, 0) << std::strerror(errno);
-    const std::string bytes = "a\nb\r\n\x1a" "c";
-    ASSERT_EQ(3, platform::writeAt(copy, bytes.data(), 3, 0));
-    ASSERT_EQ(ssize_t(bytes.size() - 3), platform::writeAt(copy, bytes.data() + 3, bytes.size() - 3, 3));
-    std::string back(bytes.size() + 4, '\0');
-    ASSERT_EQ(ssize_t(bytes.size() - 2), platform::readAt(copy, back.data(), back.size(), 2));
-    EXPECT_EQ(bytes.substr(2), back.substr(0, bytes.size() - 2));
-    EXPECT_EQ(0, platform::readAt(copy, back.data(), back.size(), ssize_t(bytes.size())));
+    const struct {
+        const char* name;
+        int (*make)(const std::string&);
+    } ways[] = {{"nameless", platform::namelessFile}, {"named for an instant", platform::namelessFileByName}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        TempFolder temp;
+        const int copy = way.make(temp.path);
+        ASSERT_GE(copy, 0) << std::strerror(errno);
+#ifndef _WIN32
+        EXPECT_EQ(std::vector<std::string>{}, temp.names());  // Windows hides the name until the file closes
+#endif
+        const std::string bytes = "a\nb\r\n\x1a" "c";
+        ASSERT_EQ(3, platform::writeAt(copy, bytes.data(), 3, 0));
+        ASSERT_EQ(ssize_t(bytes.size() - 3), platform::writeAt(copy, bytes.data() + 3, bytes.size() - 3, 3));
+        std::string back(bytes.size() + 4, '\0');
+        ASSERT_EQ(ssize_t(bytes.size() - 2), platform::readAt(copy, back.data(), back.size(), 2));
+        EXPECT_EQ(bytes.substr(2), back.substr(0, bytes.size() - 2));
+        EXPECT_EQ(0, platform::readAt(copy, back.data(), back.size(), ssize_t(bytes.size())));
 
-    platform::InputKind kind = platform::InputKind::folder;
-    long long size = -1;
-    ASSERT_TRUE(platform::inputKind(copy, kind, size));
-    EXPECT_TRUE(kind == platform::InputKind::file);
-    EXPECT_EQ(ssize_t(bytes.size()), size);
-    close(copy);
-    EXPECT_EQ(std::vector<std::string>{}, temp.names());
-    EXPECT_EQ(-1, platform::namelessFile(temp.file("missing")));
+        platform::InputKind kind = platform::InputKind::folder;
+        long long size = -1;
+        ASSERT_TRUE(platform::inputKind(copy, kind, size));
+        EXPECT_TRUE(kind == platform::InputKind::file);
+        EXPECT_EQ(ssize_t(bytes.size()), size);
+        close(copy);
+        EXPECT_EQ(std::vector<std::string>{}, temp.names());
+        EXPECT_EQ(-1, way.make(temp.file("missing")));
+    }
 }
 
 TEST(FileSystem, PathSeparatorsAreTheSystemsOwn) {

@@ -87,7 +87,11 @@ int namelessFile(const std::string& folder) {
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
         return fd;
     }
-    // File systems without O_TMPFILE: named for an instant.
+    return namelessFileByName(folder);
+}
+
+// Named for an instant.
+int namelessFileByName(const std::string& folder) {
     std::string pattern = folder + "/.satellites-prepare-input-XXXXXX";
     const int named = mkostemp(pattern.data(), O_CLOEXEC);
     if (named >= 0) {

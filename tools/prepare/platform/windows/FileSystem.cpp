@@ -138,8 +138,12 @@ bool inputKind(int fd, InputKind& kind, long long& size) {
     return true;
 }
 
-// Removed by the system when its last handle closes, which the end of the process does too.
 int namelessFile(const std::string& folder) {
+    return namelessFileByName(folder);
+}
+
+// Removed by the system when its last handle closes, which the end of the process does too.
+int namelessFileByName(const std::string& folder) {
     std::string pattern = folder + "/.satellites-prepare-input-XXXXXX";
     const int fd = createTemporary(pattern);
     if (fd < 0) {
