@@ -4,7 +4,9 @@
 # each figure beside its reference as a ratio, from the medians of several runs (BENCH_RUNS, 5).
 # Then the scene at scale: logs of about 1,000, 50,000 and 200,000 systems (100 query rows per
 # system, a checkout per 10 rows; SCALE_SYSTEMS lists the sizes in thousands, "1 50 200"), each
-# timed in its own process by bench_scene and watched from start to first frame. Then
+# timed in its own process by bench_scene and watched from start to first frame; and the start
+# at each of those sizes on every core and on two (taskset -c 0-1), against cat of the tables
+# plus an empty log's start, with processor use, peak memory and the time to end. Then
 # --screenshot at scale 1, 2 and 4 on the sample and the 50k log beside the reference build's
 # (bench/screenshot_bench.sh). Last, the converter on one log in the shapes it arrives in
 # (bench/prepare_inputs.sh; PREPARE_BASELINE names an earlier satellites-prepare to compare with).
