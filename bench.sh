@@ -4,7 +4,9 @@
 # each figure beside its reference as a ratio, from the medians of several runs (BENCH_RUNS, 5).
 # Then the scene at scale: logs of about 1,000, 50,000 and 200,000 systems (100 query rows per
 # system, a checkout per 10 rows; SCALE_SYSTEMS lists the sizes in thousands, "1 50 200"), each
-# timed in its own process by bench_scene and watched from start to first frame. Then
+# timed in its own process by bench_scene and watched from start to first frame; and the start
+# at each of those sizes on every core and on two (taskset -c 0-1), against cat of the tables
+# plus an empty log's start, with processor use, peak memory and the time to end. Then
 # --screenshot at scale 1, 2 and 4 on the sample and the 50k log beside the reference build's
 # (bench/screenshot_bench.sh). Last, the converter on one log in the shapes it arrives in
 # (bench/prepare_inputs.sh; PREPARE_BASELINE names an earlier satellites-prepare to compare with).
@@ -144,6 +146,40 @@ for k in $scales; do
 done
 row "start to first frame, $watch k-system log" "$(scale_first scale first_frame_ms) ms" "empty log: $(scale_first empty first_frame_ms) ms" "$(ratio "$(scale_first scale first_frame_ms)" "$(scale_first empty first_frame_ms)")" "<= 3"
 row "  peak memory at that frame" "$(scale_first scale peak_rss_kB) kB" "empty log: $(scale_first empty peak_rss_kB) kB" "$(ratio "$(scale_first scale peak_rss_kB)" "$(scale_first empty peak_rss_kB)")" "-"
+
+# --- the start at every size, on every core and on two (taskset -c 0-1): each process watched
+# from start to first frame, then asked to end with SIGTERM (handled as Escape is). The reference
+# is what any start must spend: reading both tables (cat) plus the empty log's first frame.
+echo
+echo "the start at every size: $runs runs each on all $(nproc) cores and on 2; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+taskset_exe=$(command -v taskset)
+tests/with-xvfb.sh bash -c '
+  for i in $(seq '"$runs"'); do
+    for d in empty '"$scales"'; do
+      echo "all $d $("'"$bin"'/bench_first_frame" "'"$bin"'/satellites" --data "'"$work"'/scale/$d")"
+      echo "two $d $("'"$bin"'/bench_first_frame" "'"$taskset_exe"'" -c 0-1 "'"$bin"'/satellites" --data "'"$work"'/scale/$d")"
+    done
+  done' >"$work/start.txt"
+start() { awk -v who="$1" -v d="$2" -v key="$3" '$1 == who && $2 == d { for (i = 3; i < NF; ++i) if ($i == key) print $(i + 1) }' "$work/start.txt" | median; }
+cat_ms() {
+  for i in $(seq "$runs"); do
+    local t0; t0=$(date +%s%N)
+    cat "$work/scale/$1/varo_data.csv" "$work/scale/$1/tesk_data.csv" >/dev/null
+    echo $((($(date +%s%N) - t0) / 1000)) | awk '{ print $1 / 1000 }'
+  done | median
+}
+echo "load after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+row "figure (medians of $runs)" "measured" "reference" "ratio" "target"
+for k in $scales; do
+  floor_all=$(awk -v a="$(cat_ms "$k")" -v b="$(start all empty first_frame_ms)" 'BEGIN { print a + b }')
+  floor_two=$(awk -v a="$(cat_ms "$k")" -v b="$(start two empty first_frame_ms)" 'BEGIN { print a + b }')
+  row "${k}k-system log: first frame, $(nproc) cores" "$(start all "$k" first_frame_ms) ms" "cat + empty log's frame: $floor_all ms" "$(ratio "$(start all "$k" first_frame_ms)" "$floor_all")" "<= 5 (50k: <= 2)"
+  row "  the same on 2 cores" "$(start two "$k" first_frame_ms) ms" "the same on 2: $floor_two ms" "$(ratio "$(start two "$k" first_frame_ms)" "$floor_two")" "<= 8"
+  row "  processor use to the first frame" "$(start all "$k" cpu_ms) ms" "wall: $(start all "$k" first_frame_ms) ms" "$(ratio "$(start all "$k" cpu_ms)" "$(start all "$k" first_frame_ms)")" ">= 8"
+  row "  peak memory at the first frame" "$(start all "$k" peak_rss_kB) kB" "resident: $(start all "$k" rss_kB) kB" "$(ratio "$(start all "$k" peak_rss_kB)" "$(start all "$k" rss_kB)")" "<= 1.05"
+  row "  SIGTERM (as Escape) to exit" "$(start all "$k" end_ms) ms" "-" "-" "<= 200 ms"
+done
 
 # --- --screenshot at scale 1, 2 and 4 against the reference build's, the sample and the 50k log
 echo

@@ -5,15 +5,20 @@
 // row across the window's middle marks the first swap. The program writes nothing for this.
 //
 //   bench_first_frame program [arguments...]
-// prints "first_frame_ms <t> peak_rss_kB <VmHWM> rss_kB <VmRSS>" (memory read at that moment)
-// and then kills the program.
+// prints "first_frame_ms <t> peak_rss_kB <VmHWM> rss_kB <VmRSS> cpu_ms <user + system time>"
+// (read at that moment), then asks the program to end with SIGTERM, which it handles as it does
+// Escape, and adds "end_ms <t>", the time until it has ended (nan when it had to be killed after
+// a minute).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -61,6 +66,21 @@ long statusKilobytes(pid_t pid, const char* field) {
     return -1;
 }
 
+// User plus system time of the process so far.
+double processorMilliseconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t afterName = text.rfind(')');
+    if (afterName == std::string::npos) return -1;
+    std::istringstream fields(text.substr(afterName + 2));
+    std::string field;
+    for (int i = 3; i < 14 && fields >> field; ++i) {
+    }
+    double user = 0, system = 0;
+    fields >> user >> system;  // fields 14 and 15, in clock ticks
+    return (user + system) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,9 +118,24 @@ int main(int argc, char** argv) {
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const long peak = statusKilobytes(child, "VmHWM:"), resident = statusKilobytes(child, "VmRSS:");
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    std::printf("first_frame_ms %.1f peak_rss_kB %ld rss_kB %ld\n", ms, peak, resident);
+    const double processor = processorMilliseconds(child);
+    const auto asked = std::chrono::steady_clock::now();
+    kill(child, SIGTERM);
+    double endMs = NAN;
+    for (;;) {
+        if (waitpid(child, nullptr, WNOHANG) == child) {
+            endMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+            break;
+        }
+        if (std::chrono::steady_clock::now() - asked > std::chrono::minutes(1)) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::printf("first_frame_ms %.1f peak_rss_kB %ld rss_kB %ld cpu_ms %.0f end_ms %.1f\n", ms, peak, resident,
+                processor, endMs);
     XCloseDisplay(display);
     return 0;
 }

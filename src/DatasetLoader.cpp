@@ -1,14 +1,17 @@
 #include "DatasetLoader.h"
 
 #include "AppState.h"
+#include "FaultIn.h"
 #include "LoadingProgress.h"
 #include "SystemBuilder.h"
+
+#include "TableRecords.h"
 
 #include "ofLog.h"
 #include "ofxCsv.h"
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -59,33 +62,29 @@ void buildSystems() {
     builder.finish(progress);
 }
 
-void loadDataset(const std::string& queryFile, const std::string& checkoutFile) {
-    // Both tables are read before any row is turned into a record.
+void loadDataset(const std::string& queryFile, const std::string& checkoutFile, const std::atomic<bool>* stop) {
+    // Both tables are read before any row is turned into a system.
     LoadingProgress progress;
-    ofxCsv queries;
-    ofxCsv checkouts;
-    queries.loadFile(queryFile);
-    checkouts.loadFile(checkoutFile);
-
-    const std::size_t before = data.size();
-    const std::size_t rows = std::size_t(queries.numRows);
-    data.reserve(before + rows);
-    const int levelsBefore = globalY;
+    const unsigned threads = loadingThreads();
+    TablePieces::Sizes sizes;
+    sizes.pieces = 4 * std::size_t(threads);  // small enough that no thread waits long for the last
+    const std::size_t pillarsBefore = pillars.size();
     {
-        // The systems are built from the records already made while later rows are read.
-        SystemBuilder builder(before + rows, [&](std::size_t i) {
-            return i < before ? data[i].userId : queries.peekInt(int(i - before), 0);
-        });
-        for (std::size_t i = 0; i < rows; ++i) {
-            progress.update("query rows", i, rows);
-            data.push_back(queryFromRow(queries, int(i)));
-            if ((i & 16383) == 16383) builder.rowsReady(data.size());  // a wake-up per few milliseconds
-        }
+        const TablePieces queryTable(queryFile, sizes);
+        const TablePieces checkoutTable(checkoutFile, sizes);
+        TablesReading reading(queryTable, checkoutTable, stop);
+        if (!readTables(reading, threads)) return;
+    }
+    {
+        const int levelsBefore = globalY;  // the builder's from here on
+        SystemBuilder builder(data.size(), [](std::size_t i) { return data[i].userId; }, stop);
         builder.rowsReady(data.size());
-        // Every pillar rises to the top level, which the plan knows: the checkouts are read while
-        // the last systems are built.
-        appendPillars(checkouts, float(levelsBefore + int(builder.systemsPlanned())), progress);
+        // Every new pillar rises to the top level, which the plan knows: they are raised while
+        // the systems are built.
+        const float height = float(levelsBefore + int(builder.systemsPlanned()));
+        for (std::size_t i = pillarsBefore; i < pillars.size(); ++i) pillars[i].height = height;
         builder.finish(progress);
+        if (stop && stop->load(std::memory_order_relaxed)) return;
     }
     progress.clear();
     printCounts();
@@ -95,8 +94,8 @@ void appendFaceNormals() {
     theMesh.addFaceNormals(false);
 }
 
-void loadScene() {
+void loadScene(const std::atomic<bool>* stop) {
     setupMesh();
-    loadDataset();
+    loadDataset("varo_data.csv", "tesk_data.csv", stop);
     appendFaceNormals();
 }

@@ -29,6 +29,18 @@ public:
     // already there (globalIndexCount, which then grows by boxVertexCount).
     SatelliteSystem(int userId, std::vector<Query> queries);
 
+    // For building many systems at once: a system at `level` from the queries [first, last)
+    // (their texts copied), changing nothing else; placeSphere then writes its sphere wherever
+    // its block of theMesh is. Level, satellites, centre, radius and sphere are those the
+    // constructor above gives.
+    SatelliteSystem() = default;
+    SatelliteSystem(int userId, const Query* first, const Query* last, int level);
+    // The sphere's sphereVertices() vertices into `vertices` and sphereIndices() indices, each plus
+    // `firstVertex` (the block's first vertex in the mesh), into `indices`.
+    void placeSphere(ofVec3f* vertices, unsigned int* indices, unsigned int firstVertex) const;
+    static std::size_t sphereVertices();
+    static std::size_t sphereIndices();
+
     // Every system's sphere has this resolution, hence the same vertex count (325).
     static constexpr int sphereResolution = 12;
     // The sphere of radius 1 at that resolution, made once.
@@ -40,6 +52,7 @@ public:
     float radius = 0;        // largest distance from center to a satellite
     bool selected = false;   // picked by the last mouse press
 
+
     // The chain line to the previous system's centre, and, when selected, the ring, the satellite
     // lines, the matching pillars and the heads-up strings.
     void draw(ofVec3f previousCenter);
@@ -50,4 +63,9 @@ public:
     void drawRing() const;
     // The lines and texts of this system when selected; `index` is built over `pillars`.
     SelectionPicture describeSelection(const std::vector<Pillar>& pillars, const PillarIndex& index) const;
+
+private:
+    float sphereRadius() const;
+
+    std::size_t queryCount = 0;  // the sphere grows with it
 };

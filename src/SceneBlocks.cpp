@@ -13,6 +13,12 @@ void recordSceneBlock() {
     blocks.indicesStamp = theMesh.getStamps().indices;
 }
 
+void recordSceneBlocks() {
+    SceneBlocks& blocks = sceneBlocks();
+    blocks.bounds = measureVertexBlocks(theMesh, boxVertexCount);
+    blocks.indicesStamp = theMesh.getStamps().indices;
+}
+
 const VertexBlockBounds& sceneBlockBounds() {
     VertexBlockBounds& bounds = sceneBlocks().bounds;
     if (bounds.verticesStamp != theMesh.getStamps().vertices || boxVertexCount != bounds.blockSize) {

@@ -22,6 +22,9 @@ SceneBlocks& sceneBlocks();
 // Called once a system has appended its sphere to theMesh: measures that block.
 void recordSceneBlock();
 
+// Called once many systems have written their spheres into theMesh in place: measures every block.
+void recordSceneBlocks();
+
 // The balls of theMesh's blocks as its vertices are now: those recorded as the spheres went in,
 // measured again only when the vertices have changed since.
 const VertexBlockBounds& sceneBlockBounds();

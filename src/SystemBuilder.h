@@ -1,16 +1,16 @@
-// Builds the systems of `data` on a thread of its own while the query rows are still being read
-// into it, so that the two steps, each on one core, overlap.
+// Builds the systems of `data` on every core while the query rows are still being put into it.
 //
-// The runs are planned first, on the constructing thread before any row is read, from the user id
-// each row has or will have, so that systems and theMesh get all their room at once. Then each
-// qualifying run becomes a system, in file order, as soon as its rows are in `data`. Until
-// finish() returns, the builder alone touches systems, theMesh, the counters and the scene
-// blocks; the reading thread only appends to `data`, which must have room for every row
-// beforehand so that it never moves.
+// The runs are planned first, on the constructing thread, from the user id each row has or will
+// have. Then every planned system gets its slot in systems and its block of theMesh's vertices
+// and indices at once, and several threads build the systems, each as soon as its rows are in
+// `data`, each writing only its own slot and block. Until finish() returns, the builder alone
+// touches systems, theMesh, the counters and the scene blocks; the reading thread only appends
+// to `data`, which must have room for every row beforehand so that it never moves.
 #pragma once
 
 #include "SystemRuns.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -20,13 +20,16 @@
 #include <vector>
 
 class LoadingProgress;
+class ofVec3f;
 struct Query;
 
 class SystemBuilder {
 public:
     // `rows`: how many records `data` will hold; `userIdAt(i)`: the user id of record i, called
-    // here for each record once, in order.
-    SystemBuilder(std::size_t rows, const std::function<int(std::size_t)>& userIdAt);
+    // here for each record once, in order. `stop` (may be null): once set, no further system is
+    // begun, and finish() returns as soon as the one under way is done.
+    SystemBuilder(std::size_t rows, const std::function<int(std::size_t)>& userIdAt,
+                  const std::atomic<bool>* stop = nullptr);
     // Without finish(): stops the builder once it has built the systems whose rows are all ready.
     ~SystemBuilder();
     SystemBuilder(const SystemBuilder&) = delete;
@@ -43,6 +46,19 @@ public:
 private:
     using Run = RecordRun;
 
+    // Where the planned systems go: their slots in systems and their blocks of theMesh.
+    struct Room {
+        std::size_t firstSystem = 0, firstVertex = 0, firstIndex = 0;
+        int levelsBefore = 0;
+        unsigned indexBase = 0;  // globalIndexCount before the first
+        ofVec3f* vertices = nullptr;
+        unsigned int* indices = nullptr;
+    };
+
+    Room makeRoom();
+    // Leaves systems, theMesh, the counters and the scene blocks as `count` systems built in
+    // order leave them.
+    void keepWholeSystems(const Room& room, std::size_t count);
     void build();
     static std::vector<Run> planRuns(std::size_t rows, const std::function<int(std::size_t)>& userIdAt);
     // Waits until records [0, end) are ready and returns how many are; fewer when the builder is
@@ -52,11 +68,12 @@ private:
     const std::size_t rows;
     const Query* const records;
     const std::vector<Run> runs;  // those that make systems
+    const std::atomic<bool>* const stop;
 
     std::mutex mutex;
     std::condition_variable changed;
     std::size_t ready = 0;    // records complete
-    std::size_t built = 0;    // systems built
+    std::atomic<std::size_t> built{0};  // systems built
     bool stopping = false;
     bool done = false;
     std::exception_ptr failure;

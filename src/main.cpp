@@ -10,6 +10,18 @@
 #include <iostream>
 #include <optional>
 
+namespace {
+
+// Ends the process at once with `status`, what was printed flushed first (_Exit flushes nothing).
+[[noreturn]] void endNow(int status) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CommandLine commandLine;
     if (const std::optional<int> status = startProgram(argc, argv, commandLine)) return *status;
@@ -25,12 +37,13 @@ int main(int argc, char** argv) {
     const int startStatus = ofRunApp(app);  // the runner owns the application until the process exits
     if (startStatus != 0) {
         // No window, so no set-up: the loading is of no use, and may be waiting for a table that
-        // is a pipe nobody writes. End without it, and without destroying what it still fills;
-        // what was said about the window is flushed first, as _Exit flushes nothing.
-        std::cout.flush();
-        std::cerr.flush();
-        std::fflush(nullptr);
-        std::_Exit(startStatus);
+        // is a pipe nobody writes. End without it, and without destroying what it still fills.
+        endNow(startStatus);
     }
-    return app->finishRun();
+    const int status = app->finishRun();
+    // The exit sequence that atexit would run, then the end without destructors: freeing the
+    // records of a whole log one by one takes seconds that the system does at once, and a
+    // loading abandoned by a signal during set-up may still be filling them, or blocked in a read.
+    ofExitCallback();
+    endNow(status);
 }

@@ -61,7 +61,8 @@ void ofApp::setup() {
     fontHud.loadFont("courier_new.ttf", 12 * textScale, true, true, true, 0.3f, 0);
 
     if (backgroundLoad) {
-        backgroundLoad->finish();
+        // Asked to end first: the frame loop ends before any frame, the state left to the loading.
+        if (!backgroundLoad->finish()) return;
     } else if (!sliceLoad) {
         loadScene();
     }

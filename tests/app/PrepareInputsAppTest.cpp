@@ -223,6 +223,23 @@ TEST(PrepareInputsApp, ArchivesAndCompressionsAsPublishedGiveThePlainTable) {
     }
 }
 
+// A catalogue published as an archive of parts gives every part's titles, not the first's only.
+TEST(PrepareInputsApp, ACatalogueInPartsGivesTheTitlesOfEveryPart) {
+    TempFolder in;
+    in.write("checkouts.csv", "ItemId,CheckoutDateTime\n11,2006-03-01 07:15:00\n12,2006-03-02 09:05:00\n"
+                              "13,2006-03-03 10:00:00\n");
+    in.write("cat-1.csv", "ItemId,Title\n11,Rome\n12,Paris\n");
+    in.write("cat-2.csv", "ItemId,Title\n13,Lima\n");
+    const ToolRun pack = runTool("/bin/sh", {"-c", "cd \"$0\" && zip -q catalogue.zip cat-1.csv cat-2.csv", in.path});
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    in.write("q.tsv", header + "1\ta\t2006-03-01 01:00:00\n");
+    TempFolder out;
+    const ToolRun run = runPrepare({"--queries", in.file("q.tsv"), "--checkouts", in.file("checkouts.csv"),
+                                    "--catalogue", in.file("catalogue.zip"), "--out", out.path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(out.read("tesk_data.csv"), "Rome,1,7\nParis,2,9\nLima,3,10\n") << run.err;
+}
+
 // What an archive holds that is no log, or holds in an order it cannot be read in, is refused
 // by name; so is a web page saved in place of a log.
 TEST(PrepareInputsApp, ArchivesThatCannotBeReadAsLogsAreRefusedByName) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -120,50 +122,45 @@ TEST(WindowApp, ProductEndsWithStatusZeroOnSigterm) {
     expectCleanExit(app);
 }
 
-// A first SIGTERM during set-up is acted on once set-up is over: loading finishes (both counts
-// printed) and the program ends with status 0. The test writes the query table into the pipe
-// only after the signal has arrived, so the signal always falls inside set-up.
-TEST(WindowApp, SigtermDuringSetUpEndsWithStatusZeroOnceSetUpIsDone) {
-    AppHarness app(
-        AppHarness::Options().withDataFolder(SATELLITES_SOURCE_DIR "/data").withQueryTableAsPipe());
-    ASSERT_TRUE(app.start()) << app.lastError();
-    ASSERT_TRUE(app.waitForStdout("filePath: varo_data.csv")) << app.stdoutText();
-    // Without a reader an open for writing fails at once instead of blocking.
-    const std::string pipe = app.dataFolder() + "/varo_data.csv";
-    int fd = -1;
-    ASSERT_TRUE(AppHarness::waitUntil([&] { return (fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }, 30));
-    ASSERT_EQ(fcntl(fd, F_SETFL, 0), 0);
+// A first SIGTERM during set-up ends the program at once with status 0, whatever the loading is
+// doing: still reading a table that keeps coming (a load far from its end), or blocked on a pipe
+// that nobody writes. The loading is left behind, so neither count line is printed.
+TEST(WindowApp, ASigtermDuringSetUpEndsAtOnceWithStatusZeroWhateverTheLoadingIsDoing) {
+    const auto oldPipeAction = std::signal(SIGPIPE, SIG_IGN);
+    for (const bool written : {true, false}) {
+        SCOPED_TRACE(written ? "a query table that keeps coming" : "a query table nobody writes");
+        AppHarness app(
+            AppHarness::Options().withDataFolder(SATELLITES_SOURCE_DIR "/data").withQueryTableAsPipe());
+        ASSERT_TRUE(app.start()) << app.lastError();
+        // Set-up has begun once the loading's held notices come out.
+        ASSERT_TRUE(app.waitForStdout("filePath: varo_data.csv")) << app.stdoutText();
 
-    ASSERT_TRUE(app.sendSignal(SIGTERM));
-    // The handler is reset as the signal is delivered.
-    ASSERT_TRUE(AppHarness::waitUntil([&] { return !catches(app.pid(), SIGTERM); }, 30));
-    EXPECT_EQ(app.countInStdout(" systems\n"), 0) << "set-up ended before the table was written";
-
-    std::ifstream sample(SATELLITES_SOURCE_DIR "/data/varo_data.csv", std::ios::binary);
-    const std::string table((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(table.empty());
-    EXPECT_EQ(write(fd, table.data(), table.size()), ssize_t(table.size()));
-    close(fd);
-
-    expectCleanExit(app);
-    EXPECT_EQ(app.countInStdout(" systems\n"), 1) << app.stdoutText();
-    EXPECT_EQ(app.countInStdout(" pillars\n"), 1) << app.stdoutText();
-}
-
-// Nobody writes the pipe: set-up never ends and the frame loop, which would act on the first
-// signal, is never reached. A user who repeats the signal is not kept waiting: the second ends
-// the program by the signal's default action.
-TEST(WindowApp, ASetUpThatNeverEndsStopsOnTheSecondSigterm) {
-    AppHarness app(
-        AppHarness::Options().withDataFolder(SATELLITES_SOURCE_DIR "/data").withQueryTableAsPipe());
-    ASSERT_TRUE(app.start()) << app.lastError();
-    ASSERT_TRUE(app.waitForStdout("filePath: varo_data.csv")) << app.stdoutText();
-    ASSERT_TRUE(app.sendSignal(SIGTERM));
-    EXPECT_TRUE(app.waitForExit(2).timedOut) << "ended on the first signal, inside set-up";
-    ASSERT_TRUE(app.sendSignal(SIGTERM));
-    const AppHarness::Exit exit = app.waitForExit();
-    EXPECT_TRUE(exit.signaled && exit.signal == SIGTERM)
-        << "exited " << exit.exited << " status " << exit.status << " timed out " << exit.timedOut;
+        std::atomic<bool> writing{written};
+        std::thread writer;
+        if (written) {
+            // Without a reader an open for writing fails at once instead of blocking.
+            const std::string pipe = app.dataFolder() + "/varo_data.csv";
+            int fd = -1;
+            ASSERT_TRUE(AppHarness::waitUntil([&] { return (fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }, 30));
+            ASSERT_EQ(fcntl(fd, F_SETFL, 0), 0);
+            std::string rows;
+            for (int i = 0; i < 1000; ++i) rows += "7,a query that never ends,3,4\n";
+            ASSERT_EQ(write(fd, rows.data(), rows.size()), ssize_t(rows.size()));  // the reading is under way
+            writer = std::thread([fd, rows, &writing] {
+                // Until the reader is gone (its end shows as EPIPE, SIGPIPE ignored) or the test ends.
+                while (writing && write(fd, rows.data(), rows.size()) > 0) {
+                }
+                close(fd);
+            });
+        }
+        ASSERT_TRUE(app.sendSignal(SIGTERM));
+        expectCleanExit(app);
+        writing = false;
+        if (writer.joinable()) writer.join();
+        EXPECT_EQ(app.countInStdout(" systems\n"), 0) << app.stdoutText();
+        EXPECT_EQ(app.countInStdout(" pillars\n"), 0) << app.stdoutText();
+    }
+    std::signal(SIGPIPE, oldPipeAction);
 }
 
 // Every way of ending runs the exit sequence once, from the main thread, and ends with status 0.

@@ -47,25 +47,28 @@ TableInput::Settings checkoutSettings(const PrepareOptions& options, const Catal
 }  // namespace
 
 bool readCatalogue(const PrepareOptions& options, Summary::Table& table, Catalogue& catalogue, std::string& error) {
-    TableInput input;
     const std::vector<ColumnRequest> requests = {itemIdRequest, titleRequest};
-    if (!input.open(options.catalogueFile, requests,
-                    inputSettings(options, options.catalogueColumns, "--catalogue-columns ID,TITLE"))) {
-        error = input.error();
-        return false;
-    }
-    table.useColumns(input.columnsUsed() + " (" + input.fileName() + ")");
-    catalogue.idColumnName = input.columnName(0);
-    while (input.next(table)) {
-        input.checkEncoding(1, table);
-        std::string id = trimmed(input.field(0));
-        if (catalogue.someId.empty()) {
-            catalogue.someId = id;
-        }
-        catalogue.titles.emplace(std::move(id), std::string(input.field(1)));
-    }
-    if (input.failed()) {
-        error = input.error();
+    // Every member of an archive holds part of the catalogue: a checkout whose item stands in a
+    // later member must find its title too.
+    const bool read = forEachRow(
+        {options.catalogueFile}, requests,
+        inputSettings(options, options.catalogueColumns, "--catalogue-columns ID,TITLE"), table, nullptr, 0,
+        [&](const TableInput& input) {
+            if (catalogue.idColumnName.empty()) {
+                catalogue.idColumnName = input.columnName(0);
+            }
+        },
+        [&](const TableInput& input) {
+            input.checkEncoding(1, table);
+            std::string id = trimmed(input.field(0));
+            if (catalogue.someId.empty()) {
+                catalogue.someId = id;
+            }
+            catalogue.titles.emplace(std::move(id), std::string(input.field(1)));
+            return true;
+        },
+        error);
+    if (!read) {
         return false;
     }
     addEncodingNote(table);

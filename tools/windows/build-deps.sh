@@ -75,7 +75,7 @@ build_poco_json() {
     PAGECOMPILER_FILE2PAGE ACTIVERECORD ACTIVERECORD_COMPILER PROMETHEUS; do
     off+=("-DENABLE_$component=OFF")
   done
-  cmake_build "$dir" "${off[@]}" -DENABLE_ENCODINGS=OFF -DENABLE_TESTS=OFF \
+  cmake_build "$dir" "${off[@]}" -DENABLE_JSON=ON -DENABLE_ENCODINGS=OFF -DENABLE_TESTS=OFF \
     -DPOCO_UNBUNDLED=OFF -DCMAKE_CXX_FLAGS="-I$forward" -DCMAKE_C_FLAGS="-I$forward"
   cp "$dir/LICENSE" "$deps/licences/Poco.txt"
 }

@@ -130,11 +130,8 @@ void ofxCsv::loadFile(std::string filePath) {
     loadFile(std::move(filePath), ",", "#");
 }
 
-void ofxCsv::loadFile(std::string filePath, std::string fileSeparator, std::string fileComments) {
-    this->filePath = filePath;
-    this->fileSeparator = fileSeparator;
-    this->fileComments = fileComments;
-
+int ofxCsv::openForLoading(const std::string& filePath, const std::string& fileSeparator,
+                           const std::string& fileComments, struct stat& info) {
     ofLogNotice() << "[ofxCsv] loadFile";
     ofLogNotice() << "         filePath: " << filePath;
     ofLogNotice() << "         fileSeparator: " << fileSeparator;
@@ -144,14 +141,26 @@ void ofxCsv::loadFile(std::string filePath, std::string fileSeparator, std::stri
     const int fd = ofOpenForReading(path);
     if (fd < 0) {
         printOpenError(filePath);
-        return;
+        return -1;
     }
-    struct stat info;
     // A directory opens fine on Linux but holds no lines: report it like a missing file rather
     // than loading an empty table in silence.
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         ::close(fd);
         printOpenError(filePath);
+        return -1;
+    }
+    return fd;
+}
+
+void ofxCsv::loadFile(std::string filePath, std::string fileSeparator, std::string fileComments) {
+    this->filePath = filePath;
+    this->fileSeparator = fileSeparator;
+    this->fileComments = fileComments;
+
+    struct stat info;
+    const int fd = openForLoading(filePath, fileSeparator, fileComments, info);
+    if (fd < 0) {
         return;
     }
     const std::size_t sizeHint = S_ISREG(info.st_mode) ? std::size_t(info.st_size) : 0;

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class ofxCsv {
@@ -33,6 +34,13 @@ public:
     // the file's rows; a read error part-way keeps every complete line read before it.
     // A UTF-8 byte order mark at the very start of the file is not part of the first line.
     void loadFile(std::string filePath, std::string fileSeparator, std::string fileComments);
+
+    // The steps of loadFile before any byte is read, for a caller that reads the lines its own
+    // way: prints the four notice lines, resolves `filePath` in the data folder and opens it.
+    // Returns the descriptor with `info` filled, or -1 once the error line is printed (a file
+    // that cannot be opened, or a directory).
+    static int openForLoading(const std::string& filePath, const std::string& fileSeparator,
+                              const std::string& fileComments, struct stat& info);
 
     // Makes sure the cell exists (see allocateData), then returns a copy of its text.
     std::string getString(int row, int col);

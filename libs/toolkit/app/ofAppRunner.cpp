@@ -185,6 +185,10 @@ void ofProcessPendingSignal() {
     }
 }
 
+bool ofExitRequested() {
+    return bExitCalled || pendingSignal.load() != 0;
+}
+
 void ofExitCallback() {
     static bool done = false;
     if (done) {

@@ -33,6 +33,10 @@ void ofExitCallback();
 // by the signal handler (logs it and closes the window, so the process ends with status 0).
 void ofProcessPendingSignal();
 
+// Whether the program has been asked to end by a signal, handled or still pending: for work on
+// the main thread that the frame loop cannot interrupt (a long set-up) to give up early.
+bool ofExitRequested();
+
 // The one window; nullptr before ofSetupOpenGL.
 ofAppBaseWindow* ofGetWindowPtr();
 // The application handed to ofRunApp; nullptr before.

@@ -3,6 +3,7 @@
 // outside the ANSI code page and binary mode so that line ends are not translated.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct stat;
@@ -10,6 +11,15 @@ struct stat;
 // A C runtime file descriptor (read(), fstat(), close()) that child processes do not inherit,
 // or -1 with errno set.
 int ofOpenForReading(const std::string& path);
+
+// Reads up to `count` bytes at byte `offset` of the file behind `fd` without moving its file
+// position, so that several threads may read one descriptor at once: the bytes read, 0 at the
+// end of the file, or -1 with errno set.
+long long ofReadAt(int fd, void* buffer, std::size_t count, unsigned long long offset);
+
+// When the file that `info` describes was last modified, in nanoseconds since 1970 (to the
+// second where the system's file information says no more).
+unsigned long long ofModifiedNanoseconds(const struct stat& info);
 
 // The characters that end a folder's name in a path: "/", and "\\" as well on Windows.
 extern const char* const ofPathSeparators;

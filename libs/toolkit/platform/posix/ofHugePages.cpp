@@ -22,6 +22,21 @@ void ofAdviseHugePages(void* data, std::size_t bytes) {
 #endif
 }
 
+void ofFaultInPages(void* data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t page = 4096;
+    const auto first = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (first + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (first + bytes) & ~(page - 1);
+    if (end > begin) {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);  // a kernel without it refuses: fine
+    }
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 char* ofAllocateLargeBuffer(std::size_t capacity) {
     if (capacity < 2 * hugePageBytes) {
         return static_cast<char*>(std::malloc(capacity));

@@ -12,6 +12,14 @@ int ofOpenForReading(const std::string& path) {
     return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
+long long ofReadAt(int fd, void* buffer, std::size_t count, unsigned long long offset) {
+    return ::pread(fd, buffer, count, off_t(offset));
+}
+
+unsigned long long ofModifiedNanoseconds(const struct stat& info) {
+    return (unsigned long long)info.st_mtim.tv_sec * 1000000000ull + (unsigned long long)info.st_mtim.tv_nsec;
+}
+
 const char* const ofPathSeparators = "/";
 
 std::string ofLinkTarget(const std::string& path) {

@@ -8,3 +8,5 @@ void ofAdviseHugePages(void*, std::size_t) {}
 char* ofAllocateLargeBuffer(std::size_t capacity) {
     return static_cast<char*>(std::malloc(capacity));
 }
+
+void ofFaultInPages(void*, std::size_t) {}
