@@ -1,7 +1,8 @@
 // Loading the scene on the one thread there is (a browser page has no second one): step() does a
 // few milliseconds of it and returns, so that the page shows its frames and the progress in
-// between. The same pieces as loadScene(), in the same order, to the same records, systems,
-// pillars and output; only the systems are built after the query rows are read, not alongside.
+// between. It reads the tables with ofxCsv and builds the records, the systems (the runs of
+// SystemRuns.h), the pillars and the normals in turn, leaving the same state and output as
+// loadScene(), which reads and builds on every core.
 #pragma once
 
 #include "SystemRuns.h"
