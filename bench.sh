@@ -192,3 +192,9 @@ tests/with-xvfb.sh bench/screenshot_bench.sh "$bin" "$work/scale/50" "$runs"
 echo
 echo "converter inputs: $runs rounds"
 bench/prepare_inputs.sh "$bin" "$work" "$runs" "${PREPARE_BASELINE:-}"
+
+# --- the browser build beside the desktop build, when it is built (./package-web.sh)
+if [ -e build-web/site/satellites.wasm ]; then
+  echo
+  BENCH_RUNS=$runs tools/web/bench-browser.sh
+fi

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "Version.h"
+
 #include <Poco/Path.h>
 
 #include <sys/stat.h>
@@ -207,4 +209,21 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
 
 void reportUsageError(const std::string& message) {
     std::cerr << "satellites: " << message << "\nTry 'satellites --help'.\n" << std::flush;
+}
+
+std::optional<int> runWithoutWindow(const CommandLine& commandLine) {
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+        std::cout << commandLineHelpText;
+        return 0;
+    case CommandLine::Action::Version:
+        std::cout << "satellites " << satellitesVersion << "\n";
+        return 0;
+    case CommandLine::Action::UsageError:
+        reportUsageError(commandLine.error);
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+    return std::nullopt;
 }

@@ -36,4 +36,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
 // `message`, and a pointer to --help. The caller ends the run with status 2.
 void reportUsageError(const std::string& message);
 
+// What a run that opens no window does (--help, --version, a usage error): prints what it asks
+// for and returns its exit status. None for a run.
+std::optional<int> runWithoutWindow(const CommandLine& commandLine);
+
 extern const char* const commandLineHelpText;

@@ -8,6 +8,7 @@
 #include "TableRecords.h"
 
 #include "ofLog.h"
+#include "ofxCsv.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,30 @@ void printCount(std::size_t count, const char* what) {
 
 int scaledValue(int value, int factor) {
     return int(std::uint32_t(value) * std::uint32_t(factor));
+}
+
+void appendPillars(ofxCsv& checkouts, float height, LoadingProgress& progress) {
+    pillars.reserve(pillars.size() + std::size_t(checkouts.numRows));
+    for (int i = 0; i < checkouts.numRows; ++i) {
+        progress.update("checkout rows", std::size_t(i), std::size_t(checkouts.numRows));
+        const ofVec3f foot(float(scaledValue(checkouts.getInt(i, 1), dayFactor)), 0,
+                           float(scaledValue(checkouts.getInt(i, 2), hourFactor)));
+        pillars.emplace_back(foot, checkouts.getString(i, 0), height);
+    }
+}
+
+Query queryFromRow(ofxCsv& queries, int row) {
+    Query q;
+    q.userId = queries.getInt(row, 0);
+    q.text = queries.getString(row, 1);
+    q.day = scaledValue(queries.getInt(row, 2), dayFactor);
+    q.hour = scaledValue(queries.getInt(row, 3), hourFactor);
+    return q;
+}
+
+void printCounts() {
+    printCount(systems.size(), " systems\n");
+    printCount(pillars.size(), " pillars\n");
 }
 
 void setupMesh() {
@@ -62,8 +87,7 @@ void loadDataset(const std::string& queryFile, const std::string& checkoutFile, 
         if (stop && stop->load(std::memory_order_relaxed)) return;
     }
     progress.clear();
-    printCount(systems.size(), " systems\n");
-    printCount(pillars.size(), " pillars\n");
+    printCounts();
 }
 
 void appendFaceNormals() {

@@ -4,6 +4,10 @@
 #include <atomic>
 #include <string>
 
+class LoadingProgress;
+class ofxCsv;
+struct Query;
+
 // The mesh set-up before any sphere arrives: separate triangles from the index list, no vertex
 // colours.
 void setupMesh();
@@ -35,3 +39,11 @@ void loadScene(const std::atomic<bool>* stop = nullptr);
 // value × factor with two's-complement wrap-around instead of signed-overflow undefined
 // behaviour: what a 32-bit multiply gives, defined for every input.
 int scaledValue(int value, int factor);
+
+// The pieces of loadDataset, for a loading that runs them in steps of its own (SliceLoad.h).
+// The record of row `row` of the query table.
+Query queryFromRow(ofxCsv& queries, int row);
+// Appends to `pillars` one pillar of `height` for each row of the checkout table.
+void appendPillars(ofxCsv& checkouts, float height, LoadingProgress& progress);
+// Prints "<n> systems" and "<n> pillars" as loadDataset does when it ends.
+void printCounts();

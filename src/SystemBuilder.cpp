@@ -44,17 +44,7 @@ void SystemBuilder::finish(LoadingProgress& progress) {
 
 std::vector<SystemBuilder::Run> SystemBuilder::planRuns(std::size_t rows,
                                                         const std::function<int(std::size_t)>& userIdAt) {
-    std::vector<Run> runs;
-    RunCutter cutter;
-    std::size_t start = 0;
-    const auto ended = [&](std::size_t length) {
-        if (length == 0) return;
-        if (runMakesSystem(length, minQueries)) runs.push_back({start, start + length});
-        start += length;
-    };
-    for (std::size_t i = 0; i < rows; ++i) ended(cutter.add(userIdAt(i)));
-    ended(cutter.finish());
-    return runs;
+    return systemRuns(rows, userIdAt, minQueries);
 }
 
 std::size_t SystemBuilder::waitForRows(std::size_t end) {

@@ -8,6 +8,8 @@
 // to `data`, which must have room for every row beforehand so that it never moves.
 #pragma once
 
+#include "SystemRuns.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -42,9 +44,7 @@ public:
     void finish(LoadingProgress& progress);
 
 private:
-    struct Run {
-        std::size_t start, end;
-    };
+    using Run = RecordRun;
 
     // Where the planned systems go: their slots in systems and their blocks of theMesh.
     struct Room {

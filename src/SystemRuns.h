@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 // The least run length that makes a system: the value of minQueries.
 constexpr int leastQueriesPerSystem = 10;
@@ -38,3 +39,25 @@ private:
     int user = 0;
     std::size_t length = 0;
 };
+
+// A stretch of records [start, end).
+struct RecordRun {
+    std::size_t start, end;
+};
+
+// The runs among `rows` records (record i of user userIdAt(i), asked once each, in order) that
+// make systems, in record order.
+template <class UserIdAt>
+std::vector<RecordRun> systemRuns(std::size_t rows, UserIdAt userIdAt, int leastQueries) {
+    std::vector<RecordRun> runs;
+    RunCutter cutter;
+    std::size_t start = 0;
+    const auto ended = [&](std::size_t length) {
+        if (length == 0) return;
+        if (runMakesSystem(length, leastQueries)) runs.push_back({start, start + length});
+        start += length;
+    };
+    for (std::size_t i = 0; i < rows; ++i) ended(cutter.add(userIdAt(i)));
+    ended(cutter.finish());
+    return runs;
+}

@@ -1,17 +1,14 @@
 #include "BackgroundLoad.h"
-#include "CommandLine.h"
-#include "Version.h"
+#include "ProgramStart.h"
 #include "ofApp.h"
 #include "ofAppRunner.h"
 #include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
-#include "ofUtils.h"
-
-#include <Poco/Path.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -26,26 +23,10 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const CommandLine commandLine = parseCommandLine(argc, argv, Poco::Path::current());
-    switch (commandLine.action) {
-    case CommandLine::Action::Help:
-        std::cout << commandLineHelpText;
-        return 0;
-    case CommandLine::Action::Version:
-        std::cout << "satellites " << satellitesVersion << "\n";
-        return 0;
-    case CommandLine::Action::UsageError:
-        reportUsageError(commandLine.error);
-        return 2;
-    case CommandLine::Action::Run:
-        break;
-    }
-    if (!commandLine.dataFolder.empty()) {
-        ofSetDataPathRoot(commandLine.dataFolder);
-    }
-    // The tables load while the window opens. Bare names resolve from the executable's folder,
-    // which the frame loop enters again before set-up.
-    ofSetWorkingDirectoryToDefault();
+    CommandLine commandLine;
+    if (const std::optional<int> status = startProgram(argc, argv, commandLine)) return *status;
+    // The tables load while the window opens (the frame loop enters the executable's folder
+    // again before set-up).
     BackgroundLoad backgroundLoad;
 
     ofSetCurrentRenderer(ofGLProgrammableRenderer::TYPE, false);

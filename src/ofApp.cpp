@@ -7,11 +7,13 @@
 #include "HeadsUp.h"
 #include "Picking.h"
 #include "SceneColors.h"
+#include "SliceLoad.h"
 #include "StartSelection.h"
 
 #include "ofAppRunner.h"
 #include "ofEvents.h"
 #include "ofFbo.h"
+#include "ofFramebufferPixels.h"
 #include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
 #include "ofPngFile.h"
@@ -22,6 +24,8 @@
 ofApp::ofApp(std::optional<int> selectUser, std::string screenshotFile, BackgroundLoad* backgroundLoad)
     : selectUser(selectUser), screenshotFile(std::move(screenshotFile)), backgroundLoad(backgroundLoad) {}
 
+ofApp::ofApp(std::optional<int> selectUser, SliceLoad* sliceLoad) : selectUser(selectUser), sliceLoad(sliceLoad) {}
+
 namespace {
 
 // The whole window, the viewport every frame draws the scene in.
@@ -30,6 +34,10 @@ ofRectangle windowViewport() {
 }
 
 }  // namespace
+
+bool ofApp::prepare() {
+    return !sliceLoad || sliceLoad->step();
+}
 
 void ofApp::setFigure(int width, int height, int scale) {
     figureWidth = width;
@@ -55,7 +63,7 @@ void ofApp::setup() {
     if (backgroundLoad) {
         // Asked to end first: the frame loop ends before any frame, the state left to the loading.
         if (!backgroundLoad->finish()) return;
-    } else {
+    } else if (!sliceLoad) {
         loadScene();
     }
 
@@ -86,6 +94,22 @@ void ofApp::draw() {
         return;
     }
     drawFrame(screenshotFile.empty() ? ofGetCurrentViewport() : figureViewport());
+    if (!pictureFile.empty() && cam.isDistanceSet()) {
+        const bool written = writeFrame(pictureFile);
+        pictureFile.clear();
+        std::exchange(pictureWritten, nullptr)(written);
+    }
+}
+
+void ofApp::savePicture(std::string file, std::function<void(bool)> done) {
+    pictureFile = std::move(file);
+    pictureWritten = std::move(done);
+}
+
+bool ofApp::writeFrame(const std::string& file) {
+    ofPixels frame;
+    return ofReadFramebufferPixels(ofGetWidth(), ofGetHeight(), frame) &&
+           ofSavePng(frame, file, ofRowOrder::BottomFirst);
 }
 
 void ofApp::drawFrame(const ofRectangle& viewport) {

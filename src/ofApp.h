@@ -6,10 +6,12 @@
 #include "ViewSpec.h"
 
 class BackgroundLoad;
+class SliceLoad;
 
 #include "ofBaseApp.h"
 #include "ofRectangle.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +23,9 @@ public:
     // then end the run. `backgroundLoad`: the loading already under way, which set-up finishes
     // (it must outlive set-up); none: set-up loads the tables itself.
     ofApp(std::optional<int> selectUser, std::string screenshotFile, BackgroundLoad* backgroundLoad = nullptr);
+    // The same, the tables loaded in steps between the frame loop's turns before set-up instead
+    // (`sliceLoad` must outlive set-up).
+    ofApp(std::optional<int> selectUser, SliceLoad* sliceLoad);
 
     // The screenshot's size, `width` by `height` window pixels drawn at `scale` times the pixels
     // each way (770 by 1085 at 1 unless set); the window's own size is the screen's to decide.
@@ -33,6 +38,11 @@ public:
     // --select named a user without a system; 1 when the screenshot could not be written, or was
     // never taken because the window closed first (said on standard error).
     int finishRun() const;
+    int exitStatus() const override { return finishRun(); }
+
+    // Writes the next complete frame, as the window shows it, to `file` (absolute) as a PNG, then
+    // calls `done` with whether it was written; the run goes on.
+    void savePicture(std::string file, std::function<void(bool written)> done);
 
     // The buffers the scene is drawn from.
     const SceneBuffers& getSceneBuffers() const { return sceneBuffers; }
@@ -53,6 +63,7 @@ public:
     using ofBaseApp::update;
     using ofBaseApp::windowResized;
 
+    bool prepare() override;
     void setup() override;
     void update() override;
     void draw() override;
@@ -73,6 +84,9 @@ private:
     void drawFrame(const ofRectangle& viewport);
     // The frame drawn off screen at the figure's size and scale, saved to screenshotFile.
     void saveScreenshot();
+    // The frame just drawn in the window, as a PNG in `file`; false (said on standard error)
+    // when it failed.
+    static bool writeFrame(const std::string& file);
     // The figure's size in window pixels.
     ofRectangle figureViewport() const { return ofRectangle(0, 0, float(figureWidth), float(figureHeight)); }
     // Closes the window, so that the frame loop ends after the current frame, and keeps `exit`.
@@ -80,11 +94,14 @@ private:
 
     std::optional<int> selectUser;
     std::string screenshotFile;
+    std::string pictureFile;  // empty: no picture asked for
+    std::function<void(bool)> pictureWritten;
     int figureWidth = 770;
     int figureHeight = 1085;
     int figureScale = 1;
     std::optional<ViewSpec> startView;
     BackgroundLoad* backgroundLoad = nullptr;
+    SliceLoad* sliceLoad = nullptr;
     int status = 0;
     SceneBuffers sceneBuffers;
 };

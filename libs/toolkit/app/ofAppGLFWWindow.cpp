@@ -5,6 +5,7 @@
 #include "ofAppRunner.h"
 #include "ofBaseApp.h"
 #include "ofEvents.h"
+#include "ofFrameLoop.h"
 #include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
@@ -165,24 +166,38 @@ void ofAppGLFWWindow::runAppViaInfiniteLoop(ofBaseApp* app) {
     readRestingPointer();
     // A signal during start-up ends the program before a long set-up begins.
     ofProcessPendingSignal();
-    if (!glfwWindowShouldClose(windowP)) {
+    ofRunFrameLoop([this, app, setUp = false]() mutable { return runFrame(app, setUp); },
+                   [app] {
+                       glfwDestroyWindow(windowP);
+                       windowP = nullptr;
+                       glfwTerminate();
+                       return app ? app->exitStatus() : 0;
+                   });
+}
+
+// One turn of the frame loop: false once the window is to close. Before set-up, the
+// application's preparation steps, one per turn, then set-up.
+bool ofAppGLFWWindow::runFrame(ofBaseApp* app, bool& setUp) {
+    if (!setUp) {
+        if (glfwWindowShouldClose(windowP)) return false;
+        if (app && !app->prepare()) {
+            glfwPollEvents();
+            return true;
+        }
         ofNotifySetup();
+        setUp = true;
     }
-    for (;;) {
-        ofProcessPendingSignal();
-        if (glfwWindowShouldClose(windowP)) {
-            break;
-        }
-        if (!isShown()) {
-            waitWhileHidden();
-            continue;
-        }
-        ofNotifyUpdate();
-        display();
+    ofProcessPendingSignal();
+    if (glfwWindowShouldClose(windowP)) {
+        return false;
     }
-    glfwDestroyWindow(windowP);
-    windowP = nullptr;
-    glfwTerminate();
+    if (!isShown()) {
+        waitWhileHidden();
+        return true;
+    }
+    ofNotifyUpdate();
+    display();
+    return true;
 }
 
 bool ofAppGLFWWindow::isShown() const {

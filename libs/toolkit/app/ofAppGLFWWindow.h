@@ -84,6 +84,7 @@ public:
 
 private:
     void display();
+    bool runFrame(ofBaseApp* app, bool& setUp);
     // Neither iconified nor unmapped: a frame drawn now can be seen.
     bool isShown() const;
     // Waits for events instead of drawing while the window is not shown.

@@ -26,6 +26,13 @@ public:
     virtual void gotMessage(ofMessage msg) { (void)msg; }
     virtual void windowEntry(int state) { (void)state; }
 
+    // Work before set-up that is done in steps, the frame loop coming round between them (a
+    // browser page must get control back): called once per turn of the loop until it returns
+    // true, then set-up runs. Nothing to do by default.
+    virtual bool prepare() { return true; }
+    // The exit status the run asks for once its frame loop has ended.
+    virtual int exitStatus() const { return 0; }
+
     // Listener methods. The mouse ones store mouseX/mouseY (truncated towards zero) before
     // calling the handler, so the handler may read either.
     virtual void setup(ofEventArgs&) { setup(); }

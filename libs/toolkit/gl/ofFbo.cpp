@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "ofFramebufferPixels.h"
+#include "ofGLPlatform.h"
 #include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
@@ -70,15 +71,6 @@ bool ofFbo::allocate(int newWidth, int newHeight, int samples) {
     return true;
 }
 
-namespace {
-
-// Whether OpenGL can put the origin of window coordinates at the top left itself.
-bool hasClipControl() {
-    return GLEW_VERSION_4_5 || GLEW_ARB_clip_control;
-}
-
-}  // namespace
-
 void ofFbo::begin() {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
@@ -87,8 +79,7 @@ void ofFbo::begin() {
     // for it, with the fill rules that go with that; clip control turns it in the same place,
     // so the samples and edges fall as in the window. Turning the picture with the matrices
     // instead puts a rare edge sample on the other side of a tie.
-    const bool clipControl = hasClipControl();
-    if (clipControl) glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    const bool clipControl = ofSetClipOriginTopLeft(true);
     ofPushView();
     if (auto renderer = ofGetGLProgrammableRenderer()) renderer->setOffscreenSurface(width, height, !clipControl);
     ofViewport(0, 0, float(width), float(height), ofIsVFlipped());
@@ -98,7 +89,7 @@ void ofFbo::begin() {
 void ofFbo::end() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(previousDraw));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
-    if (hasClipControl()) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    ofSetClipOriginTopLeft(false);
     if (auto renderer = ofGetGLProgrammableRenderer()) renderer->setOffscreenSurface(0, 0, false);
     ofPopView();
 }

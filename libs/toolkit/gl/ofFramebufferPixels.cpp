@@ -2,8 +2,8 @@
 
 #include <GL/glew.h>
 
+#include "ofGLPlatform.h"
 #include "ofLog.h"
-
 
 namespace {
 
@@ -57,15 +57,8 @@ bool ofReadFramebufferPixels(int width, int height, ofPixels& pixels) {
 
     while (glGetError() != GL_NO_ERROR) {
     }  // earlier errors are not this read's
-    GLint alignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);  // rows of three-byte pixels are not padded
     GLenum error = GL_NO_ERROR;
-    readResolved(width, height, [&] {
-        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.getPixels());
-        error = glGetError();
-    });
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    readResolved(width, height, [&] { error = ofReadPixelsRGB(width, height, pixels.getPixels()); });
     if (error != GL_NO_ERROR) {
         ofLogError("ofReadFramebufferPixels") << "glReadPixels failed: OpenGL error 0x" << std::hex << error;
         return false;

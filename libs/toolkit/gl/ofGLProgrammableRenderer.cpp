@@ -4,6 +4,7 @@
 #include "ofGLProgrammableRenderer.h"
 
 #include "ofAppRunner.h"
+#include "ofGLPlatform.h"
 #include "ofGLUtils.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
@@ -194,10 +195,11 @@ void ofGLProgrammableRenderer::setup() {
     const std::string* fragments[] = {&defaultFragmentShaderTexColor,    &defaultFragmentShaderTex2DColor,
                                       &defaultFragmentShaderNoTexColor,  &defaultFragmentShaderTexNoColor,
                                       &defaultFragmentShaderTex2DNoColor, &defaultFragmentShaderNoTexNoColor};
-    for (ofShader* program : programs) program->setupShaderFromSource(GL_VERTEX_SHADER, defaultVertexShader);
-    for (int i = 0; i < 6; ++i) programs[i]->setupShaderFromSource(GL_FRAGMENT_SHADER, *fragments[i]);
-    bitmapStringProgram.setupShaderFromSource(GL_VERTEX_SHADER, bitmapStringVertexShader);
-    bitmapStringProgram.setupShaderFromSource(GL_FRAGMENT_SHADER, bitmapStringFragmentShader);
+    const std::string vertex = ofShaderForPlatform(defaultVertexShader);
+    for (ofShader* program : programs) program->setupShaderFromSource(GL_VERTEX_SHADER, vertex);
+    for (int i = 0; i < 6; ++i) programs[i]->setupShaderFromSource(GL_FRAGMENT_SHADER, ofShaderForPlatform(*fragments[i]));
+    bitmapStringProgram.setupShaderFromSource(GL_VERTEX_SHADER, ofShaderForPlatform(bitmapStringVertexShader));
+    bitmapStringProgram.setupShaderFromSource(GL_FRAGMENT_SHADER, ofShaderForPlatform(bitmapStringFragmentShader));
 
     for (ofShader* program : programs) {
         program->bindDefaults();
@@ -654,7 +656,7 @@ void ofGLProgrammableRenderer::draw(ofVboMesh& mesh, ofPolyRenderMode renderType
     if (mesh.getNumVertices() == 0) return;
     mesh.updateVbo();
     ofVbo& vbo = mesh.getVbo();
-    glPolygonMode(GL_FRONT_AND_BACK, ofGetGLPolyMode(renderType));
+    ofSetPolygonMode(ofGetGLPolyMode(renderType));
     drawBuffer(vbo, mesh.getMode(), vbo.getUsingIndices() && mesh.getMode() != OF_PRIMITIVE_POINTS);
 }
 
@@ -669,9 +671,9 @@ void ofGLProgrammableRenderer::drawElements(ofVbo& vbo, int drawMode, int amt) {
 void ofGLProgrammableRenderer::drawElementsPerBaseVertex(ofVbo& vbo, ofPolyRenderMode renderType,
                                                          ofPrimitiveMode primitive, const int* baseVertices,
                                                          int drawCount) {
-    glPolygonMode(GL_FRONT_AND_BACK, ofGetGLPolyMode(renderType));
+    ofSetPolygonMode(ofGetGLPolyMode(renderType));
     vbo.drawElementsPerBaseVertex(int(ofGetGLPrimitiveMode(primitive)), baseVertices, drawCount);
-    glPolygonMode(GL_FRONT_AND_BACK, fillMode == OF_FILLED ? GL_FILL : GL_LINE);
+    ofSetPolygonMode(fillMode == OF_FILLED ? GL_FILL : GL_LINE);
 }
 
 void ofGLProgrammableRenderer::draw(ofMesh& mesh, ofPolyRenderMode renderType, bool useColors, bool useTextures,
@@ -680,9 +682,9 @@ void ofGLProgrammableRenderer::draw(ofMesh& mesh, ofPolyRenderMode renderType, b
     // A general mesh keeps no buffers of its own: the shared buffer takes only the arrays that
     // differ from what it last held, so an unchanged mesh drawn frame after frame goes up once.
     meshVbo.syncMesh(mesh, GL_DYNAMIC_DRAW, useColors, useTextures, useNormals);
-    glPolygonMode(GL_FRONT_AND_BACK, ofGetGLPolyMode(renderType));
+    ofSetPolygonMode(ofGetGLPolyMode(renderType));
     drawBuffer(meshVbo, mesh.getMode(), meshVbo.getUsingIndices());
-    glPolygonMode(GL_FRONT_AND_BACK, fillMode == OF_FILLED ? GL_FILL : GL_LINE);
+    ofSetPolygonMode(fillMode == OF_FILLED ? GL_FILL : GL_LINE);
 }
 
 void ofGLProgrammableRenderer::drawLine(float x1, float y1, float z1, float x2, float y2, float z2) {

@@ -1,5 +1,6 @@
 #include "ofVbo.h"
 
+#include "ofGLPlatform.h"
 #include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
 #include "ofLog.h"
@@ -16,14 +17,17 @@ ofVbo::~ofVbo() {
 namespace {
 
 // Points one attribute at its buffer, or switches it off when the buffer holds no data.
-void pointAttribute(bool used, GLuint buffer, GLuint location, GLint size, GLboolean normalized, GLsizei stride) {
+// `first`: the vertex the attribute starts at.
+void pointAttribute(bool used, GLuint buffer, GLuint location, GLint size, GLboolean normalized, GLsizei stride,
+                    int first = 0) {
     if (!used) {
         glDisableVertexAttribArray(location);
         return;
     }
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, size, GL_FLOAT, normalized, stride, nullptr);
+    glVertexAttribPointer(location, size, GL_FLOAT, normalized, stride,
+                          reinterpret_cast<const void*>(std::size_t(first) * std::size_t(stride)));
 }
 
 std::uint64_t bytesUploaded = 0;  // the frame loop's thread is the only one that draws
@@ -34,22 +38,20 @@ std::uint64_t ofVbo::getBytesUploaded() {
     return bytesUploaded;
 }
 
-void ofVbo::allocate(unsigned int& id, long bytes, const void* data, int usage, unsigned int /*target*/) {
+void ofVbo::allocate(unsigned int& id, long bytes, const void* data, int usage, unsigned int target) {
     if (id == 0) glGenBuffers(1, &id);
-    // Every upload goes through GL_ARRAY_BUFFER: binding an index buffer outside a vertex array
-    // would change whatever vertex array is bound. Buffer objects have no fixed type.
-    glBindBuffer(GL_ARRAY_BUFFER, id);
-    glBufferData(GL_ARRAY_BUFFER, bytes, data, usage);
+    const unsigned int uploadTarget = ofBeginBufferUpload(id, target);
+    glBufferData(uploadTarget, bytes, data, usage);
     if (data && bytes > 0) bytesUploaded += std::uint64_t(bytes);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ofEndBufferUpload(uploadTarget);
 }
 
-void ofVbo::update(unsigned int id, long offset, long bytes, const void* data, unsigned int /*target*/) {
+void ofVbo::update(unsigned int id, long offset, long bytes, const void* data, unsigned int target) {
     if (id == 0 || bytes <= 0) return;
-    glBindBuffer(GL_ARRAY_BUFFER, id);
-    glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, data);
+    const unsigned int uploadTarget = ofBeginBufferUpload(id, target);
+    glBufferSubData(uploadTarget, offset, bytes, data);
     bytesUploaded += std::uint64_t(bytes);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ofEndBufferUpload(uploadTarget);
 }
 
 void ofVbo::setMesh(const ofMesh& mesh, int usage) {
@@ -199,16 +201,18 @@ void ofVbo::updateIndexData(const unsigned int* indices, int total) {
     totalIndices = total;
 }
 
+void ofVbo::pointAttributes(int first) {
+    pointAttribute(true, vertId, ofShader::POSITION_ATTRIBUTE, 3, GL_FALSE, sizeof(ofVec3f), first);
+    pointAttribute(bUsingColors, colorId, ofShader::COLOR_ATTRIBUTE, 4, GL_FALSE, sizeof(ofFloatColor), first);
+    pointAttribute(bUsingNormals, normalId, ofShader::NORMAL_ATTRIBUTE, 3, GL_TRUE, sizeof(ofVec3f), first);
+    pointAttribute(bUsingTexCoords, texCoordId, ofShader::TEXCOORD_ATTRIBUTE, 2, GL_FALSE, sizeof(ofVec2f), first);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void ofVbo::bind() {
     if (vaoId == 0) glGenVertexArrays(1, &vaoId);
     glBindVertexArray(vaoId);
-
-    pointAttribute(true, vertId, ofShader::POSITION_ATTRIBUTE, 3, GL_FALSE, sizeof(ofVec3f));
-
-    pointAttribute(bUsingColors, colorId, ofShader::COLOR_ATTRIBUTE, 4, GL_FALSE, sizeof(ofFloatColor));
-    pointAttribute(bUsingNormals, normalId, ofShader::NORMAL_ATTRIBUTE, 3, GL_TRUE, sizeof(ofVec3f));
-    pointAttribute(bUsingTexCoords, texCoordId, ofShader::TEXCOORD_ATTRIBUTE, 2, GL_FALSE, sizeof(ofVec2f));
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    pointAttributes(0);
     // Part of the vertex array's state.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bUsingIndices ? indexId : 0);
 
@@ -244,8 +248,8 @@ void ofVbo::drawElementsPerBaseVertex(int drawMode, const int* baseVertices, int
     // Every draw reads the whole index list from its start.
     std::fill(drawCounts.begin(), drawCounts.begin() + drawCount, totalIndices);
     bind();
-    glMultiDrawElementsBaseVertex(drawMode, drawCounts.data(), GL_UNSIGNED_INT, drawOffsets.data(), drawCount,
-                                  baseVertices);
+    ofMultiDrawElementsBaseVertex(unsigned(drawMode), drawCounts.data(), drawOffsets.data(), drawCount, baseVertices,
+                                  [this](int first) { pointAttributes(first); });
     unbind();
 }
 

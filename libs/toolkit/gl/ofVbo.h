@@ -88,6 +88,8 @@ public:
     void clear();
 
 private:
+    // Points the bound vertex array's attributes at their buffers from vertex `first` on.
+    void pointAttributes(int first);
     void allocate(unsigned int& id, long bytes, const void* data, int usage, unsigned int target);
     void update(unsigned int id, long offset, long bytes, const void* data, unsigned int target);
 

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "BackgroundLoad.h"
 #include "CapturedOutput.h"
+#include "DataFolderTest.h"
 #include "DatasetLoader.h"
 #include "TempFolder.h"
 
@@ -58,18 +59,8 @@ std::size_t verticesOffTheirSpheres(const std::vector<ofVec3f>& centres, const s
 }
 
 // The tables in a folder of their own, set as the data folder.
-class BackgroundLoadTest : public testing::Test {
+class BackgroundLoadTest : public DataFolderTest {
 protected:
-    void SetUp() override {
-        resetAppStateForTesting();
-        ASSERT_FALSE(folder.path.empty());
-        ofSetDataPathRoot(folder.path);
-    }
-    void TearDown() override {
-        resetAppStateForTesting();
-        ofSetDataPathRoot("../../../data/");
-    }
-
     void write(const std::string& name, const std::string& content) {
         folder.write(name, content);
     }
@@ -86,7 +77,6 @@ protected:
         write("tesk_data.csv", "Map of Rome,3,4\nTax Forms,1,1\n");
     }
 
-    TempFolder folder;
 };
 
 // What the loading prints comes out at finish(), and the records, systems, pillars and mesh it
