@@ -4,6 +4,7 @@
 #include "ofAppRunner.h"
 #include "ofGLProgrammableRenderer.h"
 #include "ofGraphics.h"
+#include "ofHugePages.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@ namespace {
 int main(int argc, char** argv) {
     CommandLine commandLine;
     if (const std::optional<int> status = startProgram(argc, argv, commandLine)) return *status;
+    ofAllocateInLargeSteps();  // the loading allocates a string per record on every core
     // The tables load while the window opens (the frame loop enters the executable's folder
     // again before set-up).
     BackgroundLoad backgroundLoad;

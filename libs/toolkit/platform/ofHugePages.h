@@ -15,6 +15,13 @@ void ofAdviseHugePages(void* data, std::size_t bytes);
 // elsewhere. The memory's contents do not change.
 void ofFaultInPages(void* data, std::size_t bytes);
 
+// Many threads allocating small blocks at once (a string per record) grow the allocator's heaps
+// a page at a time, and every step is a call that takes the process's memory-map lock for
+// writing: the threads then mostly wait on one another. Asks the allocator to make room in
+// large steps instead (memory that is never written stays unused). Only glibc has such a
+// setting; a no-op elsewhere. Call it before the threads start.
+void ofAllocateInLargeSteps();
+
 // A buffer of `capacity` bytes that is freed with std::free(), aligned to and advised for huge
 // pages where that pays (from two huge pages on). Null when there is not that much memory.
 char* ofAllocateLargeBuffer(std::size_t capacity);

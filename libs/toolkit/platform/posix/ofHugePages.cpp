@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>  // Required for: madvise()
+#ifdef __GLIBC__
+#include <malloc.h>  // Required for: mallopt()
+#endif
 
 namespace {
 constexpr std::size_t hugePageBytes = std::size_t(2) << 20;
@@ -34,6 +37,13 @@ void ofFaultInPages(void* data, std::size_t bytes) {
 #else
     (void)data;
     (void)bytes;
+#endif
+}
+
+void ofAllocateInLargeSteps() {
+#ifdef __GLIBC__
+    // A thread's heap is at most 64 MiB: with this padding each is opened for writing whole at once.
+    mallopt(M_TOP_PAD, 64 << 20);
 #endif
 }
 

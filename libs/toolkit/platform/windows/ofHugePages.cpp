@@ -10,3 +10,5 @@ char* ofAllocateLargeBuffer(std::size_t capacity) {
 }
 
 void ofFaultInPages(void*, std::size_t) {}
+
+void ofAllocateInLargeSteps() {}
