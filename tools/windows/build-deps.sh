@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the libraries of the Windows build from Debian's own source packages (apt-get
-# source) into a prefix: GLFW, GLEW, FreeType, libpng, Poco Foundation and JSON, libarchive with the
-# compressions it reads (bzip2, xz's liblzma, zstd) and, for the unit tests, GoogleTest and GLM,
-# all static. zlib comes
-# from libz-mingw-w64-dev, OpenGL and GLU from mingw-w64 itself. A library is built only when its
-# stamp is missing, so a second run costs nothing; delete DEPS to start over.
+# source) into a prefix: GLFW, GLEW, FreeType, libpng, Poco Foundation and JSON, libarchive with
+# the compressions it reads (bzip2, xz's liblzma, zstd) and, for the unit tests, GoogleTest and
+# GLM, all static. zlib comes from libz-mingw-w64-dev, OpenGL and GLU from mingw-w64 itself. A
+# library is built only when its stamp is missing, so a second run costs nothing; delete DEPS to
+# start over.
 # Usage: tools/windows/build-deps.sh DEPS   (the prefix is DEPS/prefix, the licences DEPS/licences)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
