@@ -128,8 +128,8 @@ std::string applySize(const std::string& value, const std::string&, CommandLine&
 }
 
 std::string applyView(const std::string& value, const std::string&, CommandLine& result) {
-    ViewSpec view;
-    const std::string problem = parseViewSpec(value, view);
+    CameraView view;
+    const std::string problem = parseCameraView(value, view);
     if (!problem.empty()) return "--view: " + problem;
     result.view = view;
     return "";

@@ -2,10 +2,10 @@
 // the data folder beside the executable; --select USER starts with that user's first system
 // selected; --screenshot FILE saves the first complete frame as a PNG and ends the run, drawn at
 // --scale N times the pixels; --size WxH sizes the window and the picture; --view SPEC starts
-// from that camera pose (see ViewSpec.h); --help; --version. Without arguments nothing changes.
+// from that camera pose (see CameraView.h); --help; --version. Without arguments nothing changes.
 #pragma once
 
-#include "ViewSpec.h"
+#include "CameraView.h"
 
 #include <optional>
 #include <string>
@@ -19,7 +19,7 @@ struct CommandLine {
     int scale = 1;                  // the screenshot's pixels per window pixel, each way
     int width = 770;                // the window's size (and the screenshot's, times `scale`)
     int height = 1085;
-    std::optional<ViewSpec> view;   // the start pose; none: the usual start view
+    std::optional<CameraView> view;   // the start pose; none: the usual start view
     std::string error;              // for UsageError: one line, without the program name
 };
 

@@ -185,7 +185,7 @@ void ofApp::windowResized(int, int) {}
 
 // v: the view as the option that starts there again.
 void ofApp::keyPressed(int key) {
-    if (key == 'v') std::cout << "--view " << formatViewSpec(viewOf(cam)) << std::endl;
+    if (key == 'v') std::cout << "--view " << formatCameraView(viewOf(cam)) << std::endl;
 }
 
 void ofApp::keyReleased(int) {}

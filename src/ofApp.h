@@ -3,7 +3,7 @@
 #pragma once
 
 #include "SceneBuffers.h"
-#include "ViewSpec.h"
+#include "CameraView.h"
 
 class BackgroundLoad;
 class SliceLoad;
@@ -32,7 +32,7 @@ public:
     // Call before set-up.
     void setFigure(int width, int height, int scale);
     // Start from `view` instead of the usual start view (with --select, keeping the selection).
-    void setStartView(const ViewSpec& view) { startView = view; }
+    void setStartView(const CameraView& view) { startView = view; }
 
     // Called once the frame loop has ended: the process exit status this run asks for. 0; 2 when
     // --select named a user without a system; 1 when the screenshot could not be written, or was
@@ -99,7 +99,7 @@ private:
     int figureWidth = 770;
     int figureHeight = 1085;
     int figureScale = 1;
-    std::optional<ViewSpec> startView;
+    std::optional<CameraView> startView;
     BackgroundLoad* backgroundLoad = nullptr;
     SliceLoad* sliceLoad = nullptr;
     int status = 0;

@@ -1,4 +1,4 @@
-#include "ViewSpec.h"
+#include "CameraView.h"
 
 #include <cmath>
 #include <cstdio>
@@ -62,7 +62,7 @@ std::string number(float value) {
 
 }  // namespace
 
-std::string parseViewSpec(const std::string& text, ViewSpec& view) {
+std::string parseCameraView(const std::string& text, CameraView& view) {
     const std::vector<std::string> pieces = split(text, ':');
     if (pieces.size() != partCount) {
         return std::to_string(pieces.size()) + " parts where 3 belong (target=X,Y,Z:orientation=X,Y,Z,W:position=X,Y,Z)";
@@ -84,7 +84,7 @@ std::string parseViewSpec(const std::string& text, ViewSpec& view) {
     return "";
 }
 
-std::string formatViewSpec(const ViewSpec& view) {
+std::string formatCameraView(const CameraView& view) {
     const ofVec3f& t = view.target;
     const ofQuaternion& q = view.orientation;
     const ofVec3f& p = view.position;
@@ -93,10 +93,10 @@ std::string formatViewSpec(const ViewSpec& view) {
            "," + number(p.z);
 }
 
-ViewSpec viewOf(const ofEasyCam& camera) {
+CameraView viewOf(const ofEasyCam& camera) {
     return {camera.getTarget().getPosition(), camera.getOrientationQuat(), camera.getPosition()};
 }
 
-void startFromView(ofEasyCam& camera, const ViewSpec& view) {
+void startFromView(ofEasyCam& camera, const CameraView& view) {
     camera.setStartPose(view.target, view.orientation, view.position);
 }

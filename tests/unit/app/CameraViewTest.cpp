@@ -1,4 +1,4 @@
-#include "ViewSpec.h"
+#include "CameraView.h"
 
 #include <gtest/gtest.h>
 
@@ -9,25 +9,25 @@ namespace {
 
 const std::string sample = "target=12.5,-3,0:orientation=0,0.258819044,0,0.965925813:position=250.25,-3,433.5";
 
-TEST(ViewSpec, ReadsTheThreePartsAndWritesThemBackAsTheyWere) {
-    ViewSpec view;
-    ASSERT_EQ(parseViewSpec(sample, view), "");
+TEST(CameraView, ReadsTheThreePartsAndWritesThemBackAsTheyWere) {
+    CameraView view;
+    ASSERT_EQ(parseCameraView(sample, view), "");
     EXPECT_EQ(view.target, ofVec3f(12.5f, -3, 0));
     EXPECT_TRUE(view.orientation == ofQuaternion(0, 0.258819044f, 0, 0.965925813f));
     EXPECT_EQ(view.position, ofVec3f(250.25f, -3, 433.5f));
-    EXPECT_EQ(formatViewSpec(view), sample);
+    EXPECT_EQ(formatCameraView(view), sample);
 }
 
 // Nine digits give every float back: a pose read from its own text is the same pose, bit for bit,
 // whatever its numbers (here ones with no short decimal form).
-TEST(ViewSpec, APoseWrittenAndReadAgainIsTheSameBitForBit) {
+TEST(CameraView, APoseWrittenAndReadAgainIsTheSameBitForBit) {
     ofEasyCam camera;
     camera.disableMouseInput();
     const ofQuaternion turned(37.3f, ofVec3f(0.6f, 0.64f, 0.48f), 11.1f, ofVec3f(1, 0, 0), -71.7f, ofVec3f(0, 0, 1));
     camera.setStartPose(ofVec3f(1.0f / 3, -1e-7f, 123456.789f), turned, ofVec3f(-0.1f, 2e20f, 939.63757f));
-    const ViewSpec written = viewOf(camera);
-    ViewSpec read;
-    ASSERT_EQ(parseViewSpec(formatViewSpec(written), read), "");
+    const CameraView written = viewOf(camera);
+    CameraView read;
+    ASSERT_EQ(parseCameraView(formatCameraView(written), read), "");
     EXPECT_EQ(read.target, written.target);
     EXPECT_TRUE(read.orientation == written.orientation);
     EXPECT_EQ(read.position, written.position);
@@ -42,7 +42,7 @@ TEST(ViewSpec, APoseWrittenAndReadAgainIsTheSameBitForBit) {
     EXPECT_EQ(again.getTarget().getPosition(), camera.getTarget().getPosition());
 }
 
-TEST(ViewSpec, AMalformedSpecNamesTheBadPartAndChangesNothing) {
+TEST(CameraView, AMalformedViewNamesTheBadPartAndChangesNothing) {
     const struct {
         std::string text;
         const char* problem;
@@ -66,9 +66,9 @@ TEST(ViewSpec, AMalformedSpecNamesTheBadPartAndChangesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        ViewSpec view;
+        CameraView view;
         view.target = ofVec3f(7, 8, 9);
-        EXPECT_EQ(parseViewSpec(c.text, view), c.problem);
+        EXPECT_EQ(parseCameraView(c.text, view), c.problem);
         EXPECT_EQ(view.target, ofVec3f(7, 8, 9));
     }
 }

@@ -14,7 +14,7 @@
 
 #include <string>
 
-struct ViewSpec {
+struct CameraView {
     ofVec3f target;
     ofQuaternion orientation;
     ofVec3f position;
@@ -22,10 +22,10 @@ struct ViewSpec {
 
 // Reads `text` into `view`. Returns "" or what is wrong, naming the part ("orientation: 3
 // numbers, 4 needed"); `view` is then unchanged.
-std::string parseViewSpec(const std::string& text, ViewSpec& view);
-std::string formatViewSpec(const ViewSpec& view);
+std::string parseCameraView(const std::string& text, CameraView& view);
+std::string formatCameraView(const CameraView& view);
 
 // The pose `camera` stands in now.
-ViewSpec viewOf(const ofEasyCam& camera);
+CameraView viewOf(const ofEasyCam& camera);
 // Makes `view` the camera's start pose: it stands there now and a double press returns there.
-void startFromView(ofEasyCam& camera, const ViewSpec& view);
+void startFromView(ofEasyCam& camera, const CameraView& view);
