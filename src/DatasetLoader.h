@@ -2,11 +2,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <string>
-
-class LoadingProgress;
-class ofxCsv;
-struct Query;
 
 // The mesh set-up before any sphere arrives: separate triangles from the index list, no vertex
 // colours.
@@ -41,9 +38,8 @@ void loadScene(const std::atomic<bool>* stop = nullptr);
 int scaledValue(int value, int factor);
 
 // The pieces of loadDataset, for a loading that runs them in steps of its own (SliceLoad.h).
-// The record of row `row` of the query table.
-Query queryFromRow(ofxCsv& queries, int row);
-// Appends to `pillars` one pillar of `height` for each row of the checkout table.
-void appendPillars(ofxCsv& checkouts, float height, LoadingProgress& progress);
+// Every pillar from `first` on rises to `level`: the new ones to the top level of the systems
+// planned for the new records.
+void raisePillars(std::size_t first, int level);
 // Prints "<n> systems" and "<n> pillars" as loadDataset does when it ends.
 void printCounts();

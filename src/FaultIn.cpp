@@ -5,10 +5,6 @@
 #include <algorithm>
 #include <thread>
 
-unsigned loadingThreads() {
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 void faultInOnThreads(void* data, std::size_t bytes, unsigned threads) {
     constexpr std::size_t leastShare = std::size_t(8) << 20;  // below that a thread costs more than it saves
     const std::size_t shares = std::max<std::size_t>(1, std::min<std::size_t>(threads, bytes / leastShare));

@@ -3,17 +3,16 @@
 // thread, is spread over the cores instead. The array and its contents do not change.
 #pragma once
 
+#include "ofWorkerThreads.h"
+
 #include <cstddef>
 #include <vector>
-
-// One per core: the threads the loading uses.
-unsigned loadingThreads();
 
 // Faults in [data, data + bytes) on `threads` threads (the calling one among them).
 void faultInOnThreads(void* data, std::size_t bytes, unsigned threads);
 
 // The room between the array's size and its capacity.
 template <class T>
-void faultInRoom(const std::vector<T>& array, unsigned threads = loadingThreads()) {
+void faultInRoom(const std::vector<T>& array, unsigned threads = ofWorkerThreads()) {
     faultInOnThreads(const_cast<T*>(array.data()) + array.size(), (array.capacity() - array.size()) * sizeof(T), threads);
 }

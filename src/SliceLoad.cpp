@@ -2,76 +2,108 @@
 
 #include "AppState.h"
 #include "DatasetLoader.h"
-#include "LoadingProgress.h"
-#include "SystemRuns.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <utility>
 
-SliceLoad::SliceLoad(Progress progress, std::chrono::milliseconds budget)
-    : progress(std::move(progress)), budget(budget) {}
+SliceLoad::SliceLoad(Progress progress, std::chrono::milliseconds budget, std::size_t pieceBytes)
+    : progress(std::move(progress)), budget(budget), pieceBytes(pieceBytes) {}
+
+SliceLoad::~SliceLoad() = default;
 
 bool SliceLoad::step() {
-    switch (stage) {
-    case Stage::tables:
-        readTables();
-        stage = Stage::records;
-        break;
-    case Stage::records:
-        slice(rowsDone, std::size_t(queries.numRows),
-              [this](std::size_t i) { data.push_back(queryFromRow(queries, int(i))); });
-        progress("query rows", rowsDone, std::size_t(queries.numRows));
-        if (rowsDone == std::size_t(queries.numRows)) {
-            planRuns();
-            stage = Stage::systems;
-        }
-        break;
-    case Stage::systems:
-        slice(systemsDone, runs.size(), [this](std::size_t i) {
-            const RecordRun& run = runs[i];
-            systems.emplace_back(data[run.start].userId,
-                                 std::vector<Query>(data.begin() + long(run.start), data.begin() + long(run.end)));
-        });
-        progress("systems", systemsDone, runs.size());
-        if (systemsDone == runs.size()) stage = Stage::pillars;
-        break;
-    case Stage::pillars: {
-        // Every pillar rises to the top level, one per system built.
-        LoadingProgress quiet(stderr, false, LoadingProgress::Clock::now());
-        appendPillars(checkouts, float(globalY), quiet);
-        printCounts();
-        appendFaceNormals();
-        stage = Stage::done;
-        progress("ready", 1, 1);
-        break;
-    }
-    case Stage::done: break;
-    }
+    if (stage == Stage::done) return true;
+    const Clock::time_point until = Clock::now() + budget;
+    do {
+        advance(until);
+    } while (stage != Stage::done && Clock::now() < until);
+    tell();
     return stage == Stage::done;
 }
 
-// Both tables are read before any row is turned into a record, as loadDataset does.
-void SliceLoad::readTables() {
+void SliceLoad::advance(Clock::time_point until) {
+    const auto pieces = [&](void (TablesReading::*one)(std::size_t), Stage next) {
+        do {
+            if (task < tasks) ((*reading).*one)(task++);
+        } while (task < tasks && Clock::now() < until);
+        if (task == tasks) {
+            task = 0;
+            stage = next;
+        }
+    };
+    switch (stage) {
+    case Stage::open:
+        openTables();
+        stage = Stage::count;
+        break;
+    case Stage::count: pieces(&TablesReading::count, Stage::room); break;
+    case Stage::room:
+        reading->makeRoom();
+        stage = Stage::parse;
+        break;
+    case Stage::parse: pieces(&TablesReading::parse, Stage::settle); break;
+    case Stage::settle:
+        // Nothing can stop this loading: the reading always ends.
+        reading->finish();
+        reading.reset();
+        queryTable.reset();
+        checkoutTable.reset();
+        stage = Stage::plan;
+        break;
+    case Stage::plan:
+        planSystems();
+        stage = Stage::systems;
+        break;
+    case Stage::systems:
+        // A system takes a few microseconds: the clock is read every few of them.
+        while (built < runs.size()) {
+            const RecordRun& run = runs[built];
+            room.build(built++, data.data() + run.start, data.data() + run.end);
+            if (built % 16 == 0 && Clock::now() >= until) break;
+        }
+        if (built == runs.size()) stage = Stage::finish;
+        break;
+    case Stage::finish:
+        if (!runs.empty()) room.keepWholeSystems(runs.size());
+        printCounts();
+        appendFaceNormals();
+        stage = Stage::done;
+        break;
+    case Stage::done: break;
+    }
+}
+
+// Both tables are opened, and read, before any row is turned into a system, as loadDataset does.
+void SliceLoad::openTables() {
     setupMesh();
-    queries.loadFile("varo_data.csv");
-    checkouts.loadFile("tesk_data.csv");
-    data.reserve(data.size() + std::size_t(queries.numRows));
+    TablePieces::Sizes sizes;
+    sizes.pieces = SIZE_MAX;  // as many as pieceBytes gives
+    sizes.leastPieceBytes = pieceBytes;
+    queryTable = std::make_unique<TablePieces>("varo_data.csv", sizes);
+    checkoutTable = std::make_unique<TablePieces>("tesk_data.csv", sizes);
+    reading = std::make_unique<TablesReading>(*queryTable, *checkoutTable, nullptr);
+    tasks = reading->tasks();
+    pillarsBefore = pillars.size();
 }
 
-// The runs of the records, and all the room their systems take at once.
-void SliceLoad::planRuns() {
+// The runs of the records, the pillars raised to the level the last of them will have, and the
+// room for all of them.
+void SliceLoad::planSystems() {
     runs = systemRuns(data.size(), [](std::size_t i) { return data[i].userId; }, minQueries);
-
-    const ofMesh& sphere = SatelliteSystem::unitSphere();
-    systems.reserve(systems.size() + runs.size());
-    theMesh.reserveVertices(std::size_t(theMesh.getNumVertices()) + runs.size() * std::size_t(sphere.getNumVertices()));
-    theMesh.reserveIndices(std::size_t(theMesh.getNumIndices()) + runs.size() * std::size_t(sphere.getNumIndices()));
+    raisePillars(pillarsBefore, globalY + int(runs.size()));
+    if (!runs.empty()) room = SystemRoom(runs.size());
 }
 
-void SliceLoad::slice(std::size_t& next, std::size_t total, const std::function<void(std::size_t)>& one) {
-    const auto until = std::chrono::steady_clock::now() + budget;
-    while (next < total) {
-        one(next++);
-        if ((next & 255) == 0 && std::chrono::steady_clock::now() >= until) break;
+void SliceLoad::tell() const {
+    switch (stage) {
+    case Stage::count: progress("counting rows", task, tasks); break;
+    case Stage::room:
+    case Stage::parse: progress("reading rows", task, tasks); break;
+    case Stage::settle:
+    case Stage::plan: progress("reading rows", tasks, tasks); break;
+    case Stage::systems:
+    case Stage::finish: progress("systems", built, runs.size()); break;
+    case Stage::done: progress("ready", 1, 1); break;
+    case Stage::open: break;
     }
 }

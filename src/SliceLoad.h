@@ -1,44 +1,60 @@
 // Loading the scene on the one thread there is (a browser page has no second one): step() does a
 // few milliseconds of it and returns, so that the page shows its frames and the progress in
-// between. It reads the tables with ofxCsv and builds the records, the systems (the runs of
-// SystemRuns.h), the pillars and the normals in turn, leaving the same state and output as
-// loadScene(), which reads and builds on every core.
+// between. It drives the desktop's own pieces in turn: the tables read through TablesReading a
+// piece at a time (every piece's lines counted, the room made, every piece parsed into place),
+// then the systems built into room made for all of them at once (SystemRoom), a few per step,
+// and the pillars raised to the top level. It leaves the same state and output as loadScene(),
+// which does the same on every core.
 #pragma once
 
+#include "SystemRoom.h"
 #include "SystemRuns.h"
-
-#include "ofxCsv.h"
+#include "TablePieces.h"
+#include "TableRecords.h"
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class SliceLoad {
 public:
-    // Told after each step how far the stage named `stage` ("query rows", "systems") has come;
-    // "ready" once the loading has ended.
+    // Told after each step how far the stage named `stage` ("counting rows", "reading rows":
+    // table pieces; "systems") has come; "ready" once the loading has ended.
     using Progress = std::function<void(const char* stage, std::size_t done, std::size_t total)>;
 
-    // `budget`: how long one step may take, about.
-    SliceLoad(Progress progress, std::chrono::milliseconds budget);
+    // `budget`: how long one step may take, about. `pieceBytes`: how finely the tables are cut
+    // (a piece's lines are counted, and then parsed, within one step).
+    SliceLoad(Progress progress, std::chrono::milliseconds budget, std::size_t pieceBytes = std::size_t(1) << 20);
+    ~SliceLoad();
+    SliceLoad(const SliceLoad&) = delete;
+    SliceLoad& operator=(const SliceLoad&) = delete;
 
     // One step of the loading; true once it has ended (then it does nothing more).
     bool step();
 
 private:
-    enum class Stage { tables, records, systems, pillars, done };
+    enum class Stage { open, count, room, parse, settle, plan, systems, finish, done };
+    using Clock = std::chrono::steady_clock;
 
-    void readTables();
-    void planRuns();
-    // Calls `one(i)` for i from `next` on until `total` or the step's time is up.
-    void slice(std::size_t& next, std::size_t total, const std::function<void(std::size_t)>& one);
+    // Some of the current stage's work, at least one piece of it; passes on to the next stage
+    // when it is done.
+    void advance(Clock::time_point until);
+    void openTables();
+    void planSystems();
+    void tell() const;
 
     Progress progress;
     std::chrono::milliseconds budget;
-    Stage stage = Stage::tables;
-    ofxCsv queries, checkouts;
-    std::size_t rowsDone = 0;
+    std::size_t pieceBytes;
+    Stage stage = Stage::open;
+    std::unique_ptr<TablePieces> queryTable, checkoutTable;
+    std::unique_ptr<TablesReading> reading;
+    std::size_t tasks = 0;  // table pieces, of both tables
+    std::size_t task = 0;   // the next to count or parse
+    std::size_t pillarsBefore = 0;
     std::vector<RecordRun> runs;  // those that make systems
-    std::size_t systemsDone = 0;
+    SystemRoom room;
+    std::size_t built = 0;
 };

@@ -1,14 +1,14 @@
 #include "SystemBuilder.h"
 
 #include "AppState.h"
-#include "FaultIn.h"
 #include "LoadingProgress.h"
-#include "SceneBlocks.h"
+#include "SystemRoom.h"
 #include "SystemRuns.h"
+
+#include "ofWorkerThreads.h"
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
 
 SystemBuilder::SystemBuilder(std::size_t rows, const std::function<int(std::size_t)>& userIdAt,
                              const std::atomic<bool>* stop)
@@ -53,47 +53,13 @@ std::size_t SystemBuilder::waitForRows(std::size_t end) {
     return ready;
 }
 
-SystemBuilder::Room SystemBuilder::makeRoom() {
-    // All the room at once, its pages made ready on every core rather than one by one by the
-    // first writes; then every planned system has its slot in systems and its block of theMesh.
-    Room room;
-    room.firstSystem = systems.size();
-    room.firstVertex = std::size_t(theMesh.getNumVertices());
-    room.firstIndex = std::size_t(theMesh.getNumIndices());
-    room.levelsBefore = globalY;
-    room.indexBase = unsigned(globalIndexCount);
-    theMesh.reserveVertices(room.firstVertex + runs.size() * SatelliteSystem::sphereVertices());
-    theMesh.reserveIndices(room.firstIndex + runs.size() * SatelliteSystem::sphereIndices());
-    faultInRoom(std::as_const(theMesh).getVertices());
-    faultInRoom(std::as_const(theMesh).getIndices());
-    systems.resize(room.firstSystem + runs.size());
-    theMesh.getVertices().resize(room.firstVertex + runs.size() * SatelliteSystem::sphereVertices());
-    theMesh.getIndices().resize(room.firstIndex + runs.size() * SatelliteSystem::sphereIndices());
-    room.vertices = theMesh.getVertices().data() + room.firstVertex;
-    room.indices = theMesh.getIndices().data() + room.firstIndex;
-    return room;
-}
-
-void SystemBuilder::keepWholeSystems(const Room& room, std::size_t count) {
-    systems.resize(room.firstSystem + count);
-    // Written in place: the arrays are marked changed again, whatever their size.
-    theMesh.getVertices().resize(room.firstVertex + count * SatelliteSystem::sphereVertices());
-    theMesh.getIndices().resize(room.firstIndex + count * SatelliteSystem::sphereIndices());
-    globalY = room.levelsBefore + int(count);
-    globalIndexCount = int(room.indexBase + unsigned(count * SatelliteSystem::sphereVertices()));
-    if (count > 0) {
-        boxVertexCount = int(SatelliteSystem::sphereVertices());
-        recordSceneBlocks();
-    }
-}
-
 void SystemBuilder::build() {
     std::size_t whole = 0;  // systems 0 .. whole - 1 are built
-    Room room;
+    SystemRoom room;
     bool placed = false;  // the room is made
     try {
         if (!runs.empty()) {
-            room = makeRoom();
+            room = SystemRoom(runs.size());
             placed = true;
         }
         std::vector<char> made(runs.size(), 0);
@@ -105,12 +71,7 @@ void SystemBuilder::build() {
                     const Run& run = runs[k];
                     if (run.end > known) known = waitForRows(run.end);
                     if (run.end > known || (stop && stop->load(std::memory_order_relaxed))) break;
-                    SatelliteSystem& system = systems[room.firstSystem + k];
-                    system = SatelliteSystem(records[run.start].userId, records + run.start, records + run.end,
-                                             room.levelsBefore + int(k) + 1);
-                    system.placeSphere(room.vertices + k * SatelliteSystem::sphereVertices(),
-                                       room.indices + k * SatelliteSystem::sphereIndices(),
-                                       room.indexBase + unsigned(k * SatelliteSystem::sphereVertices()));
+                    room.build(k, records + run.start, records + run.end);
                     made[k] = 1;
                     ++built;
                 }
@@ -121,7 +82,7 @@ void SystemBuilder::build() {
             }
         };
         std::vector<std::thread> workers;
-        const std::size_t helpers = std::min<std::size_t>(loadingThreads(), runs.size());
+        const std::size_t helpers = std::min<std::size_t>(ofWorkerThreads(), runs.size());
         for (std::size_t i = 1; i < helpers; ++i) workers.emplace_back(work);
         work();
         for (std::thread& worker : workers) worker.join();
@@ -132,7 +93,7 @@ void SystemBuilder::build() {
     }
     // A builder stopped part-way, or one that failed, keeps the systems before the first one
     // missing, as one that built them in order would have.
-    if (placed) keepWholeSystems(room, whole);
+    if (placed) room.keepWholeSystems(whole);
     {
         const std::lock_guard<std::mutex> lock(mutex);
         done = true;

@@ -2,7 +2,7 @@
 //
 // The runs are planned first, on the constructing thread, from the user id each row has or will
 // have. Then every planned system gets its slot in systems and its block of theMesh's vertices
-// and indices at once, and several threads build the systems, each as soon as its rows are in
+// and indices at once (SystemRoom), and several threads build the systems, each as soon as its rows are in
 // `data`, each writing only its own slot and block. Until finish() returns, the builder alone
 // touches systems, theMesh, the counters and the scene blocks; the reading thread only appends
 // to `data`, which must have room for every row beforehand so that it never moves.
@@ -20,7 +20,6 @@
 #include <vector>
 
 class LoadingProgress;
-class ofVec3f;
 struct Query;
 
 class SystemBuilder {
@@ -46,19 +45,6 @@ public:
 private:
     using Run = RecordRun;
 
-    // Where the planned systems go: their slots in systems and their blocks of theMesh.
-    struct Room {
-        std::size_t firstSystem = 0, firstVertex = 0, firstIndex = 0;
-        int levelsBefore = 0;
-        unsigned indexBase = 0;  // globalIndexCount before the first
-        ofVec3f* vertices = nullptr;
-        unsigned int* indices = nullptr;
-    };
-
-    Room makeRoom();
-    // Leaves systems, theMesh, the counters and the scene blocks as `count` systems built in
-    // order leave them.
-    void keepWholeSystems(const Room& room, std::size_t count);
     void build();
     static std::vector<Run> planRuns(std::size_t rows, const std::function<int(std::size_t)>& userIdAt);
     // Waits until records [0, end) are ready and returns how many are; fewer when the builder is

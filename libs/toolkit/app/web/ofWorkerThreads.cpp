@@ -1,0 +1,5 @@
+#include "ofWorkerThreads.h"
+
+unsigned ofWorkerThreads() {
+    return 1;
+}
