@@ -154,23 +154,29 @@ async function openUserFiles(fileList) {
     reads.push(file.arrayBuffer().then((bytes) => given.set(name, new Uint8Array(bytes)),
                                        () => { throw file.name; }));
   }
+  if (reads.length === 0) return;
+  // The view shown draws its frames on the thread that takes the files in: while they are
+  // read, and the new tables loaded, it draws only now and then (nothing in it moves).
+  if (shown) shown.module._satellitesSlowDown(1);
+  progressText.textContent = 'Reading your files…';
+  const keepView = () => {
+    if (shown) shown.module._satellitesSlowDown(0);
+    say('The view stays as it was.', true);
+  };
   try {
     await Promise.all(reads);
   } catch (unread) {
     say(`[ofxCsv] Error opening ${unread}.`, true);
-    say('The view stays as it was.', true);
+    keepView();
     return;
   }
-  if (given.size === 0) return;
   if (!given.has(fontName)) given.set(fontName, (await sample).find(([name]) => name === fontName)[1]);
   progressText.textContent = 'Loading your tables…';
-  if (shown) shown.module._satellitesSlowDown(1);
   const instance = await launch(['--data', '/user/'], '/user/', [...given]);
   if (instance) {
     show(instance);
   } else {
-    if (shown) shown.module._satellitesSlowDown(0);
-    say('The view stays as it was.', true);
+    keepView();
     progressText.textContent = 'Your tables were not shown.';
   }
 }
