@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <utility>
 
-SliceLoad::SliceLoad(Progress progress, std::chrono::milliseconds budget, std::size_t pieceBytes)
-    : progress(std::move(progress)), budget(budget), pieceBytes(pieceBytes) {}
+SliceLoad::SliceLoad(Progress progress, std::chrono::milliseconds budget, std::size_t pieceBytes, TablesThere tablesThere)
+    : progress(std::move(progress)), budget(budget), pieceBytes(pieceBytes), tablesThere(std::move(tablesThere)) {}
 
 SliceLoad::~SliceLoad() = default;
 
 bool SliceLoad::step() {
     if (stage == Stage::done) return true;
+    if (stage == Stage::open && tablesThere && !tablesThere()) return false;
     const Clock::time_point until = Clock::now() + budget;
     do {
         advance(until);
@@ -55,11 +56,12 @@ void SliceLoad::advance(Clock::time_point until) {
         stage = Stage::systems;
         break;
     case Stage::systems:
-        // A system takes a few microseconds: the clock is read every few of them.
+        // A system takes a few microseconds, and in a browser reading the clock about as long:
+        // it is read every hundred or so.
         while (built < runs.size()) {
             const RecordRun& run = runs[built];
             room.build(built++, data.data() + run.start, data.data() + run.end);
-            if (built % 16 == 0 && Clock::now() >= until) break;
+            if (built % 128 == 0 && Clock::now() >= until) break;
         }
         if (built == runs.size()) stage = Stage::finish;
         break;

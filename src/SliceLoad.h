@@ -24,9 +24,15 @@ public:
     // table pieces; "systems") has come; "ready" once the loading has ended.
     using Progress = std::function<void(const char* stage, std::size_t done, std::size_t total)>;
 
+    // Whether the tables are there to be opened yet: a page writes them once it has read them,
+    // which it does while the program starts.
+    using TablesThere = std::function<bool()>;
+
     // `budget`: how long one step may take, about. `pieceBytes`: how finely the tables are cut
-    // (a piece's lines are counted, and then parsed, within one step).
-    SliceLoad(Progress progress, std::chrono::milliseconds budget, std::size_t pieceBytes = std::size_t(1) << 20);
+    // (a piece's lines are counted, and then parsed, within one step). `tablesThere` (may be
+    // empty: they are): until it says so, a step does nothing.
+    SliceLoad(Progress progress, std::chrono::milliseconds budget, std::size_t pieceBytes = std::size_t(1) << 20,
+              TablesThere tablesThere = nullptr);
     ~SliceLoad();
     SliceLoad(const SliceLoad&) = delete;
     SliceLoad& operator=(const SliceLoad&) = delete;
@@ -48,6 +54,7 @@ private:
     Progress progress;
     std::chrono::milliseconds budget;
     std::size_t pieceBytes;
+    TablesThere tablesThere;
     Stage stage = Stage::open;
     std::unique_ptr<TablePieces> queryTable, checkoutTable;
     std::unique_ptr<TablesReading> reading;

@@ -6,12 +6,37 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include <unistd.h>
 
 namespace {
 
 TablePieces::ReadAtFunction readAtFunction = nullptr;  // null: ofReadAt
+
+// Read at a time past a piece's end, for the rest of its last line.
+constexpr std::uint64_t lastLineBytes = 4096;
+
+// Bytes read into, not cleared when made or grown: only what was read into it is looked at.
+// (Clearing a chunk for every piece read cost a browser's loading more than the reads did.)
+class ReadBuffer {
+public:
+    explicit ReadBuffer(std::size_t size) : bytes(new char[size]), count(size) {}
+    char* data() { return bytes.get(); }
+    std::size_t size() const { return count; }
+    // Twice the size, its first `kept` bytes as they were.
+    void grow(std::size_t kept) {
+        std::unique_ptr<char[]> larger(new char[count * 2]);
+        std::memcpy(larger.get(), bytes.get(), kept);
+        bytes = std::move(larger);
+        count *= 2;
+    }
+
+private:
+    std::unique_ptr<char[]> bytes;
+    std::size_t count;
+};
 
 }  // namespace
 
@@ -69,18 +94,21 @@ TablePieces::Outcome TablePieces::read(std::size_t k, Lines& lines, const std::a
     std::uint64_t next = skipping ? begin - 1 : 0;  // offset of the next read
     std::uint64_t base = next;                       // offset of buffer[0]
     bool markChecked = skipping;                     // the byte order mark, at the file's start only
-    std::vector<char> buffer(chunkBytes);
+    ReadBuffer buffer(chunkBytes);
     std::size_t have = 0;      // bytes in the buffer
     std::size_t from = 0;      // where the unfinished line starts in the buffer
     std::size_t scanned = 0;   // bytes already searched for a line feed
 
     const auto keep = [&](std::size_t lineBegin, std::size_t lineEnd) {
-        if (lineEnd > lineBegin && buffer[lineBegin] != '#') lines.line(&buffer[lineBegin], buffer.data() + lineEnd);
+        const char* bytes = buffer.data();
+        if (lineEnd > lineBegin && bytes[lineBegin] != '#') lines.line(bytes + lineBegin, bytes + lineEnd);
     };
     while (true) {
         if (stop && stop->load(std::memory_order_relaxed)) return Outcome::stopped;
-        if (have == buffer.size()) buffer.resize(buffer.size() * 2);  // a line longer than a chunk
-        const long long n = readAt(buffer.data() + have, buffer.size() - have, next);
+        if (have == buffer.size()) buffer.grow(have);  // a line longer than a chunk
+        // Past the piece's end only its last line is wanted, not another chunk.
+        const std::uint64_t wanted = std::max<std::uint64_t>(next < end ? end - next : 0, lastLineBytes);
+        const long long n = readAt(buffer.data() + have, std::size_t(std::min<std::uint64_t>(buffer.size() - have, wanted)), next);
         if (n < 0) return Outcome::readError;
         if (n == 0) {
             // The file's last line, without a line feed.

@@ -33,8 +33,10 @@ function say(line, isError) {
   (isError ? console.error : console.log)(line);
 }
 
-// Starts an instance on `args` with `files` ([name, bytes] pairs) in `folder`; resolves with it
-// once its tables have loaded, or with null when it could not read one or ended first.
+// Starts an instance on `args` with `files` (a promise of [name, bytes] pairs) in `folder`;
+// resolves with it once its tables have loaded, or with null when it could not read one or
+// ended first. The instance starts (its window, its drawing) while the files are still read;
+// its loading begins once they are written (Module.satellitesTablesThere).
 function launch(args, folder, files) {
   return new Promise((resolve) => {
     const canvas = document.createElement('canvas');
@@ -61,7 +63,14 @@ function launch(args, folder, files) {
         module.FS.mkdirTree('/satellites/build/bin/release');
         module.FS.mkdirTree('/satellites/data');
         module.FS.mkdirTree(folder);
-        for (const [name, bytes] of files) module.FS.writeFile(folder + name, bytes);
+        files.then((read) => {
+          // Taken as they are, not copied: the program only reads them.
+          for (const [name, bytes] of read) module.FS.writeFile(folder + name, bytes, {canOwn: true});
+          module.satellitesTablesThere = true;
+        }, (error) => {
+          say(error.message, true);
+          module._satellitesQuit();  // its end leaves this pair unshown
+        });
       }],
       print: (line) => say(line, false),
       printErr: (line) => {
@@ -128,14 +137,13 @@ function downloadPicture(instance, written) {
 }
 
 async function startSample() {
-  const files = (await sample).map(([name, bytes]) => [name, bytes]);
   const select = new URLSearchParams(location.search).get('select');
   let instance = null;
   if (select !== null) {
-    instance = await launch(['--select', select], '/satellites/data/', files);
+    instance = await launch(['--select', select], '/satellites/data/', sample);
     // An unknown user ends that run with the desktop's message: the sample is shown unselected.
   }
-  if (!instance) instance = await launch([], '/satellites/data/', files);
+  if (!instance) instance = await launch([], '/satellites/data/', sample);
   if (instance) show(instance);
   else progressText.textContent = 'The sample could not be shown.';
 }
@@ -143,40 +151,29 @@ async function startSample() {
 // The user's files: the two tables by their names, a font by any .ttf name.
 async function openUserFiles(fileList) {
   performance.mark('satellites-files-given');  // for timing the page
-  const given = new Map();
-  const reads = [];
+  const reads = new Map();
   for (const file of fileList) {
     const name = file.name.toLowerCase().endsWith('.ttf') ? fontName : file.name;
     if (!tableNames.includes(name) && name !== fontName) {
       say(`${file.name}: not used (the page takes varo_data.csv, tesk_data.csv and a .ttf font)`, true);
       continue;
     }
-    reads.push(file.arrayBuffer().then((bytes) => given.set(name, new Uint8Array(bytes)),
-                                       () => { throw file.name; }));
+    reads.set(name, file.arrayBuffer().then((bytes) => [name, new Uint8Array(bytes)], () => {
+      throw new Error(`[ofxCsv] Error opening ${file.name}.`);
+    }));
   }
-  if (reads.length === 0) return;
+  if (reads.size === 0) return;
+  if (!reads.has(fontName)) reads.set(fontName, sample.then((files) => files.find(([name]) => name === fontName)));
   // The view shown draws its frames on the thread that takes the files in: while they are
   // read, and the new tables loaded, it draws only now and then (nothing in it moves).
   if (shown) shown.module._satellitesSlowDown(1);
   progressText.textContent = 'Reading your files…';
-  const keepView = () => {
-    if (shown) shown.module._satellitesSlowDown(0);
-    say('The view stays as it was.', true);
-  };
-  try {
-    await Promise.all(reads);
-  } catch (unread) {
-    say(`[ofxCsv] Error opening ${unread}.`, true);
-    keepView();
-    return;
-  }
-  if (!given.has(fontName)) given.set(fontName, (await sample).find(([name]) => name === fontName)[1]);
-  progressText.textContent = 'Loading your tables…';
-  const instance = await launch(['--data', '/user/'], '/user/', [...given]);
+  const instance = await launch(['--data', '/user/'], '/user/', Promise.all(reads.values()));
   if (instance) {
     show(instance);
   } else {
-    keepView();
+    if (shown) shown.module._satellitesSlowDown(0);
+    say('The view stays as it was.', true);
     progressText.textContent = 'Your tables were not shown.';
   }
 }

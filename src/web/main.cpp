@@ -24,6 +24,11 @@ void tellPage(const char* stage, std::size_t done, std::size_t total) {
         stage, double(done), double(total));
 }
 
+// Whether the page has written the tables, which it reads while the program starts.
+bool tablesThere() {
+    return EM_ASM_INT({ return Module.satellitesTablesThere ? 1 : 0; }) != 0;
+}
+
 ofApp* app = nullptr;
 
 }  // namespace
@@ -60,7 +65,7 @@ int main(int argc, char** argv) {
     CommandLine commandLine;
     if (const std::optional<int> status = startProgram(argc, argv, commandLine)) return *status;
     // A frame at least every 30 ms while loading keeps the page answering.
-    static SliceLoad sliceLoad(tellPage, std::chrono::milliseconds(25));
+    static SliceLoad sliceLoad(tellPage, std::chrono::milliseconds(25), std::size_t(1) << 20, tablesThere);
 
     // Escape would end the program and leave the page with a dead picture: a page is left by
     // closing its tab.

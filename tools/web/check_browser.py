@@ -341,6 +341,17 @@ def main():
         kept = png.differing(page.picture(), user_picture)
         check(kept == 0, f"and the view before it stays ({kept} pixels differ)")
 
+        # A file the browser itself cannot read (gone since it was chosen): the program started
+        # for it meanwhile ends, and the view stays.
+        before = len(page.status())
+        browser.evaluate("openUserFiles([{name: 'varo_data.csv', arrayBuffer: () => Promise.reject(new Error('gone'))}]), 0")
+        browser.wait_for(f"document.getElementById('status').textContent.slice({before}).includes('The view stays as it was.')")
+        browser.wait_for("document.querySelectorAll('#view canvas').length === 1")
+        unread = page.status()[before:]
+        kept = png.differing(page.picture(), user_picture)
+        check("[ofxCsv] Error opening varo_data.csv." in unread and kept == 0,
+              f"a file the browser cannot read: the desktop's message, the view stays ({kept} pixels differ)")
+
         origin = url.rsplit("/", 1)[0] + "/"
         foreign = [u for u in browser.requests if not u.startswith((origin, "blob:", "data:"))]
         check(not foreign, f"the page loaded nothing but from its own folder ({len(browser.requests)} requests; "

@@ -70,7 +70,7 @@ protected:
     }
 
     // Loads in steps with no time to spare: every step ends as soon as it may, after one piece of
-    // a table or a few systems.
+    // a table or a hundred or so systems.
     Captured loadInSteps(std::size_t pieceBytes, std::vector<Report>& reports, int& steps) {
         SliceLoad load([&](const char* stage, std::size_t done, std::size_t total) { reports.push_back({stage, done, total}); },
                        std::chrono::milliseconds(0), pieceBytes);
@@ -94,14 +94,15 @@ TEST_F(SliceLoadTest, StepsLeaveAndPrintWhatALoadInOneGoDoes) {
         TablePieces::ReadAtFunction readAt;  // null: the ordinary reads
         std::size_t rows;                    // of the query table, loaded
         const char* said;                    // on standard error, among the rest
+        int leastSteps;                      // more than these: each piece and a few systems a step
     } cases[] = {
-        {"no tables", 0, 1 << 20, nullptr, 0, "[ofxCsv] Error opening varo_data.csv."},
-        {"3 users", 3, 1 << 20, nullptr, 30, ""},
-        {"700 users", 700, 1 << 20, nullptr, 7700, ""},
-        {"700 users, pieces of 1000 bytes", 700, 1000, nullptr, 7700, ""},
-        {"700 users, reads failing part-way", 700, 1000, failingReadAt, 1306, ""},
+        {"no tables", 0, 1 << 20, nullptr, 0, "[ofxCsv] Error opening varo_data.csv.", 0},
+        {"3 users", 3, 1 << 20, nullptr, 30, "", 0},
+        {"700 users", 700, 1 << 20, nullptr, 7700, "", 6},
+        {"700 users, pieces of 1000 bytes", 700, 1000, nullptr, 7700, "", 200},
+        {"700 users, reads failing part-way", 700, 1000, failingReadAt, 1306, "", 40},
         {"700 users, the query table grown while it is read", 700, 1000, growingReadAt, 0,
-         "varo_data.csv changed while it was read: none of it is loaded."},
+         "varo_data.csv changed while it was read: none of it is loaded.", 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,10 +136,33 @@ TEST_F(SliceLoadTest, StepsLeaveAndPrintWhatALoadInOneGoDoes) {
                 EXPECT_LE(a.done, b.done) << a.stage;
             }
         }
-        if (c.users == 700) {
-            EXPECT_GT(steps, 40) << "pieces and systems each take several steps";
-        }
+        EXPECT_GT(steps, c.leastSteps);
     }
+}
+
+// Until its tables are there (a page writes them once it has read them), a step does nothing:
+// it neither opens them nor says anything; then the loading goes as usual.
+TEST_F(SliceLoadTest, WaitsForItsTablesToBeThere) {
+    bool there = false;
+    std::vector<Report> reports;
+    SliceLoad load([&](const char* stage, std::size_t done, std::size_t total) { reports.push_back({stage, done, total}); },
+                   std::chrono::milliseconds(0), 1 << 20, [&] { return there; });
+    const Captured waiting = capture([&] {
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(load.step());
+    });
+    EXPECT_EQ(waiting.out + waiting.err, "");
+    EXPECT_TRUE(reports.empty());
+
+    writeTables(20);
+    there = true;
+    const Captured loaded = capture([&] {
+        while (!load.step()) {
+        }
+    });
+    EXPECT_NE(loaded.out.find("filePath: varo_data.csv"), std::string::npos) << loaded.out;
+    const std::string counts = "16 systems\n20 pillars\n";
+    EXPECT_EQ(loaded.out.substr(loaded.out.size() - std::min(loaded.out.size(), counts.size())), counts);
+    EXPECT_EQ(reports.back().stage, "ready");
 }
 
 }  // namespace
