@@ -9,6 +9,7 @@ import csv
 import functools
 import http.server
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -27,10 +28,11 @@ width, height = 770, 1085
 # with different software renderers (SwiftShader and Mesa's llvmpipe): where a multisampled
 # edge of a sphere or the anti-aliased edge of a glyph crosses a pixel, the two average their
 # samples differently. Measured here: start view 398 pixels (0.05 %), of them 245 by more than 8
-# levels; the selected view, with its many labels, some 20,000 (2.4 %). The bounds leave room for
-# about half as much again; a wrong colour, a missing sphere, label or line, or a shifted camera
+# levels; the selected view, with its many labels, some 20,000 (2.4 %); a million query rows
+# (9,830 systems in one dense column) 5,984 (0.72 %), 4,385 of them by more than 8 levels, all
+# on the column's sphere edges. The bounds leave room for about half as much again; a wrong colour, a missing sphere, label or line, or a shifted camera
 # changes tens of thousands of pixels and fails.
-bounds = {"start": 600, "selected": 30000, "user tables": 600}
+bounds = {"start": 600, "selected": 30000, "user tables": 600, "million rows": 9000}
 failures = []
 
 
@@ -243,6 +245,12 @@ def main():
                     "--seed", "7", "--out", user], check=True, capture_output=True)
     shutil.copy(os.path.join(site, "courier_new.ttf"), user)
     user_out, user_desktop = desktop_shot("user tables", ["--data", user + "/"])
+    # A million query rows: a load of many steps.
+    big = os.path.join(work, "big")
+    os.makedirs(big)
+    subprocess.run([os.path.join(desktop_bin, "satellites-data"), "--queries", "1000000", "--checkouts", "100000",
+                    "--seed", "20061", "--out", big], check=True, capture_output=True)
+    big_out, big_desktop = desktop_shot("big", ["--data", big + "/"])
     lacking = os.path.join(work, "lacking")
     os.makedirs(lacking)
     shutil.copy(os.path.join(user, "tesk_data.csv"), lacking)
@@ -351,6 +359,23 @@ def main():
         kept = png.differing(page.picture(), user_picture)
         check("[ofxCsv] Error opening varo_data.csv." in unread and kept == 0,
               f"a file the browser cannot read: the desktop's message, the view stays ({kept} pixels differ)")
+
+        # While it loads in steps, the page says how far each stage has come, then "Ready.".
+        browser.evaluate("""window.previousShown = shown, window.progressSeen = [], new MutationObserver(() =>
+            progressSeen.push(document.getElementById('progress').textContent)).observe(
+            document.getElementById('progress'), {childList: true, characterData: true, subtree: true}), 0""")
+        browser.set_files("#files", [os.path.join(big, n) for n in ("varo_data.csv", "tesk_data.csv")])
+        browser.wait_for("shown !== window.previousShown", 300)
+        seen = browser.evaluate("progressSeen")
+        stages = [re.fullmatch(r"Loading: (counting rows|reading rows|systems) (\d+) of (\d+)", t)
+                  for t in seen if t.startswith("Loading: ")]
+        systems_said = {int(m[3]) for m in stages if m and m[1] == "systems"}
+        check(stages and all(m and int(m[2]) <= int(m[3]) for m in stages) and seen[-1] == "Ready."
+              and counts(page.status())[-2:] == counts(big_out)
+              and systems_said <= {int(counts(big_out)[0].split()[0])},
+              f"a million rows load in steps that show how far they have come ({len(stages)} shown: "
+              f"{', '.join(sorted({m[1] for m in stages if m}))}), then counts {counts(page.status())[-2:]} as the desktop's")
+        compare("million rows", page.picture(), big_desktop)
 
         origin = url.rsplit("/", 1)[0] + "/"
         foreign = [u for u in browser.requests if not u.startswith((origin, "blob:", "data:"))]
