@@ -17,7 +17,7 @@ bool SliceLoad::step() {
     const Clock::time_point until = Clock::now() + budget;
     do {
         advance(until);
-    } while (stage != Stage::done && Clock::now() < until);
+    } while (stage != Stage::done && Clock::now() < until && !takesAStep(stage));
     tell();
     return stage == Stage::done;
 }
@@ -37,8 +37,8 @@ void SliceLoad::advance(Clock::time_point until) {
         openTables();
         stage = Stage::count;
         break;
-    case Stage::count: pieces(&TablesReading::count, Stage::room); break;
-    case Stage::room:
+    case Stage::count: pieces(&TablesReading::count, Stage::tableRoom); break;
+    case Stage::tableRoom:
         reading->makeRoom();
         stage = Stage::parse;
         break;
@@ -52,7 +52,13 @@ void SliceLoad::advance(Clock::time_point until) {
         stage = Stage::plan;
         break;
     case Stage::plan:
-        planSystems();
+        runs = systemRuns(data.size(), [](std::size_t i) { return data[i].userId; }, minQueries);
+        // The new pillars rise to the level the last system will have.
+        raisePillars(pillarsBefore, globalY + int(runs.size()));
+        stage = Stage::systemRoom;
+        break;
+    case Stage::systemRoom:
+        if (!runs.empty()) room = SystemRoom(runs.size());
         stage = Stage::systems;
         break;
     case Stage::systems:
@@ -63,11 +69,14 @@ void SliceLoad::advance(Clock::time_point until) {
             room.build(built++, data.data() + run.start, data.data() + run.end);
             if (built % 128 == 0 && Clock::now() >= until) break;
         }
-        if (built == runs.size()) stage = Stage::finish;
+        if (built == runs.size()) stage = Stage::keep;
         break;
-    case Stage::finish:
+    case Stage::keep:
         if (!runs.empty()) room.keepWholeSystems(runs.size());
         printCounts();
+        stage = Stage::normals;
+        break;
+    case Stage::normals:
         appendFaceNormals();
         stage = Stage::done;
         break;
@@ -88,23 +97,23 @@ void SliceLoad::openTables() {
     pillarsBefore = pillars.size();
 }
 
-// The runs of the records, the pillars raised to the level the last of them will have, and the
-// room for all of them.
-void SliceLoad::planSystems() {
-    runs = systemRuns(data.size(), [](std::size_t i) { return data[i].userId; }, minQueries);
-    raisePillars(pillarsBefore, globalY + int(runs.size()));
-    if (!runs.empty()) room = SystemRoom(runs.size());
+// The stages done at once that take as long as a step may, or most of it (with a million rows,
+// in a browser): each begins a step of its own.
+bool SliceLoad::takesAStep(Stage stage) {
+    return stage == Stage::tableRoom || stage == Stage::systemRoom || stage == Stage::keep || stage == Stage::normals;
 }
 
 void SliceLoad::tell() const {
     switch (stage) {
     case Stage::count: progress("counting rows", task, tasks); break;
-    case Stage::room:
+    case Stage::tableRoom:
     case Stage::parse: progress("reading rows", task, tasks); break;
     case Stage::settle:
     case Stage::plan: progress("reading rows", tasks, tasks); break;
+    case Stage::systemRoom:
     case Stage::systems:
-    case Stage::finish: progress("systems", built, runs.size()); break;
+    case Stage::keep:
+    case Stage::normals: progress("systems", built, runs.size()); break;
     case Stage::done: progress("ready", 1, 1); break;
     case Stage::open: break;
     }

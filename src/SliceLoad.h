@@ -41,14 +41,14 @@ public:
     bool step();
 
 private:
-    enum class Stage { open, count, room, parse, settle, plan, systems, finish, done };
+    enum class Stage { open, count, tableRoom, parse, settle, plan, systemRoom, systems, keep, normals, done };
     using Clock = std::chrono::steady_clock;
 
     // Some of the current stage's work, at least one piece of it; passes on to the next stage
     // when it is done.
     void advance(Clock::time_point until);
+    static bool takesAStep(Stage stage);
     void openTables();
-    void planSystems();
     void tell() const;
 
     Progress progress;

@@ -2,7 +2,8 @@
 # The browser build (build-web/site, from package-web.sh) timed beside the desktop build, both
 # rendering in software (SwiftShader in headless Chromium; Mesa's llvmpipe under Xvfb): the first
 # complete frame of the sample and of a folder of about 10,000 systems (1,000,000 query rows
-# from satellites-data), the start-view frame and a press on those 10,000 systems.
+# from satellites-data), the longest step of the page's loading of those, the start-view frame and
+# a press on those 10,000 systems.
 # BENCH_RUNS (3) runs of each; medians. bench.sh runs this at its end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -40,6 +41,7 @@ echo "browser beside desktop, software rendering, medians of $runs; load: $(cut 
 row "figure" "browser" "desktop" "ratio" "target"
 row "first complete frame, sample" "$(web sample_first_frame_ms) ms" "$desk_sample ms" "$(ratio "$(web sample_first_frame_ms)" "$desk_sample")" "-"
 row "first complete frame, $systems systems" "$(web tables_first_frame_ms) ms" "$desk_big ms" "$(ratio "$(web tables_first_frame_ms)" "$desk_big")" "<= 2"
+row "longest loading step, $systems systems" "$(web longest_loading_step_ms) ms" "-" "-" "about 25 ms"
 row "start-view frame, $systems systems" "$(web start_frame_ms) ms" "$(scene start_frame_ms) ms" "$(ratio "$(web start_frame_ms)" "$(scene start_frame_ms)")" "<= 1.5"
 row "first press, $systems systems" "$(web first_press_ms) ms" "$(scene first_press_ms) ms" "$(ratio "$(web first_press_ms)" "$(scene first_press_ms)")" "< 16.7 ms"
 row "later presses, $systems systems" "$(web press_ms) ms" "$(scene press_ms) ms" "$(ratio "$(web press_ms)" "$(scene press_ms)")" "< 16.7 ms"

@@ -1,6 +1,6 @@
 """Times the browser build in headless Chromium (SwiftShader, software rendering), as bench_scene
 and bench_first_frame time the desktop build: first frame of the sample and of the tables in
-DIR, start-view frames, presses. Prints one "name value" line per figure, in milliseconds.
+DIR, the longest of that loading's steps, start-view frames, presses. Prints one "name value" line per figure, in milliseconds.
 Usage: bench_browser.py SITE DIR RUNS"""
 
 import statistics
@@ -30,6 +30,11 @@ TIME_FRAMES = """new Promise((resolve) => {
   };
 })"""
 
+# Every progress text the page shows from now on, with its time.
+WATCH_PROGRESS = """window.previousShown = shown, window.progressTold = [], new MutationObserver(() =>
+  progressTold.push([performance.now(), document.getElementById('progress').textContent])).observe(
+  document.getElementById('progress'), {childList: true, characterData: true, subtree: true}), 0"""
+
 # A left press and release at (x, y) of the canvas: the press picks in its event handler, so the
 # time of the dispatch is the time of the press.
 PRESS = """(() => {
@@ -52,18 +57,22 @@ def shown_ms(browser, index):
 def main():
     server = serve(site)
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
-    sample_first, big_first, frames, first_press, presses = [], [], [], [], []
+    sample_first, big_first, longest_step, frames, first_press, presses = [], [], [], [], [], []
     for _ in range(runs):
         browser = Browser(810, 1385)
         try:
             page = Page(browser, url)
             sample_first.append(shown_ms(browser, 0))
-            browser.evaluate("window.previousShown = shown, 0")
+            browser.evaluate(WATCH_PROGRESS)
             given = browser.evaluate("performance.now()")
             browser.set_files("#files", [f"{tables}/varo_data.csv", f"{tables}/tesk_data.csv",
                                          f"{tables}/courier_new.ttf"])
             browser.wait_for("shown !== window.previousShown", 300)
             big_first.append(shown_ms(browser, 1) - given)
+            # The loading's steps, each told on the page as it ends: the longest time between
+            # two (the page has no other turn in between).
+            told = [t for t, text in browser.evaluate("progressTold") if text.startswith("Loading: ")]
+            longest_step.append(max((b - a for a, b in zip(told, told[1:])), default=0))
             page.frames(5)
             frames.append(statistics.median(browser.evaluate(TIME_FRAMES % 15)))
             first_press.append(browser.evaluate(PRESS % (385, 542)))
@@ -74,6 +83,7 @@ def main():
             browser.close()
     server.shutdown()
     for name, values in (("sample_first_frame_ms", sample_first), ("tables_first_frame_ms", big_first),
+                         ("longest_loading_step_ms", longest_step),
                          ("start_frame_ms", frames), ("first_press_ms", first_press), ("press_ms", presses)):
         print(f"{name} {statistics.median(values):.1f}")
 
