@@ -8,10 +8,10 @@ add_library(OpenGL::GL INTERFACE IMPORTED)
 target_link_options(OpenGL::GL INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1)
 add_library(Threads::Threads INTERFACE IMPORTED)
 # Catching exceptions costs emscripten's code a detour through JavaScript at every call that may
-# throw: with it everywhere, turning a million query rows into records took 1.6 times as long. The one place on the page's
-# path that catches (a table too big for memory gets its message, as on the desktop) is
-# compiled for it; elsewhere what is thrown passes through to it.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/addons/ofxCsv/src/ofxCsv.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
+# throw: with it everywhere, turning a million query rows into records took 1.6 times as long. The
+# one place on the page's path that catches (the table reader: a table too big for memory gets its
+# message, as on the desktop) is compiled for it; elsewhere what is thrown passes through to it.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/TableRecords.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
 add_link_options(-fexceptions)
 
 # The page's program: one module (Satellites) that the page makes an instance of for each pair of

@@ -64,9 +64,11 @@ def main():
             page = Page(browser, url)
             sample_first.append(shown_ms(browser, 0))
             browser.evaluate(WATCH_PROGRESS)
+            # Found first: finding it is the driver's own round trips, no part of the page's time.
+            chooser = browser.node("#files")
             given = browser.evaluate("performance.now()")
             browser.set_files("#files", [f"{tables}/varo_data.csv", f"{tables}/tesk_data.csv",
-                                         f"{tables}/courier_new.ttf"])
+                                         f"{tables}/courier_new.ttf"], chooser)
             browser.wait_for("shown !== window.previousShown", 300)
             big_first.append(shown_ms(browser, 1) - given)
             # The loading's steps, each told on the page as it ends: the longest time between

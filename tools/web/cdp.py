@@ -93,10 +93,14 @@ class Browser:
                   modifiers=modifiers, buttons={"none": 0, "left": 1, "right": 2, "middle": 4}[button]
                   if kind != "mouseReleased" else 0)
 
-    def set_files(self, selector, paths):
+    def node(self, selector):
+        """The DOM node id of the element `selector` finds."""
         document = self.call("DOM.getDocument")
-        node = self.call("DOM.querySelector", nodeId=document["root"]["nodeId"], selector=selector)
-        self.call("DOM.setFileInputFiles", nodeId=node["nodeId"], files=paths)
+        return self.call("DOM.querySelector", nodeId=document["root"]["nodeId"], selector=selector)["nodeId"]
+
+    def set_files(self, selector, paths, node=None):
+        """Gives the file input `selector` finds (or the one of id `node`) the files at `paths`."""
+        self.call("DOM.setFileInputFiles", nodeId=node or self.node(selector), files=paths)
 
     def close(self):
         try:

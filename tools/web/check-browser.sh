@@ -2,8 +2,8 @@
 # Checks the browser build (build-web/site, made by package-web.sh) in headless Chromium against
 # the desktop build (build/, made by test.sh) under Xvfb: counts, pictures pixel for pixel,
 # presses, a drag, a double press, the user's tables through the file chooser, a table the page
-# cannot read, a file the browser cannot read, a million rows loading in steps that show their
-# progress, ?select=, a page served without special headers.
+# cannot read, a file the browser cannot read, a table too big for the page's memory, a million
+# rows loading in steps that show their progress, ?select=, a page served without special headers.
 # With --update-baselines the browser's pictures become its new baselines (tests/web/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

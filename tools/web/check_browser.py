@@ -251,6 +251,14 @@ def main():
     subprocess.run([os.path.join(desktop_bin, "satellites-data"), "--queries", "1000000", "--checkouts", "100000",
                     "--seed", "20061", "--out", big], check=True, capture_output=True)
     big_out, big_desktop = desktop_shot("big", ["--data", big + "/"])
+    # 150 million one-character rows: 300 MB, whose records (3.6 GB) the page's memory (at most
+    # 2 GB) cannot hold.
+    huge = os.path.join(work, "huge")
+    os.makedirs(huge)
+    with open(os.path.join(huge, "varo_data.csv"), "wb") as f:
+        f.write(b"1\n" * 150_000_000)
+    with open(os.path.join(huge, "tesk_data.csv"), "w") as f:
+        f.write("Map of Rome,3,4\n")
     lacking = os.path.join(work, "lacking")
     os.makedirs(lacking)
     shutil.copy(os.path.join(user, "tesk_data.csv"), lacking)
@@ -376,6 +384,16 @@ def main():
               f"a million rows load in steps that show how far they have come ({len(stages)} shown: "
               f"{', '.join(sorted({m[1] for m in stages if m}))}), then counts {counts(page.status())[-2:]} as the desktop's")
         compare("million rows", page.picture(), big_desktop)
+
+        # A table too big for the page's memory: the desktop's words, and the rest loads.
+        browser.evaluate("window.previousShown = shown, 0")
+        before = len(page.status())
+        browser.set_files("#files", [os.path.join(huge, n) for n in ("varo_data.csv", "tesk_data.csv")])
+        browser.wait_for("shown !== window.previousShown", 120)
+        said = page.status()[before:]
+        check("[ error ] ofxCsv: not enough memory to read varo_data.csv (300000000 bytes)" in said
+              and counts(said) == ["0 systems", "1 pillars"],
+              f"a table too big for the page's memory: the desktop's message, then {counts(said)}")
 
         origin = url.rsplit("/", 1)[0] + "/"
         foreign = [u for u in browser.requests if not u.startswith((origin, "blob:", "data:"))]
