@@ -2,7 +2,7 @@
 // few milliseconds of it and returns, so that the page shows its frames and the progress in
 // between. It drives the desktop's own pieces in turn: the tables read through TablesReading a
 // piece at a time (every piece's lines counted, the room made, every piece parsed into place),
-// then the systems built into room made for all of them at once (SystemRoom), a few per step,
+// then the systems built into room made for all of them at once (SystemRoom), many per step,
 // and the pillars raised to the top level. It leaves the same state and output as loadScene(),
 // which does the same on every core.
 #pragma once
