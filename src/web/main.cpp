@@ -15,18 +15,24 @@
 
 namespace {
 
-// The page's Module.satellitesProgress(stage, done, total), when it has one.
+// The page's Module.satellitesProgress(stage, done, total), when it has one. Once loaded, the
+// frames come at the page's frame rate again.
 void tellPage(const char* stage, std::size_t done, std::size_t total) {
     EM_ASM(
         {
             if (Module.satellitesProgress) Module.satellitesProgress(UTF8ToString($0), $1, $2);
         },
         stage, double(done), double(total));
+    if (std::strcmp(stage, "ready") == 0) emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
 }
 
-// Whether the page has written the tables, which it reads while the program starts.
+// Whether the page has written the tables, which it reads while the program starts. From then
+// on the loading's steps follow one another as soon as the page has had its turn, not each at
+// the next frame the page shows: a step that ran a little past a frame waited most of another.
 bool tablesThere() {
-    return EM_ASM_INT({ return Module.satellitesTablesThere ? 1 : 0; }) != 0;
+    if (EM_ASM_INT({ return Module.satellitesTablesThere ? 1 : 0; }) == 0) return false;
+    emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    return true;
 }
 
 ofApp* app = nullptr;
