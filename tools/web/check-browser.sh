@@ -2,7 +2,7 @@
 # Checks the browser build (build-web/site, made by package-web.sh) in headless Chromium against
 # the desktop build (build/, made by test.sh) under Xvfb: counts, pictures pixel for pixel,
 # presses, a drag, a double press, the user's tables through the file chooser, a table the page
-# cannot read, ?select=, a page served without special headers.
+# cannot read, ?select=, a page served without special headers, a browser without WEBGL_polygon_mode.
 # With --update-baselines the browser's pictures become its new baselines (tests/web/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

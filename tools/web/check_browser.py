@@ -341,6 +341,19 @@ def main():
         kept = png.differing(page.picture(), user_picture)
         check(kept == 0, f"and the view before it stays ({kept} pixels differ)")
 
+        # A browser without WEBGL_polygon_mode draws the spheres as outlines all the same.
+        browser.call("Page.addScriptToEvaluateOnNewDocument", source="""(() => {
+            const get = WebGL2RenderingContext.prototype.getExtension;
+            WebGL2RenderingContext.prototype.getExtension = function (name) {
+              return name === 'WEBGL_polygon_mode' ? null : get.call(this, name);
+            };
+          })()""")
+        page = Page(browser, url)
+        hidden = browser.evaluate("shown.canvas.getContext('webgl2').getExtension('WEBGL_polygon_mode') === null")
+        outlines = png.differing(page.picture(), start)
+        check(hidden and outlines == 0, f"without WEBGL_polygon_mode: the start view as with it ({outlines} pixels "
+              "differ)")
+
         origin = url.rsplit("/", 1)[0] + "/"
         foreign = [u for u in browser.requests if not u.startswith((origin, "blob:", "data:"))]
         check(not foreign, f"the page loaded nothing but from its own folder ({len(browser.requests)} requests; "

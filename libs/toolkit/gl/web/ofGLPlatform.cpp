@@ -131,6 +131,25 @@ void ofSetPolygonMode(unsigned int mode) {
         mode);
 }
 
+// Chromium answers a query of the blend factors with a round trip to its GPU process (about
+// 0.2 ms), and every string the fonts draw asks for them: the context remembers the factors it
+// was last given instead, from the first query on.
+EM_JS(void, rememberedBlendFactors, (int* source, int* destination), {
+    if (!GLctx.satellitesBlend) {
+        const factors = [GLctx.getParameter(GLctx.BLEND_SRC_RGB), GLctx.getParameter(GLctx.BLEND_DST_RGB)];
+        const blendFunc = GLctx.blendFunc.bind(GLctx), separate = GLctx.blendFuncSeparate.bind(GLctx);
+        GLctx.blendFunc = (s, d) => { factors[0] = s; factors[1] = d; blendFunc(s, d); };
+        GLctx.blendFuncSeparate = (s, d, sa, da) => { factors[0] = s; factors[1] = d; separate(s, d, sa, da); };
+        GLctx.satellitesBlend = factors;
+    }
+    HEAP32[source >> 2] = GLctx.satellitesBlend[0];
+    HEAP32[destination >> 2] = GLctx.satellitesBlend[1];
+});
+
+void ofGetBlendFactors(int& source, int& destination) {
+    rememberedBlendFactors(&source, &destination);
+}
+
 void ofMultiDrawElementsBaseVertex(unsigned int mode, const int* counts, const void* const* offsets, int drawCount,
                                    const int* baseVertices, const std::function<void(int)>& /*pointAttributesAt*/) {
     GLint source = 0;
