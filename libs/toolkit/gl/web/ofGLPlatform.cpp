@@ -47,9 +47,9 @@ struct SourceIndices {
 
 SourceIndices sourceIndices;
 
-// Triangles in line mode as lines, each triangle's three edges. SwiftShader works through a
-// draw in batches of a fixed number of primitives, each batch costing about the same whatever
-// it covers, and counts a triangle in line mode as three: as lines, a batch holds more edges.
+// Triangles in line mode as lines, each triangle's three edges. SwiftShader's time goes by the
+// primitives, not by what they cover, and a triangle in line mode costs more than its three
+// edges as lines (it also works without WEBGL_polygon_mode).
 // Each edge runs from its triangle's later corner to its earlier one, the direction in which
 // the line mode draws it, so that the samples covered are the same to the last one.
 void appendEdges(std::vector<GLuint>& to, const GLuint* corners, GLuint base) {
