@@ -8,6 +8,7 @@
 // to `data`, which must have room for every row beforehand so that it never moves.
 #pragma once
 
+#include "Picking.h"
 #include "SystemRuns.h"
 
 #include <atomic>
@@ -57,8 +58,8 @@ private:
 
     Room makeRoom();
     // Leaves systems, theMesh, the counters and the scene blocks as `count` systems built in
-    // order leave them.
-    void keepWholeSystems(const Room& room, std::size_t count);
+    // order leave them; `balls` holds the balls of the spheres built (at least those `count`).
+    void keepWholeSystems(const Room& room, std::size_t count, std::vector<VertexBlockBound> balls);
     void build();
     static std::vector<Run> planRuns(std::size_t rows, const std::function<int(std::size_t)>& userIdAt);
     // Waits until records [0, end) are ready and returns how many are; fewer when the builder is
