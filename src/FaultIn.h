@@ -13,7 +13,7 @@ unsigned loadingThreads();
 void faultInOnThreads(void* data, std::size_t bytes, unsigned threads);
 
 // Gives the pages of [data, data + bytes) back to the system on `threads` threads; afterwards
-// the memory reads as zeros (see ofGiveBackPages).
+// the memory reads as zeros (see ofGiveBackPages). Nothing when it would take only one thread.
 void giveBackOnThreads(void* data, std::size_t bytes, unsigned threads = loadingThreads());
 
 // The room between the array's size and its capacity.
