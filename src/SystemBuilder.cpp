@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "FaultIn.h"
 #include "LoadingProgress.h"
+#include "RunPlan.h"
 #include "SceneBlocks.h"
 #include "SystemRuns.h"
 
@@ -44,7 +45,7 @@ void SystemBuilder::finish(LoadingProgress& progress) {
 
 std::vector<SystemBuilder::Run> SystemBuilder::planRuns(std::size_t rows,
                                                         const std::function<int(std::size_t)>& userIdAt) {
-    return systemRuns(rows, userIdAt, minQueries);
+    return plannedRuns(rows, userIdAt, minQueries, loadingThreads());
 }
 
 std::size_t SystemBuilder::waitForRows(std::size_t end) {
@@ -74,7 +75,7 @@ SystemBuilder::Room SystemBuilder::makeRoom() {
     return room;
 }
 
-void SystemBuilder::keepWholeSystems(const Room& room, std::size_t count) {
+void SystemBuilder::keepWholeSystems(const Room& room, std::size_t count, std::vector<VertexBlockBound> balls) {
     systems.resize(room.firstSystem + count);
     // Written in place: the arrays are marked changed again, whatever their size.
     theMesh.getVertices().resize(room.firstVertex + count * SatelliteSystem::sphereVertices());
@@ -83,7 +84,8 @@ void SystemBuilder::keepWholeSystems(const Room& room, std::size_t count) {
     globalIndexCount = int(room.indexBase + unsigned(count * SatelliteSystem::sphereVertices()));
     if (count > 0) {
         boxVertexCount = int(SatelliteSystem::sphereVertices());
-        recordSceneBlocks();
+        balls.resize(count);
+        recordSceneBlocks(room.firstVertex, std::move(balls));
     }
 }
 
@@ -91,12 +93,14 @@ void SystemBuilder::build() {
     std::size_t whole = 0;  // systems 0 .. whole - 1 are built
     Room room;
     bool placed = false;  // the room is made
+    std::vector<VertexBlockBound> balls;  // each built sphere's, measured while its vertices are at hand
     try {
         if (!runs.empty()) {
             room = makeRoom();
             placed = true;
         }
         std::vector<char> made(runs.size(), 0);
+        balls.resize(runs.size());
         std::atomic<std::size_t> next{0};
         const auto work = [&] {
             try {
@@ -111,6 +115,8 @@ void SystemBuilder::build() {
                     system.placeSphere(room.vertices + k * SatelliteSystem::sphereVertices(),
                                        room.indices + k * SatelliteSystem::sphereIndices(),
                                        room.indexBase + unsigned(k * SatelliteSystem::sphereVertices()));
+                    balls[k] = measureVertexBlock(room.vertices + k * SatelliteSystem::sphereVertices(),
+                                                  int(SatelliteSystem::sphereVertices()));
                     made[k] = 1;
                     ++built;
                 }
@@ -132,7 +138,7 @@ void SystemBuilder::build() {
     }
     // A builder stopped part-way, or one that failed, keeps the systems before the first one
     // missing, as one that built them in order would have.
-    if (placed) keepWholeSystems(room, whole);
+    if (placed) keepWholeSystems(room, whole, std::move(balls));
     {
         const std::lock_guard<std::mutex> lock(mutex);
         done = true;
