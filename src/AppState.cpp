@@ -1,8 +1,10 @@
 #include "AppState.h"
+#include "FaultIn.h"
 #include "SceneBlocks.h"
 #include "SystemRuns.h"
 
 #include <new>
+#include <utility>
 
 // Definition order is construction order: keep it.
 int dayFactor = 2;
@@ -33,6 +35,14 @@ void unloadFont(ofTrueTypeFont& font) {
 }
 
 }  // namespace
+
+void giveBackRecordsAtEnd() {
+    giveBackArray(data);
+    giveBackArray(pillars);
+    giveBackArray(systems);
+    giveBackArray(std::as_const(theMesh).getVertices());
+    giveBackArray(std::as_const(theMesh).getIndices());
+}
 
 void resetAppStateForTesting() {
     dayFactor = 2;

@@ -35,6 +35,11 @@ extern std::vector<Pillar> pillars;          // every checkout record
 extern std::vector<Query> data;              // every query record
 extern std::vector<SatelliteSystem> systems;  // one per run of at least minQueries queries
 
+// Gives the memory of the record vectors and of theMesh's vertices and indices back to the system on every
+// core, which the end of the process would do on one thread. For the very end, once nothing
+// reads or writes them any more: afterwards they read as zeros.
+void giveBackRecordsAtEnd();
+
 // Puts the counters, strings, fonts, mesh and record vectors back to their start values (the
 // factors and minQueries too; the fonts unloaded, so call it while the context that loaded them
 // is current). Only tests call this: the application fills its state once.

@@ -31,6 +31,9 @@ public:
     // the state is then unfinished and still the loading's, and the loading may never end.
     bool finish();
 
+    // finish() returned true: nothing of the loading runs any more.
+    bool joined() const { return !loading.joinable(); }
+
     // Asks the loading to stop at its next piece, row or system.
     void stop() { stopping = true; }
 

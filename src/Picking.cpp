@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -194,16 +195,27 @@ VertexBlockBound ballAround(const VertexBlockBound* balls, int count) {
 }  // namespace
 
 VertexBlockBounds measureVertexBlocks(const ofMesh& mesh, int blockSize) {
-    VertexBlockBounds bounds;
+    if (blockSize <= 0) return VertexBlockBounds();
     const int count = mesh.getNumVertices();
+    const ofVec3f* vertices = mesh.getVerticesPointer();
+    std::vector<VertexBlockBound> blocks;
+    blocks.reserve(std::size_t((count + blockSize - 1) / blockSize));
+    for (int start = 0; start < count; start += blockSize) {
+        blocks.push_back(ballAround(vertices + start, std::min(blockSize, count - start)));
+    }
+    return vertexBlocksFrom(mesh, blockSize, std::move(blocks));
+}
+
+VertexBlockBound measureVertexBlock(const ofVec3f* vertices, int count) {
+    return ballAround(vertices, count);
+}
+
+VertexBlockBounds vertexBlocksFrom(const ofMesh& mesh, int blockSize, std::vector<VertexBlockBound> blocks) {
+    VertexBlockBounds bounds;
     if (blockSize <= 0) return bounds;
     bounds.verticesStamp = mesh.getStamps().vertices;
     bounds.blockSize = blockSize;
-    const ofVec3f* vertices = mesh.getVerticesPointer();
-    bounds.blocks.reserve(std::size_t((count + blockSize - 1) / blockSize));
-    for (int start = 0; start < count; start += blockSize) {
-        bounds.blocks.push_back(ballAround(vertices + start, std::min(blockSize, count - start)));
-    }
+    bounds.blocks = std::move(blocks);
     const int numBlocks = int(bounds.blocks.size());
     for (int start = 0; start < numBlocks; start += VertexBlockBounds::blocksPerGroup) {
         bounds.groups.push_back(

@@ -51,6 +51,12 @@ struct VertexBlockBounds {
 // Measured from the vertices themselves, rounded outwards. Empty for blockSize <= 0.
 VertexBlockBounds measureVertexBlocks(const ofMesh& mesh, int blockSize);
 
+// The ball of one block: vertices [vertices, vertices + count), as measureVertexBlocks measures it.
+VertexBlockBound measureVertexBlock(const ofVec3f* vertices, int count);
+// measureVertexBlocks(mesh, blockSize) from its blocks measured beforehand (one per block of the
+// mesh's vertices as they are now, in order): only the groups are measured here.
+VertexBlockBounds vertexBlocksFrom(const ofMesh& mesh, int blockSize, std::vector<VertexBlockBound> blocks);
+
 // Brings `bounds` up to `mesh` after one more block of blockSize vertices was appended to it:
 // measures only that block (and its group) when `bounds` held every earlier block, else
 // measures the whole mesh again. The result equals measureVertexBlocks(mesh, blockSize).

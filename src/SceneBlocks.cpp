@@ -2,6 +2,9 @@
 
 #include "AppState.h"
 
+#include <algorithm>
+#include <utility>
+
 SceneBlocks& sceneBlocks() {
     static SceneBlocks blocks;
     return blocks;
@@ -13,9 +16,20 @@ void recordSceneBlock() {
     blocks.indicesStamp = theMesh.getStamps().indices;
 }
 
-void recordSceneBlocks() {
+void recordSceneBlocks(std::size_t firstVertex, std::vector<VertexBlockBound> built) {
     SceneBlocks& blocks = sceneBlocks();
-    blocks.bounds = measureVertexBlocks(theMesh, boxVertexCount);
+    const std::size_t blockSize = std::size_t(std::max(boxVertexCount, 0));
+    if (blockSize == 0 || firstVertex % blockSize != 0) {
+        blocks.bounds = measureVertexBlocks(theMesh, boxVertexCount);
+    } else {
+        std::vector<VertexBlockBound> before;
+        const ofVec3f* vertices = std::as_const(theMesh).getVerticesPointer();
+        for (std::size_t start = 0; start < firstVertex; start += blockSize) {
+            before.push_back(measureVertexBlock(vertices + start, int(blockSize)));
+        }
+        built.insert(built.begin(), before.begin(), before.end());
+        blocks.bounds = vertexBlocksFrom(theMesh, boxVertexCount, std::move(built));
+    }
     blocks.indicesStamp = theMesh.getStamps().indices;
 }
 

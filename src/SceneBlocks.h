@@ -9,7 +9,9 @@
 
 #include "ofMesh.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct SceneBlocks {
     VertexBlockBounds bounds;       // one ball per sphere; bounds.verticesStamp as after the last append
@@ -22,8 +24,10 @@ SceneBlocks& sceneBlocks();
 // Called once a system has appended its sphere to theMesh: measures that block.
 void recordSceneBlock();
 
-// Called once many systems have written their spheres into theMesh in place: measures every block.
-void recordSceneBlocks();
+// Called once many systems have written their spheres into theMesh in place, `built` holding the
+// balls of their blocks, from vertex `firstVertex` to the end, measured as the spheres went in:
+// measures the blocks before (all of them when the spheres do not start at a block's start).
+void recordSceneBlocks(std::size_t firstVertex, std::vector<VertexBlockBound> built);
 
 // The balls of theMesh's blocks as its vertices are now: those recorded as the spheres went in,
 // measured again only when the vertices have changed since.

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "LoadingProgress.h"
+#include "RunPlan.h"
 #include "SystemRoom.h"
 #include "SystemRuns.h"
 
@@ -44,7 +45,7 @@ void SystemBuilder::finish(LoadingProgress& progress) {
 
 std::vector<SystemBuilder::Run> SystemBuilder::planRuns(std::size_t rows,
                                                         const std::function<int(std::size_t)>& userIdAt) {
-    return systemRuns(rows, userIdAt, minQueries);
+    return plannedRuns(rows, userIdAt, minQueries, ofWorkerThreads());
 }
 
 std::size_t SystemBuilder::waitForRows(std::size_t end) {

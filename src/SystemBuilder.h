@@ -1,8 +1,8 @@
 // Builds the systems of `data` on every core while the query rows are still being put into it.
 //
-// The runs are planned first, on the constructing thread, from the user id each row has or will
-// have. Then every planned system gets its slot in systems and its block of theMesh's vertices
-// and indices at once (SystemRoom), and several threads build the systems, each as soon as its rows are in
+// The runs are planned first, while the constructor runs (on every core), from the user id each
+// row has or will have. Then every planned system gets its slot in systems and its block of
+// theMesh's vertices and indices at once (SystemRoom), and several threads build the systems, each as soon as its rows are in
 // `data`, each writing only its own slot and block. Until finish() returns, the builder alone
 // touches systems, theMesh, the counters and the scene blocks; the reading thread only appends
 // to `data`, which must have room for every row beforehand so that it never moves.
@@ -25,7 +25,7 @@ struct Query;
 class SystemBuilder {
 public:
     // `rows`: how many records `data` will hold; `userIdAt(i)`: the user id of record i, called
-    // here for each record once, in order. `stop` (may be null): once set, no further system is
+    // here, on several threads at once, for every record (a few twice). `stop` (may be null): once set, no further system is
     // begun, and finish() returns as soon as the one under way is done.
     SystemBuilder(std::size_t rows, const std::function<int(std::size_t)>& userIdAt,
                   const std::atomic<bool>* stop = nullptr);

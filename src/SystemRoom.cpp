@@ -11,7 +11,8 @@ SystemRoom::SystemRoom(std::size_t count)
       firstVertex(std::size_t(theMesh.getNumVertices())),
       firstIndex(std::size_t(theMesh.getNumIndices())),
       levelsBefore(globalY),
-      indexBase(unsigned(globalIndexCount)) {
+      indexBase(unsigned(globalIndexCount)),
+      balls(count) {
     theMesh.reserveVertices(firstVertex + count * SatelliteSystem::sphereVertices());
     theMesh.reserveIndices(firstIndex + count * SatelliteSystem::sphereIndices());
     faultInRoom(std::as_const(theMesh).getVertices());
@@ -23,14 +24,16 @@ SystemRoom::SystemRoom(std::size_t count)
     indices = theMesh.getIndices().data() + firstIndex;
 }
 
-void SystemRoom::build(std::size_t k, const Query* first, const Query* last) const {
+void SystemRoom::build(std::size_t k, const Query* first, const Query* last) {
     SatelliteSystem& system = systems[firstSystem + k];
     system = SatelliteSystem(first->userId, first, last, levelsBefore + int(k) + 1);
-    system.placeSphere(vertices + k * SatelliteSystem::sphereVertices(), indices + k * SatelliteSystem::sphereIndices(),
+    ofVec3f* const sphere = vertices + k * SatelliteSystem::sphereVertices();
+    system.placeSphere(sphere, indices + k * SatelliteSystem::sphereIndices(),
                        indexBase + unsigned(k * SatelliteSystem::sphereVertices()));
+    balls[k] = measureVertexBlock(sphere, int(SatelliteSystem::sphereVertices()));
 }
 
-void SystemRoom::keepWholeSystems(std::size_t count) const {
+void SystemRoom::keepWholeSystems(std::size_t count) {
     systems.resize(firstSystem + count);
     // Written in place: the arrays are marked changed again, whatever their size.
     theMesh.getVertices().resize(firstVertex + count * SatelliteSystem::sphereVertices());
@@ -39,6 +42,7 @@ void SystemRoom::keepWholeSystems(std::size_t count) const {
     globalIndexCount = int(indexBase + unsigned(count * SatelliteSystem::sphereVertices()));
     if (count > 0) {
         boxVertexCount = int(SatelliteSystem::sphereVertices());
-        recordSceneBlocks();
+        balls.resize(count);
+        recordSceneBlocks(firstVertex, std::move(balls));
     }
 }

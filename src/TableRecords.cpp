@@ -37,6 +37,13 @@ void cutCells(const char* begin, const char* end, Cell (&cells)[count]) {
     }
 }
 
+// A cell's text with no more room than it needs: assigned to an empty string, a text longer
+// than the string's own buffer would get twice that buffer's room (up to 14 bytes unused, for
+// tens of millions of records).
+std::string exactText(const Cell& cell) {
+    return std::string(cell.begin, cell.end);
+}
+
 struct CountedLines : TablePieces::Lines {
     std::size_t count = 0;
     void line(const char*, const char*) override { ++count; }
@@ -95,7 +102,7 @@ void parseQuery(const char* begin, const char* end, Query& q) {
     Cell cells[4];
     cutCells(begin, end, cells);
     q.userId = cells[0].number();
-    q.text.assign(cells[1].begin, std::size_t(cells[1].end - cells[1].begin));
+    q.text = exactText(cells[1]);
     q.day = scaledValue(cells[2].number(), dayFactor);
     q.hour = scaledValue(cells[3].number(), hourFactor);
 }
@@ -105,7 +112,7 @@ void parseCheckout(const char* begin, const char* end, Pillar& pillar) {
     cutCells(begin, end, cells);
     pillar.position = ofVec3f(float(scaledValue(cells[1].number(), dayFactor)), 0,
                               float(scaledValue(cells[2].number(), hourFactor)));
-    pillar.title.assign(cells[0].begin, std::size_t(cells[0].end - cells[0].begin));
+    pillar.title = exactText(cells[0]);
 }
 
 TablesReading::TablesReading(const TablePieces& queries, const TablePieces& checkouts, const std::atomic<bool>* stop)

@@ -1,3 +1,4 @@
+#include "AppState.h"
 #include "BackgroundLoad.h"
 #include "ProgramStart.h"
 #include "ofApp.h"
@@ -14,10 +15,13 @@
 namespace {
 
 // Ends the process at once with `status`, what was printed flushed first (_Exit flushes nothing).
-[[noreturn]] void endNow(int status) {
+// `recordsUnused`: nothing reads the records any more, so their memory is given back on every
+// core first, which the end would do on one thread.
+[[noreturn]] void endNow(int status, bool recordsUnused = false) {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
+    if (recordsUnused) giveBackRecordsAtEnd();
     std::_Exit(status);
 }
 
@@ -47,5 +51,5 @@ int main(int argc, char** argv) {
     // records of a whole log one by one takes seconds that the system does at once, and a
     // loading abandoned by a signal during set-up may still be filling them, or blocked in a read.
     ofExitCallback();
-    endNow(status);
+    endNow(status, backgroundLoad.joined());
 }

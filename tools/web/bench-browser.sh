@@ -2,8 +2,8 @@
 # The browser build (build-web/site, from package-web.sh) timed beside the desktop build, both
 # rendering in software (SwiftShader in headless Chromium; Mesa's llvmpipe under Xvfb): the first
 # complete frame of the sample and of a folder of about 10,000 systems (1,000,000 query rows
-# from satellites-data), the longest step of the page's loading of those, the start-view frame and
-# a press on those 10,000 systems.
+# from satellites-data), the longest step of the page's loading of those, the start-view frame,
+# a press and a frame with the pressed system selected on those 10,000 systems.
 # BENCH_RUNS (3) runs of each; medians. bench.sh runs this at its end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -45,3 +45,4 @@ row "longest loading step, $systems systems" "$(web longest_loading_step_ms) ms"
 row "start-view frame, $systems systems" "$(web start_frame_ms) ms" "$(scene start_frame_ms) ms" "$(ratio "$(web start_frame_ms)" "$(scene start_frame_ms)")" "<= 1.5"
 row "first press, $systems systems" "$(web first_press_ms) ms" "$(scene first_press_ms) ms" "$(ratio "$(web first_press_ms)" "$(scene first_press_ms)")" "< 16.7 ms"
 row "later presses, $systems systems" "$(web press_ms) ms" "$(scene press_ms) ms" "$(ratio "$(web press_ms)" "$(scene press_ms)")" "< 16.7 ms"
+row "selected-state frame, $systems systems" "$(web selected_frame_ms) ms" "$(scene selected_frame_ms) ms" "$(ratio "$(web selected_frame_ms)" "$(scene selected_frame_ms)")" "-"

@@ -1,6 +1,8 @@
 """Times the browser build in headless Chromium (SwiftShader, software rendering), as bench_scene
 and bench_first_frame time the desktop build: first frame of the sample and of the tables in
-DIR, the longest of that loading's steps, start-view frames, presses. Prints one "name value" line per figure, in milliseconds.
+DIR, the longest of that loading's steps, start-view frames, presses at bench_scene's places,
+and frames with the system the last press picked selected. Prints one "name value" line per
+figure, in milliseconds.
 Usage: bench_browser.py SITE DIR RUNS"""
 
 import statistics
@@ -57,7 +59,7 @@ def shown_ms(browser, index):
 def main():
     server = serve(site)
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
-    sample_first, big_first, longest_step, frames, first_press, presses = [], [], [], [], [], []
+    sample_first, big_first, longest_step, frames, first_press, presses, selected = [], [], [], [], [], [], []
     for _ in range(runs):
         browser = Browser(810, 1385)
         try:
@@ -80,13 +82,16 @@ def main():
             first_press.append(browser.evaluate(PRESS % (385, 542)))
             for k in range(5):
                 page.frames(15)  # further apart than a double press
-                presses.append(browser.evaluate(PRESS % (100 + 120 * k, 300 + 100 * k)))
+                presses.append(browser.evaluate(PRESS % (100 + 120 * k, 200 + 150 * k)))
+            page.frames(5)
+            selected.append(statistics.median(browser.evaluate(TIME_FRAMES % 15)))
         finally:
             browser.close()
     server.shutdown()
     for name, values in (("sample_first_frame_ms", sample_first), ("tables_first_frame_ms", big_first),
                          ("longest_loading_step_ms", longest_step),
-                         ("start_frame_ms", frames), ("first_press_ms", first_press), ("press_ms", presses)):
+                         ("start_frame_ms", frames), ("first_press_ms", first_press), ("press_ms", presses),
+                         ("selected_frame_ms", selected)):
         print(f"{name} {statistics.median(values):.1f}")
 
 

@@ -3,7 +3,8 @@
 # the desktop build (build/, made by test.sh) under Xvfb: counts, pictures pixel for pixel,
 # presses, a drag, a double press, the user's tables through the file chooser, a table the page
 # cannot read, a file the browser cannot read, a table too big for the page's memory, a million
-# rows loading in steps that show their progress, ?select=, a page served without special headers.
+# rows loading in steps that show their progress, ?select=, a page served without special headers,
+# a browser without WEBGL_polygon_mode.
 # With --update-baselines the browser's pictures become its new baselines (tests/web/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -395,6 +395,19 @@ def main():
               and counts(said) == ["0 systems", "1 pillars"],
               f"a table too big for the page's memory: the desktop's message, then {counts(said)}")
 
+        # A browser without WEBGL_polygon_mode draws the spheres as outlines all the same.
+        browser.call("Page.addScriptToEvaluateOnNewDocument", source="""(() => {
+            const get = WebGL2RenderingContext.prototype.getExtension;
+            WebGL2RenderingContext.prototype.getExtension = function (name) {
+              return name === 'WEBGL_polygon_mode' ? null : get.call(this, name);
+            };
+          })()""")
+        page = Page(browser, url)
+        hidden = browser.evaluate("shown.canvas.getContext('webgl2').getExtension('WEBGL_polygon_mode') === null")
+        outlines = png.differing(page.picture(), start)
+        check(hidden and outlines == 0, f"without WEBGL_polygon_mode: the start view as with it ({outlines} pixels "
+              "differ)")
+
         origin = url.rsplit("/", 1)[0] + "/"
         foreign = [u for u in browser.requests if not u.startswith((origin, "blob:", "data:"))]
         check(not foreign, f"the page loaded nothing but from its own folder ({len(browser.requests)} requests; "

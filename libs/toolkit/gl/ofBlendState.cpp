@@ -1,15 +1,13 @@
 #include "ofBlendState.h"
 
+#include "ofGLPlatform.h"
+
 #include <GL/glew.h>
 
 ofBlendState ofGetBlendState() {
     ofBlendState state;
     state.enabled = glIsEnabled(GL_BLEND) == GL_TRUE;
-    GLint value = 0;
-    glGetIntegerv(GL_BLEND_SRC_RGB, &value);
-    state.src = value;
-    glGetIntegerv(GL_BLEND_DST_RGB, &value);
-    state.dst = value;
+    ofGetBlendFactors(state.src, state.dst);
     return state;
 }
 

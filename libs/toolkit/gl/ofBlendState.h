@@ -8,8 +8,7 @@ struct ofBlendState {
     int dst = 0x0303;     // GL_ONE_MINUS_SRC_ALPHA: colour destination factor
 };
 
-// The current blend enable and colour factors. The core profile has no GL_BLEND_SRC /
-// GL_BLEND_DST queries; GL_BLEND_SRC_RGB / GL_BLEND_DST_RGB read the same state.
+// The current blend enable and colour factors.
 ofBlendState ofGetBlendState();
 // Blending on with (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA).
 void ofEnableSourceAlphaBlending();

@@ -18,6 +18,9 @@ void ofEndBufferUpload(unsigned int uploadTarget);
 // Polygons drawn as GL_FILL or as GL_LINE outlines, where the GL can do it.
 void ofSetPolygonMode(unsigned int mode);
 
+// The colour blend factors in effect: source into `source`, destination into `destination`.
+void ofGetBlendFactors(int& source, int& destination);
+
 // Draws `drawCount` times the `counts[i]` indices at `offsets[i]` of the bound vertex array,
 // each time with `baseVertices[i]` added to every index. `pointAttributesAt(base)` re-points
 // the bound vertex array's attributes to start at vertex `base` (0 puts them back), for a GL

@@ -15,6 +15,12 @@ void ofAdviseHugePages(void* data, std::size_t bytes);
 // elsewhere. The memory's contents do not change.
 void ofFaultInPages(void* data, std::size_t bytes);
 
+// Gives the pages inside [data, data + bytes) back to the system now, as the end of the process
+// would: for spreading that work, which the end does on one thread, over several. Afterwards
+// the memory reads as zeros, so call it only on memory that nothing reads or writes again.
+// Only where the system offers it; a no-op elsewhere.
+void ofGiveBackPages(void* data, std::size_t bytes);
+
 // Many threads allocating small blocks at once (a string per record) grow the allocator's heaps
 // a page at a time, and every step is a call that takes the process's memory-map lock for
 // writing: the threads then mostly wait on one another. Asks the allocator to make room in

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DatasetLoader.h"
 #include "LoadingProgress.h"
+#include "SceneBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,64 @@ TEST_F(SystemBuilderTest, RowsArrivingInChunksGiveTheSystemsOfTheWholeTable) {
         builder.rowsReady(60);
     }
     EXPECT_EQ(whatWasBuilt().users, (std::vector<int>{7, 9}));
+}
+
+// Runs of 10 to 54 rows of users 1 .. count, then a run of 3 rows (no system).
+std::vector<Query> manyRuns(int count) {
+    std::vector<Query> rows;
+    for (int u = 1; u <= count + 1; ++u) {
+        const int length = u <= count ? 10 + u % 45 : 3;
+        for (int i = 0; i < length; ++i) rows.push_back(Query{"q", u, (u * 5 + i) % 31 * 2, (u + i * 7) % 24 * 6});
+    }
+    return rows;
+}
+
+void expectSceneBlocksOfTheMesh() {
+    const VertexBlockBounds measured = measureVertexBlocks(theMesh, boxVertexCount);
+    const VertexBlockBounds& recorded = sceneBlocks().bounds;
+    EXPECT_TRUE(sceneBlocksDescribeTheMesh());
+    const auto same = [](const std::vector<VertexBlockBound>& a, const std::vector<VertexBlockBound>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            if (!(a[k].centre == b[k].centre && a[k].radius == b[k].radius)) return false;
+        }
+        return true;
+    };
+    EXPECT_EQ(recorded.blocks.size(), measured.blocks.size());
+    EXPECT_TRUE(same(recorded.blocks, measured.blocks));
+    EXPECT_TRUE(same(recorded.groups, measured.groups));
+}
+
+// The balls the builder records for theMesh's blocks, measured as it writes each sphere, are
+// those of the finished mesh measured whole: from an empty mesh, after systems appended one by
+// one (the builder's spheres then start part-way), and for a builder stopped part-way.
+TEST_F(SystemBuilderTest, TheSceneBlocksRecordedAreThoseOfTheFinishedMesh) {
+    const std::vector<Query> rows = manyRuns(70);  // two whole groups of 32 blocks and part of a third
+    LoadingProgress progress(stderr, false, LoadingProgress::Clock::now());
+    for (const int before : {0, 3}) {
+        SCOPED_TRACE(before);
+        resetAppStateForTesting();
+        setupMesh();
+        for (int u = 0; u < before; ++u) systems.emplace_back(100 + u, std::vector<Query>(std::size_t(12 + u)));
+        data = rows;
+        SystemBuilder builder(rows.size(), [&](std::size_t i) { return rows[i].userId; });
+        builder.finish(progress);
+        ASSERT_EQ(systems.size(), std::size_t(before + 70));
+        expectSceneBlocksOfTheMesh();
+    }
+
+    SCOPED_TRACE("stopped part-way");
+    resetAppStateForTesting();
+    setupMesh();
+    data.reserve(rows.size());
+    {
+        SystemBuilder builder(rows.size(), [&](std::size_t i) { return rows[i].userId; });
+        for (std::size_t i = 0; i < 1000; ++i) data.push_back(rows[i]);
+        builder.rowsReady(1000);
+    }
+    ASSERT_GT(systems.size(), 0u);
+    ASSERT_LT(systems.size(), 70u);
+    expectSceneBlocksOfTheMesh();
 }
 
 }  // namespace

@@ -21,6 +21,16 @@ void ofSetPolygonMode(unsigned int mode) {
     glPolygonMode(GL_FRONT_AND_BACK, mode);
 }
 
+// The core profile has no GL_BLEND_SRC / GL_BLEND_DST queries; GL_BLEND_SRC_RGB /
+// GL_BLEND_DST_RGB read the same state.
+void ofGetBlendFactors(int& source, int& destination) {
+    GLint value = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &value);
+    source = value;
+    glGetIntegerv(GL_BLEND_DST_RGB, &value);
+    destination = value;
+}
+
 void ofMultiDrawElementsBaseVertex(unsigned int mode, const int* counts, const void* const* offsets, int drawCount,
                                    const int* baseVertices, const std::function<void(int)>& /*pointAttributesAt*/) {
     glMultiDrawElementsBaseVertex(mode, counts, GL_UNSIGNED_INT, offsets, drawCount, baseVertices);

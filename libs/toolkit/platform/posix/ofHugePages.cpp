@@ -25,19 +25,32 @@ void ofAdviseHugePages(void* data, std::size_t bytes) {
 #endif
 }
 
-void ofFaultInPages(void* data, std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
+namespace {
+
+// Applies `advice` to the whole small pages inside [data, data + bytes).
+void adviseWholePages(void* data, std::size_t bytes, int advice) {
     const std::uintptr_t page = 4096;
     const auto first = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t begin = (first + page - 1) & ~(page - 1);
     const std::uintptr_t end = (first + bytes) & ~(page - 1);
     if (end > begin) {
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);  // a kernel without it refuses: fine
+        madvise(reinterpret_cast<void*>(begin), end - begin, advice);  // a kernel without it refuses: fine
     }
+}
+
+}  // namespace
+
+void ofFaultInPages(void* data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    adviseWholePages(data, bytes, MADV_POPULATE_WRITE);
 #else
     (void)data;
     (void)bytes;
 #endif
+}
+
+void ofGiveBackPages(void* data, std::size_t bytes) {
+    adviseWholePages(data, bytes, MADV_DONTNEED);
 }
 
 void ofAllocateInLargeSteps() {

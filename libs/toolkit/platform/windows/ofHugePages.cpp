@@ -11,4 +11,6 @@ char* ofAllocateLargeBuffer(std::size_t capacity) {
 
 void ofFaultInPages(void*, std::size_t) {}
 
+void ofGiveBackPages(void*, std::size_t) {}
+
 void ofAllocateInLargeSteps() {}
