@@ -110,17 +110,14 @@ TablePieces::Outcome TablePieces::read(std::size_t k, Lines& lines, const std::a
         const std::uint64_t wanted = std::max<std::uint64_t>(next < end ? end - next : 0, lastLineBytes);
         const long long n = readAt(buffer.data() + have, std::size_t(std::min<std::uint64_t>(buffer.size() - have, wanted)), next);
         if (n < 0) return Outcome::readError;
-        if (n == 0) {
-            // The file's last line, without a line feed.
-            if (!skipping && have > from && base + from < end) keep(from, have);
-            return Outcome::complete;
-        }
+        const bool atEnd = n == 0;
         have += std::size_t(n);
         next += std::uint64_t(n);
         if (!markChecked) {
-            if (have < 3) continue;
+            // A file shorter than a mark still has its line feeds looked for.
+            if (have < 3 && !atEnd) continue;
             markChecked = true;
-            if (std::memcmp(buffer.data(), "\xEF\xBB\xBF", 3) == 0) from = scanned = 3;
+            if (have >= 3 && std::memcmp(buffer.data(), "\xEF\xBB\xBF", 3) == 0) from = scanned = 3;
         }
         while (const void* found = std::memchr(buffer.data() + scanned, '\n', have - scanned)) {
             const std::size_t feed = std::size_t(static_cast<const char*>(found) - buffer.data());
@@ -133,6 +130,11 @@ TablePieces::Outcome TablePieces::read(std::size_t k, Lines& lines, const std::a
             from = scanned = feed + 1;
         }
         scanned = have;
+        if (atEnd) {
+            // The file's last line, without a line feed.
+            if (!skipping && have > from && base + from < end) keep(from, have);
+            return Outcome::complete;
+        }
         if (skipping) {
             // Still inside the line the piece before owns: nothing of it is kept.
             base += have;

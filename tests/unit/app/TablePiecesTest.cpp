@@ -90,6 +90,9 @@ TEST_F(TablePiecesTest, EveryCutGivesTheFileLinesInFileOrder) {
         {"no final line feed", "a\nbb\nccc"},
         {"only line feeds", "\n\n\n"},
         {"shorter than a mark", "ab"},
+        {"a line feed alone", "\n"},
+        {"line feeds shorter than a mark", "\n\n"},
+        {"a row shorter than a mark", "5\n"},
         {"empty", ""},
     };
     for (const auto& shape : shapes) {
