@@ -1,9 +1,10 @@
 #include "FaultIn.h"
 
+#include "ParallelTasks.h"
+
 #include "ofHugePages.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -13,13 +14,8 @@ constexpr std::size_t leastShare = std::size_t(8) << 20;  // below that a thread
 void sharedOut(void* data, std::size_t bytes, unsigned threads, void (*step)(void*, std::size_t)) {
     const std::size_t shares = std::max<std::size_t>(1, std::min<std::size_t>(threads, bytes / leastShare));
     char* const begin = static_cast<char*>(data);
-    const auto share = [&](std::size_t k) { return begin + bytes / shares * k; };
-    std::vector<std::thread> helpers;
-    for (std::size_t k = 1; k < shares; ++k) {
-        helpers.emplace_back([&, k] { step(share(k), std::size_t((k + 1 == shares ? begin + bytes : share(k + 1)) - share(k))); });
-    }
-    step(begin, std::size_t((shares == 1 ? begin + bytes : share(1)) - begin));
-    for (std::thread& helper : helpers) helper.join();
+    const auto share = [&](std::size_t k) { return k == shares ? begin + bytes : begin + bytes / shares * k; };
+    runTasks(shares, unsigned(shares), [&](std::size_t k) { step(share(k), std::size_t(share(k + 1) - share(k))); });
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "RunPlan.h"
 
+#include "ParallelTasks.h"
+
 #include <algorithm>
-#include <exception>
-#include <thread>
 
 std::vector<RecordRun> plannedRuns(std::size_t rows, const std::function<int(std::size_t)>& userIdAt, int leastQueries,
                                    unsigned threads, std::size_t leastStretch) {
@@ -19,23 +19,11 @@ std::vector<RecordRun> plannedRuns(std::size_t rows, const std::function<int(std
     cuts.push_back(rows);
 
     std::vector<std::vector<RecordRun>> planned(stretches);
-    std::vector<std::exception_ptr> failures(stretches);
-    const auto plan = [&](std::size_t k) {
-        try {
-            const std::size_t first = cuts[k];
-            planned[k] = systemRuns(cuts[k + 1] - first, [&](std::size_t i) { return userIdAt(first + i); }, leastQueries);
-            for (RecordRun& run : planned[k]) run.start += first, run.end += first;
-        } catch (...) {
-            failures[k] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t k = 1; k < stretches; ++k) helpers.emplace_back(plan, k);
-    plan(0);
-    for (std::thread& helper : helpers) helper.join();
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) std::rethrow_exception(failure);
-    }
+    runTasks(stretches, unsigned(stretches), [&](std::size_t k) {
+        const std::size_t first = cuts[k];
+        planned[k] = systemRuns(cuts[k + 1] - first, [&](std::size_t i) { return userIdAt(first + i); }, leastQueries);
+        for (RecordRun& run : planned[k]) run.start += first, run.end += first;
+    });
 
     std::vector<RecordRun> runs;
     std::size_t total = 0;

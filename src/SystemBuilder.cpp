@@ -13,7 +13,7 @@
 
 SystemBuilder::SystemBuilder(std::size_t rows, const std::function<int(std::size_t)>& userIdAt,
                              const std::atomic<bool>* stop)
-    : rows(rows), records(data.data()), runs(planRuns(rows, userIdAt)), stop(stop), thread([this] { build(); }) {}
+    : rows(rows), records(data.data()), runs(plannedRuns(rows, userIdAt, minQueries, ofWorkerThreads())), stop(stop), thread([this] { build(); }) {}
 
 SystemBuilder::~SystemBuilder() {
     {
@@ -41,11 +41,6 @@ void SystemBuilder::finish(LoadingProgress& progress) {
     lock.unlock();
     thread.join();
     if (failure) std::rethrow_exception(failure);
-}
-
-std::vector<SystemBuilder::Run> SystemBuilder::planRuns(std::size_t rows,
-                                                        const std::function<int(std::size_t)>& userIdAt) {
-    return plannedRuns(rows, userIdAt, minQueries, ofWorkerThreads());
 }
 
 std::size_t SystemBuilder::waitForRows(std::size_t end) {

@@ -46,7 +46,6 @@ private:
     using Run = RecordRun;
 
     void build();
-    static std::vector<Run> planRuns(std::size_t rows, const std::function<int(std::size_t)>& userIdAt);
     // Waits until records [0, end) are ready and returns how many are; fewer when the builder is
     // to stop instead.
     std::size_t waitForRows(std::size_t end);

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DatasetLoader.h"
 #include "FaultIn.h"
+#include "ParallelTasks.h"
 
 #include "ofLog.h"
 #include "ofUtils.h"
@@ -10,10 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <exception>
-#include <mutex>
 #include <new>
-#include <thread>
 
 namespace {
 
@@ -49,8 +47,15 @@ struct CountedLines : TablePieces::Lines {
     void line(const char*, const char*) override { ++count; }
 };
 
+void parseLine(const char* begin, const char* end, Query& query) {
+    parseQuery(begin, end, query);
+}
+void parseLine(const char* begin, const char* end, Pillar& pillar) {
+    parseCheckout(begin, end, pillar);
+}
+
 // Lines parsed into records appended to a vector of their own.
-template <class Record, void (*parseLine)(const char*, const char*, Record&)>
+template <class Record>
 struct AppendedLines : TablePieces::Lines {
     std::vector<Record>& records;
     explicit AppendedLines(std::vector<Record>& records) : records(records) {}
@@ -58,7 +63,7 @@ struct AppendedLines : TablePieces::Lines {
 };
 
 // Lines parsed into the places [at, at + room); `overran` once there were more.
-template <class Record, void (*parseLine)(const char*, const char*, Record&)>
+template <class Record>
 struct PlacedLines : TablePieces::Lines {
     Record* at;
     std::size_t room;
@@ -73,28 +78,6 @@ struct PlacedLines : TablePieces::Lines {
         parseLine(begin, end, at[filled++]);
     }
 };
-
-// Runs task(0) ... task(count - 1) on `threads` threads, the calling one among them.
-template <class Task>
-void runTasks(std::size_t count, unsigned threads, const Task& task) {
-    std::atomic<std::size_t> next{0};
-    std::mutex failureMutex;
-    std::exception_ptr failure;
-    const auto work = [&] {
-        try {
-            for (std::size_t t; (t = next.fetch_add(1)) < count;) task(t);
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failureMutex);
-            if (!failure) failure = std::current_exception();
-            next = count;  // the others stop after their task
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < threads && i < count; ++i) helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers) helper.join();
-    if (failure) std::rethrow_exception(failure);
-}
 
 }  // namespace
 
@@ -118,11 +101,9 @@ void parseCheckout(const char* begin, const char* end, Pillar& pillar) {
 TablesReading::TablesReading(const TablePieces& queries, const TablePieces& checkouts, const std::atomic<bool>* stop)
     : stop(stop),
       queryTable{queries, data, std::vector<Piece>(queries.count()), data.size(), 0, {}, {false}},
-      checkoutTable{checkouts, pillars, std::vector<Piece>(checkouts.count()), pillars.size(), 0, {}, {false}},
-      queryPieces(queryTable.pieces),
-      checkoutPieces(checkoutTable.pieces) {}
+      checkoutTable{checkouts, pillars, std::vector<Piece>(checkouts.count()), pillars.size(), 0, {}, {false}} {}
 
-template <class Record, void (*parseLine)(const char*, const char*, Record&)>
+template <class Record>
 void TablesReading::countPiece(Table<Record>& table, std::size_t k) {
     Piece& piece = table.pieces[k];
     if (table.file.rereadable()) {
@@ -130,7 +111,7 @@ void TablesReading::countPiece(Table<Record>& table, std::size_t k) {
         piece.outcome = table.file.read(k, lines, stop);
         piece.lines = lines.count;
     } else {
-        AppendedLines<Record, parseLine> lines(table.piped);
+        AppendedLines<Record> lines(table.piped);
         piece.outcome = table.file.read(k, lines, stop);
         piece.lines = piece.parsed = table.piped.size();
     }
@@ -146,13 +127,18 @@ void TablesReading::guarded(Table<Record>& table, const Step& step) {
     }
 }
 
-void TablesReading::count(std::size_t task) {
-    if (task < queryPieces.size()) {
-        guarded(queryTable, [&] { countPiece<Query, parseQuery>(queryTable, task); });
+template <class Step>
+void TablesReading::onTask(std::size_t task, const Step& step) {
+    if (task < queryTable.pieces.size()) {
+        guarded(queryTable, [&] { step(queryTable, task); });
     } else {
-        const std::size_t k = task - queryPieces.size();
-        guarded(checkoutTable, [&] { countPiece<Pillar, parseCheckout>(checkoutTable, k); });
+        const std::size_t k = task - queryTable.pieces.size();
+        guarded(checkoutTable, [&] { step(checkoutTable, k); });
     }
+}
+
+void TablesReading::count(std::size_t task) {
+    onTask(task, [this](auto& table, std::size_t k) { countPiece(table, k); });
 }
 
 template <class Record>
@@ -184,11 +170,11 @@ void TablesReading::makeRoom() {
     guarded(checkoutTable, [&] { makeRoomFor(checkoutTable); });
 }
 
-template <class Record, void (*parseLine)(const char*, const char*, Record&)>
+template <class Record>
 void TablesReading::parsePiece(Table<Record>& table, std::size_t k) {
     if (!table.file.rereadable() || k >= table.kept) return;
     Piece& piece = table.pieces[k];
-    PlacedLines<Record, parseLine> lines(table.records.data() + table.before + piece.first, piece.lines);
+    PlacedLines<Record> lines(table.records.data() + table.before + piece.first, piece.lines);
     const TablePieces::Outcome outcome = table.file.read(k, lines, stop);
     piece.parsed = lines.filled;
     // After a read error at counting the lines beyond it are not this table's.
@@ -197,12 +183,7 @@ void TablesReading::parsePiece(Table<Record>& table, std::size_t k) {
 }
 
 void TablesReading::parse(std::size_t task) {
-    if (task < queryPieces.size()) {
-        guarded(queryTable, [&] { parsePiece<Query, parseQuery>(queryTable, task); });
-    } else {
-        const std::size_t k = task - queryPieces.size();
-        guarded(checkoutTable, [&] { parsePiece<Pillar, parseCheckout>(checkoutTable, k); });
-    }
+    onTask(task, [this](auto& table, std::size_t k) { parsePiece(table, k); });
 }
 
 template <class Record>
@@ -234,7 +215,7 @@ void TablesReading::settle(Table<Record>& table) {
 }
 
 bool TablesReading::finish() {
-    for (const auto* pieces : {&queryPieces, &checkoutPieces}) {
+    for (const auto* pieces : {&queryTable.pieces, &checkoutTable.pieces}) {
         for (const Piece& piece : *pieces) {
             if (piece.outcome == TablePieces::Outcome::stopped) return false;
         }

@@ -29,7 +29,7 @@ class TablesReading {
 public:
     TablesReading(const TablePieces& queries, const TablePieces& checkouts, const std::atomic<bool>* stop);
 
-    std::size_t tasks() const { return queryPieces.size() + checkoutPieces.size(); }
+    std::size_t tasks() const { return queryTable.pieces.size() + checkoutTable.pieces.size(); }
     // Counts the lines of one piece (a pipe's: reads them into records of its own).
     void count(std::size_t task);
     // Appends room for every counted record to `data` and `pillars` (default records).
@@ -62,23 +62,24 @@ private:
         std::atomic<bool> outOfMemory{false};
     };
 
-    template <class Record, void (*parseLine)(const char*, const char*, Record&)>
+    template <class Record>
     void countPiece(Table<Record>& table, std::size_t k);
     template <class Record>
     void makeRoomFor(Table<Record>& table);
-    template <class Record, void (*parseLine)(const char*, const char*, Record&)>
+    template <class Record>
     void parsePiece(Table<Record>& table, std::size_t k);
     template <class Record>
     void settle(Table<Record>& table);
     // Runs `step` on the table; a failed allocation marks the table instead of ending the load.
     template <class Record, class Step>
     static void guarded(Table<Record>& table, const Step& step);
+    // Runs step(table, piece) for the piece the task names, guarded.
+    template <class Step>
+    void onTask(std::size_t task, const Step& step);
 
     const std::atomic<bool>* stop;
     Table<Query> queryTable;
     Table<Pillar> checkoutTable;
-    std::vector<Piece>& queryPieces;
-    std::vector<Piece>& checkoutPieces;
 };
 
 // All the steps, each step's tasks on `threads` threads (the calling one among them; 1: the
